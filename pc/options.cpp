@@ -1,0 +1,128 @@
+#include "pc/options.h"
+
+#include <array>
+#include <charconv>
+
+namespace pc {
+namespace {
+
+constexpr std::array OPTIONS{
+    OptionSpec{"display", ValueKind::Required, "none|terminal|window",
+               "how the emulated PC is shown (none: console text to standard output, keys from "
+               "standard input)"},
+    OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
+    OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
+    OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
+               "start the emulated clock at this time of day instead of the host's"},
+    OptionSpec{"clock", ValueKind::Required, "emulated|host",
+               "time of day from the emulated PC's cost model (default) or the host's real clock"},
+    OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
+    OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
+};
+
+const OptionSpec* find_option(std::string_view name) {
+  for (const auto& option : OPTIONS)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
+  if (text.size() != 2) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + 2, value);
+  return ec == std::errc{} && end == text.data() + 2 && value < limit;
+}
+
+// Applies one option's value to the settings; answers the problem, or empty.
+std::string apply(Settings& s, const OptionSpec& option, std::string_view value) {
+  const std::string shown = "'" + std::string(value) + "'";
+  if (option.name == "display") {
+    if (value == "none") s.display = DisplayKind::None;
+    else if (value == "terminal") s.display = DisplayKind::Terminal;
+    else if (value == "window") s.display = DisplayKind::Window;
+    else return shown + " is not a display (none, terminal or window)";
+  } else if (option.name == "trace" || option.name == "screenshot") {
+    if (value.empty()) return "needs a file name";
+    (option.name == "trace" ? s.trace_path : s.screenshot_path) = std::string(value);
+  } else if (option.name == "time") {
+    s.start_micros = parse_time_of_day(value);
+    if (!s.start_micros) return shown + " is not a time of day (HH:MM:SS.hh)";
+  } else if (option.name == "clock") {
+    if (value == "emulated") s.clock = ClockSource::Emulated;
+    else if (value == "host") s.clock = ClockSource::Host;
+    else return shown + " is not a clock (emulated or host)";
+  } else if (option.name == "help") {
+    s.help = true;
+  } else if (option.name == "version") {
+    s.version = true;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::span<const OptionSpec> option_table() { return OPTIONS; }
+
+std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > 2) return std::nullopt;
+  if (text.size() != colon + 9 || text[colon + 3] != ':' || text[colon + 6] != '.') return std::nullopt;
+  unsigned hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + colon, hours);
+  if (ec != std::errc{} || end != text.data() + colon || hours > 23) return std::nullopt;
+  if (!two_digits(text.substr(colon + 1, 2), 60, minutes) || !two_digits(text.substr(colon + 4, 2), 60, seconds) ||
+      !two_digits(text.substr(colon + 7, 2), 100, hundredths))
+    return std::nullopt;
+  return ((hours * 3600ULL + minutes * 60ULL + seconds) * 100ULL + hundredths) * 10'000ULL;
+}
+
+ParseResult parse_options(std::span<const std::string_view> args) {
+  ParseResult result;
+  auto fail = [&](std::string_view name, const std::string& problem) {
+    result.error = "--" + std::string(name) + ": " + problem;
+    return result;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg.size() < 3 || !arg.starts_with("--")) {
+      result.error = "'" + std::string(arg) + "': unexpected argument (the programs take options only)";
+      return result;
+    }
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+    const OptionSpec* option = find_option(name);
+    if (option == nullptr) return fail(name, "unknown option (see --help)");
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      if (option->value == ValueKind::None) return fail(name, "takes no value");
+      value = arg.substr(equals + 1);
+    } else if (option->value == ValueKind::Required) {
+      if (i + 1 >= args.size()) return fail(name, "needs a value (" + std::string(option->value_name) + ")");
+      value = args[++i];
+    }
+    if (auto problem = apply(result.settings, *option, value); !problem.empty()) return fail(name, problem);
+  }
+  return result;
+}
+
+std::string usage_text(std::string_view program) {
+  std::string text = "Usage: " + std::string(program) +
+                     " [OPTION]...\n"
+                     "Runs the sort test on an emulated PC: fills 639 records, shows them as bars,\n"
+                     "times the sort while every record write redraws its bar, and prints the times.\n"
+                     "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n\n"
+                     "Options:\n";
+  for (const auto& option : OPTIONS) {
+    std::string left = "  --" + std::string(option.name);
+    if (option.value == ValueKind::Required) left += "=" + std::string(option.value_name);
+    text += left;
+    text += left.size() < 30 ? std::string(30 - left.size(), ' ') : std::string("\n") + std::string(30, ' ');
+    text += std::string(option.help) + "\n";
+  }
+  text +=
+      "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
+      "written at the end; 2 for a bad option or an output path that cannot be written\n"
+      "(nothing runs); 130 when interrupted.\n";
+  return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace pc {
+
+enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
+
+// What the emulated PC is asked to do around the program it runs. The program itself reads
+// no arguments.
+struct Settings {
+  DisplayKind display = DisplayKind::Automatic;
+  std::string trace_path;
+  std::string screenshot_path;
+  std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
+  ClockSource clock = ClockSource::Emulated;
+  bool help = false;
+  bool version = false;
+};
+
+enum class ValueKind : std::uint8_t { None, Required };
+
+// One row of the option table, from which both the parser and the usage text are made.
+struct OptionSpec {
+  std::string_view name;
+  ValueKind value;
+  std::string_view value_name;
+  std::string_view help;
+};
+
+std::span<const OptionSpec> option_table();
+
+struct ParseResult {
+  Settings settings;
+  std::string error;  // one line naming the option and the problem; empty when all is well
+};
+
+ParseResult parse_options(std::span<const std::string_view> args);
+
+// Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
+std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
+
+// The --help text for a program.
+std::string usage_text(std::string_view program);
+
+}  // namespace pc

@@ -1,0 +1,144 @@
+#include "pc/output_file.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+
+namespace pc {
+namespace {
+
+// Fixed storage, so that the signal handler can read it without allocating.
+constexpr std::size_t MAX_FILES = 8;
+constexpr std::size_t MAX_PATH = 4096;
+std::array<std::array<char, MAX_PATH>, MAX_FILES> pending_paths{};
+std::array<std::atomic<bool>, MAX_FILES> pending_used{};
+
+constexpr std::size_t MAX_ACTIONS = 4;
+std::array<std::atomic<void (*)()>, MAX_ACTIONS> interrupt_actions{};
+
+void clean_up() {
+  for (auto& action : interrupt_actions)
+    if (auto* run = action.load()) run();
+  for (std::size_t i = 0; i < MAX_FILES; ++i)
+    if (pending_used[i].load()) ::unlink(pending_paths[i].data());
+}
+
+extern "C" void handle_interrupt(int signal_number) {
+  clean_up();
+  ::_exit(128 + signal_number);
+}
+
+int remember(const std::string& path) {
+  if (path.size() >= MAX_PATH) return -1;
+  for (std::size_t i = 0; i < MAX_FILES; ++i) {
+    if (pending_used[i].load()) continue;
+    std::memcpy(pending_paths[i].data(), path.c_str(), path.size() + 1);
+    pending_used[i].store(true);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void forget(int slot) {
+  if (slot >= 0) pending_used[static_cast<std::size_t>(slot)].store(false);
+}
+
+mode_t process_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+std::string describe(const std::string& target, int error) {
+  return "cannot write '" + target + "': " + std::strerror(error);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { abandon(); }
+
+std::string OutputFile::open(std::string_view target) {
+  target_ = std::string(target);
+  struct stat info {};
+  if (::stat(target_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return describe(target_, EISDIR);
+  const auto cut = target_.rfind('/');
+  const std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? target_ : target_.substr(cut + 1);
+  std::string pattern = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return describe(target_, errno);
+  ::fchmod(fd, 0666 & ~process_umask());  // mkstemp's 0600 is for the temporary name only
+  temporary_ = pattern;
+  slot_ = remember(temporary_);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    abandon();
+    return describe(target_, error);
+  }
+  return {};
+}
+
+std::string OutputFile::commit() {
+  if (file_ == nullptr) return describe(target_, EBADF);
+  const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int write_error = errno;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!written || !closed) {
+    const int error = written ? errno : write_error;
+    abandon();
+    return describe(target_, error);
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    abandon();
+    return describe(target_, error);
+  }
+  forget(slot_);
+  slot_ = -1;
+  temporary_.clear();
+  return {};
+}
+
+void OutputFile::abandon() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  forget(slot_);
+  slot_ = -1;
+}
+
+void install_interrupt_handlers() {
+  struct sigaction action {};
+  action.sa_handler = handle_interrupt;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void on_interrupt(void (*action)()) {
+  for (auto& slot : interrupt_actions) {
+    void (*empty)() = nullptr;
+    if (slot.compare_exchange_strong(empty, action)) return;
+  }
+}
+
+void abort_run(int code) {
+  clean_up();
+  std::_Exit(code);
+}
+
+}  // namespace pc

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// A file written under a temporary name beside its target and renamed onto the target when it
+// is complete, so that a failed or interrupted run never leaves a half-written file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Creates the temporary file; answers the problem, or empty when it can be written.
+  std::string open(std::string_view target);
+  bool is_open() const { return file_ != nullptr; }
+  std::FILE* stream() { return file_; }
+  const std::string& target() const { return target_; }
+
+  // Closes the temporary file and renames it onto the target; answers the problem, or empty.
+  std::string commit();
+  // Removes the temporary file.
+  void abandon();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string target_;
+  std::string temporary_;
+  int slot_ = -1;  // its entry in the list that an interrupt cleans up
+};
+
+// Installs the handlers that end the run at Ctrl-C or SIGTERM: the emergency actions run, the
+// temporary files are removed, and the process exits 130 (128 + the signal number).
+void install_interrupt_handlers();
+
+// An action for the interrupt handler, which may only make async-signal-safe calls (restoring
+// a terminal, say). At most a few are kept.
+void on_interrupt(void (*action)());
+
+// Runs the same cleanup as an interrupt and exits with `code`: a screen closed by its user.
+[[noreturn]] void abort_run(int code);
+
+}  // namespace pc

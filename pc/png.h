@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "pc/video_memory.h"
+
+namespace pc {
+
+// Writes the 640 x 200 picture as a one-bit PNG (lit pixels white) whose pHYs chunk gives the
+// tall pixel shape of the picture on a 4:3 monitor: 12 pixels a unit across, 5 down.
+// Answers the problem, or empty.
+std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture);
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+
+// An instrument that watches a run from the side (a trace, a capture): the program's display
+// reports each bar it plots, the machine each wait for a key. None is attached unless asked for.
+class Probe {
+ public:
+  virtual ~Probe() = default;
+  // A bar was plotted for `slot` from the record whose first bytes are `record`.
+  virtual void bar_plotted(std::uint16_t /*slot*/, const std::uint8_t* /*record*/) {}
+  // The program is about to wait for a key.
+  virtual void key_wait(const Machine&) {}
+};
+
+}  // namespace pc

@@ -1,0 +1,13 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "pc/options.h"
+#include "pc/screen.h"
+
+namespace pc {
+
+// Makes the screen the settings ask for; on failure answers null and says why in `error`.
+std::unique_ptr<Screen> make_screen(const Settings& settings, std::string& error);
+
+}  // namespace pc

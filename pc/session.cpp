@@ -1,0 +1,117 @@
+#include "pc/session.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/options.h"
+#include "pc/output_file.h"
+#include "pc/png.h"
+#include "pc/screens/screens.h"
+#include "pc/trace.h"
+
+#ifndef SORTTEST_VERSION
+#define SORTTEST_VERSION "0"
+#endif
+
+namespace pc {
+namespace {
+
+// Keeps the picture of the latest wait for a key, for the screenshot.
+class PauseCapture final : public Probe {
+ public:
+  void key_wait(const Machine& machine) override { picture = machine.video.bytes(); }
+  VideoMemory::Bytes picture{};
+};
+
+void complain(std::string_view program, const std::string& line) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
+}
+
+}  // namespace
+
+int run_session(std::string_view program_name, std::span<const std::string_view> args,
+                const std::function<void(Machine&)>& program) {
+  const ParseResult parsed = parse_options(args);
+  if (!parsed.error.empty()) {
+    complain(program_name, parsed.error);
+    return 2;
+  }
+  const Settings& settings = parsed.settings;
+  if (settings.help) {
+    std::fputs(usage_text(program_name).c_str(), stdout);
+    return 0;
+  }
+  if (settings.version) {
+    std::printf("%.*s (sorttest) %s\n", static_cast<int>(program_name.size()), program_name.data(),
+                SORTTEST_VERSION);
+    return 0;
+  }
+
+  std::string error;
+  std::unique_ptr<Screen> screen = make_screen(settings, error);
+  if (!screen) {
+    complain(program_name, error);
+    return 2;
+  }
+  OutputFile trace_file, screenshot_file;
+  struct Wanted {
+    std::string_view option;
+    const std::string& path;
+    OutputFile& file;
+  };
+  for (const Wanted& wanted : {Wanted{"trace", settings.trace_path, trace_file},
+                               Wanted{"screenshot", settings.screenshot_path, screenshot_file}}) {
+    if (wanted.path.empty()) continue;
+    if (auto problem = wanted.file.open(wanted.path); !problem.empty()) {
+      trace_file.abandon();
+      screenshot_file.abandon();
+      complain(program_name, "--" + std::string(wanted.option) + ": " + problem);
+      return 2;
+    }
+  }
+  install_interrupt_handlers();
+
+  Machine machine(*screen);
+  machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
+  machine.clock.set_source(settings.clock);
+  std::optional<Trace> trace;
+  if (trace_file.is_open()) machine.attach(trace.emplace(trace_file));
+  PauseCapture capture;
+  if (screenshot_file.is_open()) machine.attach(capture);
+
+  int code = 0;
+  screen->attach(machine);
+  try {
+    program(machine);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  screen->detach(machine);
+
+  if (screenshot_file.is_open()) {
+    if (auto problem = write_png(screenshot_file.stream(), capture.picture); !problem.empty()) {
+      complain(program_name, "--screenshot: " + problem);
+      screenshot_file.abandon();
+      code = 1;
+    }
+  }
+  for (OutputFile* file : {&trace_file, &screenshot_file}) {
+    if (!file->is_open()) continue;
+    if (auto problem = file->commit(); !problem.empty()) {
+      complain(program_name, std::string(file == &trace_file ? "--trace: " : "--screenshot: ") + problem);
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int run_session(std::string_view program_name, int argc, char** argv,
+                const std::function<void(Machine&)>& program) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return run_session(program_name, args, program);
+}
+
+}  // namespace pc

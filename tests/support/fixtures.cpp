@@ -1,0 +1,91 @@
+#include "support/fixtures.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "harness/generator.h"
+#include "pc/services.h"
+
+namespace sorttest::testing {
+
+Bench::Bench(const char* test_name_text)
+    : work(std::make_unique<WorkArea>(machine, test_name_text)), w(*work) {
+  pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
+  FILL_RECORDS(w);
+  machine.attach(plots);
+}
+
+Record make_record(std::string_view key, unsigned serial) {
+  auto digit = [](unsigned v) { return static_cast<std::uint8_t>('0' + v); };
+  return Record{{static_cast<std::uint8_t>(key[0]), static_cast<std::uint8_t>(key[1])},
+                ' ',
+                {digit(serial / 1000), digit(serial % 1000 / 100), digit(serial % 100 / 10), digit(serial % 10)},
+                '\r'};
+}
+
+void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
+  auto slot = first_slot;
+  for (std::string_view key : keys) {
+    w.records[slot] = make_record(key, slot);
+    ++slot;
+  }
+}
+
+std::string Bench::key_at(std::uint16_t slot) const {
+  const Record& r = w.records[slot];
+  return std::string{static_cast<char>(r.key[0]), static_cast<char>(r.key[1])};
+}
+
+std::string Bench::record_text(std::uint16_t slot) const {
+  const auto* bytes = reinterpret_cast<const char*>(&w.records[slot]);
+  return std::string(bytes, 7);
+}
+
+bool Bench::ascending(std::uint16_t first, std::uint16_t last) const {
+  for (std::uint16_t s = first; s < last; ++s)
+    if (key_number(w.records[s + 1]) < key_number(w.records[s])) return false;
+  return true;
+}
+
+std::vector<std::string> Bench::contents(std::uint16_t first, std::uint16_t last) const {
+  std::vector<std::string> all;
+  for (std::uint16_t s = first; s <= last; ++s)
+    all.emplace_back(reinterpret_cast<const char*>(&w.records[s]), sizeof(Record));
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+std::string program_path(std::string_view program) { return std::string(SORTTEST_PROGRAM_DIR "/") + std::string(program); }
+
+int run_program(std::string_view program, const std::string& arguments, std::string& output,
+                const std::string& input_file) {
+  const std::string command = program_path(program) + " " + arguments + " <" + input_file;
+  output.clear();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::string temp_path(std::string_view name) {
+  return std::string(::testing::TempDir()) + "sorttest_" + std::to_string(::getpid()) + "_" + std::string(name);
+}
+
+}  // namespace sorttest::testing
