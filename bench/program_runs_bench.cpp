@@ -1,0 +1,35 @@
+// Whole headless runs of the programs, in-process, with a screen that shows nothing.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "harness/driver.h"
+#include "pc/machine.h"
+#include "programs/descriptions.h"
+
+namespace {
+
+class SilentScreen final : public pc::Screen {
+ public:
+  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
+};
+
+void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program) {
+  std::uint64_t cycles = 0;
+  for (auto _ : state) {
+    SilentScreen screen;
+    pc::Machine machine(screen);
+    auto w = std::make_unique<sorttest::WorkArea>(machine, program->test_name_text);
+    try {
+      sorttest::RUN_TEST(*w, *program);
+    } catch (const pc::ProgramExit&) {
+    }
+    cycles = machine.clock.cycles();
+    benchmark::DoNotOptimize(machine.video.data());
+  }
+  state.counters["emulated_s"] = static_cast<double>(cycles) / pc::Clock::HZ;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(whole_run, selsort, &sorttest::SELSORT)->Unit(benchmark::kMillisecond);
