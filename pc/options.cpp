@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace pc {
 namespace {
@@ -9,13 +10,18 @@ namespace {
 constexpr std::array OPTIONS{
     OptionSpec{"display", ValueKind::Required, "none|terminal|window",
                "how the emulated PC is shown (none: console text to standard output, keys from "
-               "standard input)"},
+               "standard input); by default a window when there is a display, else the terminal "
+               "when standard input and output are one, else none"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
                "start the emulated clock at this time of day instead of the host's"},
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
                "time of day from the emulated PC's cost model (default) or the host's real clock"},
+    OptionSpec{"speed", ValueKind::Required, "N|max",
+               "when watched, run N times as fast as the original PC (1 by default; fractions such "
+               "as 0.5 or 1/4 allowed), or as fast as the host can"},
+    OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture"},
     OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
     OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
 };
@@ -30,6 +36,27 @@ bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
   if (text.size() != 2) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + 2, value);
   return ec == std::errc{} && end == text.data() + 2 && value < limit;
+}
+
+constexpr double FASTEST = 1e6;  // beyond this a speed is no different from max
+
+// A positive decimal number, or a fraction of two of them ("1/4").
+std::optional<double> parse_speed(std::string_view text) {
+  if (text == "max") return FULL_SPEED;
+  auto number = [](std::string_view part) -> std::optional<double> {
+    double value = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value, std::chars_format::fixed);
+    if (part.empty() || ec != std::errc{} || end != part.data() + part.size()) return std::nullopt;
+    return value;
+  };
+  const auto slash = text.find('/');
+  auto value = number(text.substr(0, slash));
+  if (value && slash != std::string_view::npos) {
+    const auto divisor = number(text.substr(slash + 1));
+    value = divisor && *divisor > 0 ? std::optional(*value / *divisor) : std::nullopt;
+  }
+  if (!value || !std::isfinite(*value) || *value <= 0 || *value > FASTEST) return std::nullopt;
+  return value;
 }
 
 // Applies one option's value to the settings; answers the problem, or empty.
@@ -50,6 +77,15 @@ std::string apply(Settings& s, const OptionSpec& option, std::string_view value)
     if (value == "emulated") s.clock = ClockSource::Emulated;
     else if (value == "host") s.clock = ClockSource::Host;
     else return shown + " is not a clock (emulated or host)";
+  } else if (option.name == "speed") {
+    const auto speed = parse_speed(value);
+    if (!speed) return shown + " is not a speed (a positive number up to 1000000, a fraction or max)";
+    s.speed = *speed;
+  } else if (option.name == "colour") {
+    if (value == "white") s.colour = Phosphor::White;
+    else if (value == "green") s.colour = Phosphor::Green;
+    else if (value == "amber") s.colour = Phosphor::Amber;
+    else return shown + " is not a colour (white, green or amber)";
   } else if (option.name == "help") {
     s.help = true;
   } else if (option.name == "version") {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,12 @@ namespace pc {
 
 enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
 
+// The colour of the window's lit pixels, after the phosphors of the monochrome monitors.
+enum class Phosphor : std::uint8_t { White, Green, Amber };
+
+// --speed=max: as fast as the host can.
+inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
+
 // What the emulated PC is asked to do around the program it runs. The program itself reads
 // no arguments.
 struct Settings {
@@ -20,6 +27,8 @@ struct Settings {
   std::string screenshot_path;
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
+  double speed = 1.0;  // emulated seconds shown per wall second while watched; FULL_SPEED for max
+  Phosphor colour = Phosphor::White;
   bool help = false;
   bool version = false;
 };

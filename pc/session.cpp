@@ -51,7 +51,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   }
 
   std::string error;
-  std::unique_ptr<Screen> screen = make_screen(settings, error);
+  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
   if (!screen) {
     complain(program_name, error);
     return 2;

@@ -3,23 +3,54 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "pc/screens/headless.h"
+#include "pc/screens/pacing.h"
+#include "pc/screens/terminal.h"
+#include "pc/screens/window.h"
 
 namespace pc {
+namespace {
 
-std::unique_ptr<Screen> make_screen(const Settings& settings, std::string& error) {
-  switch (settings.display) {
-    case DisplayKind::Terminal:
-    case DisplayKind::Window:
-      error = "--display: " + std::string(settings.display == DisplayKind::Window ? "window" : "terminal") +
-              " is not built into this program";
-      return nullptr;
-    case DisplayKind::Automatic:
-    case DisplayKind::None:
-      break;
+bool display_present() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
   }
-  return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout);
+  return false;
+}
+
+// The display to use when none was asked for: a window where one can be shown, else the
+// terminal when the program runs in one, else none.
+DisplayKind chosen(DisplayKind asked) {
+  if (asked != DisplayKind::Automatic) return asked;
+  if (window_built_in() && display_present()) return DisplayKind::Window;
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return DisplayKind::Terminal;
+  return DisplayKind::None;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
+  const DisplayKind display = chosen(settings.display);
+  std::unique_ptr<Presenter> presenter;
+  if (display == DisplayKind::Window) {
+    presenter = make_window_presenter(program, settings.colour, error);
+    // Asked for nothing in particular, a window that cannot open gives way to the terminal.
+    if (!presenter && settings.display == DisplayKind::Automatic && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+      error.clear();
+      presenter = make_terminal_presenter(error);
+    }
+  } else if (display == DisplayKind::Terminal) {
+    presenter = make_terminal_presenter(error);
+  }
+  if (display == DisplayKind::None || (!presenter && settings.display == DisplayKind::Automatic)) {
+    error.clear();
+    return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout);
+  }
+  if (!presenter) return nullptr;
+  return std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);
 }
 
 }  // namespace pc

@@ -1,0 +1,217 @@
+// The pacing of a watched screen, on a fake wall clock: frames and waits come when the emulated
+// time says, and the hot keys act from the next frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/screens/pacing.h"
+
+namespace pc {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Shown {
+  WallTime at;
+  std::uint64_t cycles;
+  Status status;
+};
+
+// What the presenter saw and when; the wall clock moves only when the pacing waits, or when a
+// test says the host worked.
+struct Host {
+  WallTime now{};
+  std::deque<std::pair<WallTime, Input>> script;  // inputs and when the watcher gives them
+  std::vector<Shown> shown;
+  int waits_ahead = 0;  // listens whose deadline was still to come
+};
+
+class FakePresenter final : public Presenter {
+ public:
+  explicit FakePresenter(Host& host) : host_(host) {}
+  void show(const Machine& machine, const Status& status) override {
+    host_.shown.push_back({host_.now, machine.clock.cycles(), status});
+  }
+  void listen(WallTime deadline, std::vector<Input>& inputs) override {
+    if (deadline > host_.now) ++host_.waits_ahead;
+    if (!host_.script.empty() && host_.script.front().first <= std::max(deadline, host_.now)) {
+      host_.now = std::max(host_.now, host_.script.front().first);
+      inputs.push_back(host_.script.front().second);
+      host_.script.pop_front();
+      return;
+    }
+    host_.now = std::max(host_.now, deadline);
+  }
+  WallTime now() const override { return host_.now; }
+
+ private:
+  Host& host_;
+};
+
+constexpr Cost WORK{Tally::Other, 1000};  // about 210 microseconds of the PC's time
+const std::uint64_t SECOND = Clock::HZ;
+
+Input key(Input::Kind kind, std::uint8_t code = 0) { return Input{kind, code}; }
+
+struct Rig {
+  explicit Rig(double speed) : screen(std::make_unique<FakePresenter>(host), "selsort", speed) {
+    screen.attach(machine);
+  }
+  // Runs emulated work up to `cycles` in all; the host takes `host_cost` of wall time per step.
+  void run_to(std::uint64_t cycles, WallTime host_cost = 0ns) {
+    while (machine.clock.cycles() < cycles) {
+      machine.clock.charge(WORK);
+      host.now += host_cost;
+    }
+  }
+  std::vector<Shown> frames_since(std::size_t first) const {
+    return {host.shown.begin() + static_cast<std::ptrdiff_t>(first), host.shown.end()};
+  }
+
+  Host host;
+  PacedScreen screen;
+  Machine machine{screen};
+};
+
+double seconds(WallTime t) { return std::chrono::duration<double>(t).count(); }
+double emulated_seconds(std::uint64_t cycles) { return static_cast<double>(cycles) / Clock::HZ; }
+
+TEST(Pacing, FramesComeWhenTheEmulatedTimeSaysAtEachSpeed) {
+  for (double speed : {1.0, 4.0, 0.25}) {
+    SCOPED_TRACE(speed);
+    Rig rig(speed);
+    rig.run_to(SECOND);
+    const auto& shown = rig.host.shown;
+    // One emulated second is 1/speed seconds of wall time, shown at 60 frames a wall second;
+    // the last frame came up to a frame before the end.
+    EXPECT_NEAR(seconds(rig.host.now), 1 / speed, seconds(PacedScreen::FRAME));
+    EXPECT_NEAR(static_cast<double>(shown.size()), 60 / speed, 2);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_NEAR(seconds(shown[i].at) * speed, emulated_seconds(shown[i].cycles), 0.001);
+      EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(PacedScreen::FRAME), 0.001);
+    }
+  }
+}
+
+TEST(Pacing, SpeedKeysApplyFromTheNextFrame) {
+  Rig rig(1.0);
+  rig.host.script.push_back({500ms, key(Input::Kind::Faster)});
+  rig.run_to(2 * SECOND);
+  const auto& shown = rig.host.shown;
+  // The frame that heard the key still came at the old pace; the frames after it come twice
+  // as far apart in emulated time.
+  std::size_t heard = 0;
+  while (shown[heard].status.speed == "1x") ++heard;
+  ASSERT_LT(heard + 2, shown.size());
+  EXPECT_NEAR(seconds(shown[heard].at), 0.5, 0.02);
+  EXPECT_NEAR(emulated_seconds(shown[heard].cycles), seconds(shown[heard].at), 0.001);
+  EXPECT_EQ(shown[heard].status.speed, "2x");
+  for (std::size_t i = heard + 1; i < shown.size(); ++i) {
+    EXPECT_NEAR(emulated_seconds(shown[i].cycles - shown[i - 1].cycles), 2 * seconds(PacedScreen::FRAME), 0.001);
+    EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(PacedScreen::FRAME), 0.001);
+  }
+}
+
+TEST(Pacing, FullSpeedNeverWaitsAndShowsAtMostOncePerFrameOfWallTime) {
+  Rig rig(FULL_SPEED);
+  // A host 200 times as fast as the PC: one emulated second in 5 ms of wall time.
+  const WallTime per_step = Clock::duration_of(WORK.cycles) / 200;
+  rig.run_to(100 * SECOND, per_step);
+  EXPECT_EQ(rig.host.waits_ahead, 0);
+  EXPECT_NEAR(seconds(rig.host.now), 0.5, 0.01);
+  EXPECT_NEAR(static_cast<double>(rig.host.shown.size()), seconds(rig.host.now) / seconds(PacedScreen::FRAME), 2);
+  EXPECT_EQ(rig.host.shown.back().status.speed, "max");
+}
+
+TEST(Pacing, WaitingForAKeyLetsTheEmulatedClockRunByTheTimeWaited) {
+  for (double speed : {1.0, 8.0, FULL_SPEED}) {
+    SCOPED_TRACE(speed);
+    Rig rig(speed);
+    rig.host.script.push_back({2500ms, key(Input::Kind::Character, 'x')});
+    rig.screen.wait_for_key(rig.machine);
+    ASSERT_FALSE(rig.machine.keyboard.empty());
+    EXPECT_EQ(rig.machine.keyboard.take(), 'x');
+    EXPECT_NEAR(emulated_seconds(rig.machine.clock.cycles()), 2.5, 0.001);
+    // The run goes on from there at its pace, not racing to make up the wait.
+    const std::size_t before = rig.host.shown.size();
+    rig.run_to(rig.machine.clock.cycles() + SECOND);
+    if (!std::isinf(speed)) {
+      EXPECT_NEAR(seconds(rig.host.now), 2.5 + 1 / speed, 0.02);
+      EXPECT_NEAR(static_cast<double>(rig.host.shown.size() - before), 60 / speed, 2);
+    }
+  }
+}
+
+TEST(Pacing, CharactersTypedDuringTheRunWaitForTheNextPauseAndHotKeysNeverReachIt) {
+  Rig rig(1.0);
+  rig.host.script = {{100ms, key(Input::Kind::Character, 'a')},
+                     {200ms, key(Input::Kind::Slower)},
+                     {300ms, key(Input::Kind::FullSpeed)},
+                     {400ms, key(Input::Kind::FullSpeed)},
+                     {500ms, key(Input::Kind::Character, '\r')}};
+  // A host ten times as fast as the PC, so that the wall clock moves at full speed too.
+  rig.run_to(2 * SECOND, Clock::duration_of(WORK.cycles) / 10);
+  std::string typed;
+  while (!rig.machine.keyboard.empty()) typed.push_back(static_cast<char>(rig.machine.keyboard.take()));
+  EXPECT_EQ(typed, "a\r");
+  // The chosen speed came back when full speed was turned off.
+  EXPECT_EQ(rig.screen.status().speed, "1/2x");
+}
+
+TEST(Pacing, PausedTheRunAndItsClockStandStillAndEachStepShowsOneFrame) {
+  Rig rig(1.0);
+  rig.host.script = {{1000ms, key(Input::Kind::Pause)},
+                     {3000ms, key(Input::Kind::Step)},
+                     {4000ms, key(Input::Kind::Step)},
+                     {6000ms, key(Input::Kind::Pause)}};
+  rig.run_to(2 * SECOND);
+  // Five seconds stopped (two frames of them running): the emulated second after the pause
+  // ends a second later than it would have.
+  EXPECT_NEAR(seconds(rig.host.now), 2 + 5, 0.05);
+  std::vector<Shown> paused;
+  for (const Shown& s : rig.host.shown)
+    if (s.status.paused) paused.push_back(s);
+  // The frame that stopped, then the two steps, each one frame of emulated time further on.
+  ASSERT_EQ(paused.size(), 3u);
+  EXPECT_NEAR(seconds(paused[1].at), 3.0 + seconds(PacedScreen::FRAME), 0.002);
+  EXPECT_NEAR(seconds(paused[2].at), 4.0 + seconds(PacedScreen::FRAME), 0.002);
+  for (std::size_t i = 1; i < paused.size(); ++i)
+    EXPECT_NEAR(emulated_seconds(paused[i].cycles - paused[i - 1].cycles), seconds(PacedScreen::FRAME), 0.001);
+}
+
+TEST(Pacing, SpeedLadder) {
+  struct Case {
+    double start;
+    std::vector<Input::Kind> keys;
+    const char* shown;
+  };
+  using K = Input::Kind;
+  const Case cases[] = {
+      {1, {}, "1x"},
+      {1, {K::Slower, K::Slower}, "1/4x"},
+      {1.5, {K::Faster}, "3x"},
+      {PacedScreen::SLOWEST, {K::Slower}, "1/64x"},
+      {PacedScreen::FASTEST, {K::Faster}, "max"},
+      {FULL_SPEED, {K::Slower}, "1024x"},
+      {2, {K::FullSpeed}, "max"},
+      {2, {K::FullSpeed, K::FullSpeed}, "2x"},
+      {2, {K::FullSpeed, K::Faster}, "4x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(speed_text(c.start));
+    Rig rig(c.start);
+    WallTime at = 1ms;
+    for (K k : c.keys) rig.host.script.push_back({at += 1ms, key(k)});
+    rig.host.script.push_back({at += 1ms, key(Input::Kind::Character, 'k')});
+    rig.screen.wait_for_key(rig.machine);
+    EXPECT_EQ(rig.screen.status().speed, c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace pc
