@@ -99,7 +99,7 @@ class TerminalPresenter final : public Presenter {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     taken_over = true;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay for the first pause
     write_all(STDOUT_FILENO, TAKE_OVER, sizeof TAKE_OVER - 1);
 
     struct sigaction action {};

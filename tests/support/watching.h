@@ -1,0 +1,46 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+
+// Tools for the tests that watch a program run as a person would: in tmux, or in a window on
+// a virtual X display.
+namespace sorttest::testing {
+
+// Whether a program is on the PATH.
+bool have_tool(const std::string& name);
+// Runs a shell command; answers its exit status and its standard output.
+int shell(const std::string& command, std::string* output = nullptr);
+// Asks `done` again and again, a few milliseconds apart, until it is true or `limit` has gone by.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Quotes a text for the shell.
+std::string quoted(const std::string& text);
+
+// A tmux server of its own with one pane of the given size running `command` in a shell.
+class TmuxPane {
+ public:
+  TmuxPane(const std::string& command, int columns, int rows);
+  ~TmuxPane();
+  std::string capture() const;
+  void send_keys(const std::string& keys) const;  // tmux key names, "Enter", "C-c"
+  std::string format(const std::string& what) const;
+  void resize(int columns, int rows) const;  // a tmux format of the pane, "#{cursor_flag}"
+
+ private:
+  std::string tmux_;  // the tmux command with its socket
+};
+
+// An X server in memory on a display number of its own, for the window tests.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  bool running() const { return pid_ > 0; }
+  const std::string& name() const { return name_; }  // ":57"
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+};
+
+}  // namespace sorttest::testing

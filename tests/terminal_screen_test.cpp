@@ -1,0 +1,252 @@
+// The terminal screen: its picture of the machine, its keys, and whole runs in tmux.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "pc/screens/terminal.h"
+#include "pc/services.h"
+#include "support/fixtures.h"
+#include "support/watching.h"
+
+namespace sorttest::testing {
+namespace {
+
+// A machine in graphics mode with a line of text printed on it.
+struct Printed {
+  explicit Printed(const char* text) {
+    pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
+    pc::PRINT_STRING(machine, text);
+  }
+  // The cells of one terminal row of the picture as UTF-8.
+  std::string row(const pc::TerminalPicture& picture, int at) const {
+    std::string out;
+    const auto area = picture.area();
+    for (int c = 0; c < area.columns; ++c) {
+      const char32_t cell = picture.cells()[static_cast<std::size_t>(at * area.columns + c)];
+      out += cell < 0x80 ? std::string(1, static_cast<char>(cell)) : std::string("#");
+    }
+    return out;
+  }
+  void light_column(int x, int from_y, int to_y) {
+    for (int y = from_y; y <= to_y; ++y)
+      machine.video[pc::VideoMemory::offset_of(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))] |=
+          pc::VideoMemory::mask_of(static_cast<std::uint16_t>(x));
+  }
+
+  QuietScreen screen;
+  pc::Machine machine{screen};
+  pc::Status status{"selsort", "1x", false};
+};
+
+TEST(TerminalPicture, IntactCharacterCellsAreTextAtEverySize) {
+  const char* title = " Sorting test and diagnose program.  Testing Selection sort.\r\n\r\n 10:00:14.77$";
+  for (auto [columns, rows] : {std::pair{80, 24}, {80, 26}, {132, 43}, {200, 60}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    Printed p(title);
+    pc::TerminalPicture picture;
+    picture.resize(columns, rows);
+    picture.frame(p.machine.video, p.status);
+    const auto area = picture.area();
+    EXPECT_GE(area.columns, 80);
+    EXPECT_LE(area.rows, rows - 1);
+    // A console row lands on the terminal row under its middle.
+    const int title_row = 4 * area.rows / 200;
+    EXPECT_NE(p.row(picture, title_row).find("Sorting test and diagnose program.  Testing Selection sort."),
+              std::string::npos)
+        << p.row(picture, title_row);
+    const int time_row = (2 * 8 + 4) * area.rows / 200;
+    EXPECT_NE(p.row(picture, time_row).find("10:00:14.77"), std::string::npos) << p.row(picture, time_row);
+  }
+}
+
+TEST(TerminalPicture, ACellTouchedByTheGraphicsIsPicture) {
+  Printed p("AB CD$");
+  p.light_column(8 + 3, 7, 7);  // one pixel in the B's cell
+  pc::TerminalPicture picture;
+  picture.resize(80, 26);
+  picture.frame(p.machine.video, p.status);
+  const std::string row = p.row(picture, 0);
+  EXPECT_EQ(row[0], 'A') << row;
+  EXPECT_NE(row[1], 'B') << row;
+  EXPECT_EQ(row.substr(3, 2), "CD") << row;
+}
+
+TEST(TerminalPicture, BarsAreBrailleDotsStandingOnTheBottomRow) {
+  Printed p("$");
+  for (int x = 0; x < 640; ++x) p.light_column(x, 104, 199);  // the lowest 12 rows of cells lit
+  pc::TerminalPicture picture;
+  picture.resize(80, 26);  // 25 rows of eight pixels
+  picture.frame(p.machine.video, p.status);
+  const auto area = picture.area();
+  ASSERT_EQ(area.rows, 25);
+  for (int r = 0; r < area.rows; ++r) {
+    SCOPED_TRACE(r);
+    const char32_t want = r * 8 >= 104 ? U'\u28ff' : U' ';
+    for (int c = 0; c < area.columns; ++c) ASSERT_EQ(picture.cells()[static_cast<std::size_t>(r * area.columns + c)], want);
+  }
+}
+
+TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
+  Printed p("$");
+  pc::TerminalPicture picture;
+  picture.resize(80, 26);
+  const std::string first = picture.frame(p.machine.video, p.status);
+  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(picture.frame(p.machine.video, p.status), "");
+  // One bar: the cells of its column, each after one cursor move, and nothing else.
+  p.light_column(300, 150, 199);
+  const std::string bar = picture.frame(p.machine.video, p.status);
+  EXPECT_EQ(std::regex_replace(bar, std::regex("\x1b\\[[0-9]+;38H\xe2\xa3[\x80-\xbf]"), ""), "") << bar;
+  // The status line is rewritten when it changes.
+  p.status.paused = true;
+  EXPECT_NE(picture.frame(p.machine.video, p.status).find("paused"), std::string::npos);
+  // A resize draws everything again.
+  picture.resize(100, 30);
+  EXPECT_NE(picture.frame(p.machine.video, p.status).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
+  Printed p("$");
+  pc::TerminalPicture picture;
+  picture.resize(60, 20);
+  const std::string out = picture.frame(p.machine.video, p.status);
+  EXPECT_NE(out.find("Terminal too small"), std::string::npos);
+  EXPECT_NE(out.find("80 x 24 needed, this is 60 x 20"), std::string::npos);
+  EXPECT_EQ(picture.frame(p.machine.video, p.status), "");
+}
+
+TEST(TerminalKeys, Decoding) {
+  using K = pc::Input::Kind;
+  struct Case {
+    std::string bytes;
+    std::vector<pc::Input> inputs;
+    std::string left;
+  };
+  const pc::Input enter{K::Character, 13};
+  const Case cases[] = {
+      {"a\r", {{K::Character, 'a'}, enter}, ""},
+      {"\x7f", {{K::Character, 8}}, ""},
+      {"\x1b", {{K::Character, 27}}, ""},
+      {"\x1b[15~\x1b[17~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {{K::Pause}, {K::Step}, {K::Slower}, {K::Faster}, {K::FullScreen}, {K::FullSpeed}},
+       ""},
+      {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
+      {"\x1b[A\x1bOP\x1b[3~x", {{K::Character, 'x'}}, ""},  // an arrow, F1 and Delete give nothing
+      {"\xc3\xa9", {}, ""},                                 // no PC key types this
+      {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string bytes = c.bytes;
+    std::vector<pc::Input> inputs;
+    pc::decode_terminal_keys(bytes, inputs);
+    ASSERT_EQ(inputs.size(), c.inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      EXPECT_EQ(inputs[i].kind, c.inputs[i].kind) << i;
+      EXPECT_EQ(inputs[i].code, c.inputs[i].code) << i;
+    }
+    EXPECT_EQ(bytes, c.left);
+  }
+}
+
+// A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
+// modes before and after, and the exit code.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::string& options)
+      : files_(temp_path("terminal_run")),
+        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec " + program_path("selsort") +
+                  " --display=terminal --time 10:00:00.00 --trace " + files_ + ".trace " + options + "'; echo $? >" +
+                  files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
+              100, 30) {}
+  ~TerminalRun() {
+    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace"}) std::remove((files_ + end).c_str());
+  }
+  bool shows(const std::string& text) {
+    return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
+  }
+  bool lost(const std::string& text) {
+    return eventually([&] { return pane_.capture().find(text) == std::string::npos; });
+  }
+  // Waits for the program's end; answers its exit code, or -1.
+  int exit_code() {
+    if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
+    return std::stoi(read_file(files_ + ".rc"));
+  }
+  void expect_terminal_restored() {
+    EXPECT_EQ(read_file(files_ + ".before"), read_file(files_ + ".after"));
+    EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
+  }
+  std::string program_pid() const { return read_file(files_ + ".pid"); }
+  std::string trace_path() const { return files_ + ".trace"; }
+  TmuxPane& pane() { return pane_; }
+
+ private:
+  std::string files_;
+  TmuxPane pane_;
+};
+
+const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
+
+TEST(TerminalScreen, WholeRunInTmux) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run("--speed=max");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  EXPECT_TRUE(run.shows("speed max"));
+  EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
+  // Made larger, then too small, then large enough again, the terminal is redrawn each time
+  // while the program waits for its first key.
+  run.pane().resize(132, 43);
+  EXPECT_TRUE(eventually([&] {
+    const std::string screen = run.pane().capture();
+    return screen.find(TITLE) != std::string::npos && screen.rfind("speed max") > screen.size() - 132;
+  })) << run.pane().capture();
+  run.pane().resize(60, 20);
+  EXPECT_TRUE(run.shows("Terminal too small")) << run.pane().capture();
+  run.pane().resize(100, 30);
+  EXPECT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.lost(TITLE)) << run.pane().capture();  // the bars are drawn over it
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+  // The end and start of the sort, and the ten seconds or so between them.
+  const std::string screen = run.pane().capture();
+  const std::regex clock_time(" 10:00:[0-5][0-9]\\.[0-9]{2}"), elapsed("  0:00:1[0-9]\\.[0-9]{2}");
+  EXPECT_EQ(std::distance(std::sregex_iterator(screen.begin(), screen.end(), clock_time), std::sregex_iterator()), 2)
+      << screen;
+  EXPECT_TRUE(std::regex_search(screen, elapsed)) << screen;
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
+  EXPECT_FALSE(read_file(run.trace_path()).empty());
+}
+
+TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* how;
+    int code;
+  };
+  for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
+    SCOPED_TRACE(c.how);
+    TerminalRun run("--speed=1");  // the sort takes about ten seconds
+    ASSERT_TRUE(run.shows(TITLE));
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.lost(TITLE));
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows("speed 1x"));
+    if (std::string(c.how) == "Ctrl+C") run.pane().send_keys("C-c");
+    else shell("kill -TERM " + run.program_pid());
+    EXPECT_EQ(run.exit_code(), c.code);
+    run.expect_terminal_restored();
+    EXPECT_FALSE(std::ifstream(run.trace_path()).good()) << "an output file was left";
+  }
+}
+
+}  // namespace
+}  // namespace sorttest::testing
