@@ -14,6 +14,8 @@ namespace pc {
 
 // Wall time on the host's steady clock, or on a test's fake one.
 using WallTime = std::chrono::nanoseconds;
+// The host's steady clock now.
+WallTime host_now();
 
 // One thing the person watching did.
 struct Input {

@@ -11,15 +11,14 @@
 #include "pc/screens/window.h"
 
 namespace pc {
-namespace {
 
 bool display_present() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
   return false;
 }
+
+namespace {
 
 // The display to use when none was asked for: a window where one can be shown, else the
 // terminal when the program runs in one, else none.

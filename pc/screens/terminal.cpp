@@ -153,9 +153,7 @@ class TerminalPresenter final : public Presenter {
     }
   }
 
-  WallTime now() const override {
-    return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
-  }
+  WallTime now() const override { return host_now(); }
 
  private:
   void measure() {

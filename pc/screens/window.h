@@ -10,6 +10,8 @@ namespace pc {
 
 // Whether this program was built with the window.
 bool window_built_in();
+// Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
+bool display_present();
 
 // Shows the machine in a window: the 640 x 200 picture at the 4:3 shape of a colour monitor,
 // scaled sharp to the window with black borders, lit pixels in the chosen phosphor's colour,

@@ -99,3 +99,32 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 }  // namespace sorttest::testing
+
+namespace sorttest::testing {
+
+Background::Background(const std::string& command) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  pid_ = child;
+}
+
+Background::~Background() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+int Background::exit_code(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return code_;
+  int status = 0;
+  const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+  if (!ended) return -1;
+  pid_ = -1;
+  code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return code_;
+}
+
+}  // namespace sorttest::testing

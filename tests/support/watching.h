@@ -44,3 +44,21 @@ class VirtualDisplay {
 };
 
 }  // namespace sorttest::testing
+
+namespace sorttest::testing {
+
+// A program started in the background by the shell, with its exit code to wait for; killed if
+// the test ends first.
+class Background {
+ public:
+  explicit Background(const std::string& command);
+  ~Background();
+  // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
+  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+ private:
+  int pid_ = -1;
+  int code_ = -1;
+};
+
+}  // namespace sorttest::testing

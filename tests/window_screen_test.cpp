@@ -1,0 +1,197 @@
+// The window, on a virtual X display: keys sent to it, its picture read back from the X server
+// and compared with the video memory, and a window closed mid-sort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/font.h"
+#include "pc/screens/window.h"
+#include "pc/video_memory.h"
+#include "support/fixtures.h"
+#include "support/watching.h"
+
+#ifdef SORTTEST_X11_TESTS
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#endif
+
+namespace sorttest::testing {
+namespace {
+
+#ifdef SORTTEST_X11_TESTS
+
+using Picture = std::vector<std::uint8_t>;  // 640 x 200, one byte a pixel, 1 for lit
+
+// A window of the program under test, as the X server shows it.
+class ShownWindow {
+ public:
+  explicit ShownWindow(const VirtualDisplay& display) : display_name_(display.name()) {
+    display_ = XOpenDisplay(display_name_.c_str());
+  }
+  ~ShownWindow() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  // Waits for the program's window to appear; answers whether it did.
+  bool find(const std::string& program) {
+    std::string id;
+    shell("DISPLAY=" + display_name_ + " timeout 20 xdotool search --sync --name '^" + program + " ' 2>/dev/null", &id);
+    if (id.empty()) return false;
+    id_ = std::stoul(id);
+    return shell("DISPLAY=" + display_name_ + " xdotool windowfocus --sync " + std::to_string(id_)) == 0;
+  }
+  void key(const std::string& name) const {
+    shell("DISPLAY=" + display_name_ + " xdotool key --clearmodifiers " + name);
+  }
+  // Asks the window to close, as a window manager does when its close button is pressed.
+  void close() const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, id_, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+  // The window's picture, each of the 640 x 200 pixels read at the middle of where the 4:3
+  // picture shows it.
+  Picture capture() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, id_, &attributes);
+    const int width = attributes.width, height = attributes.height;
+    Picture picture(pc::VideoMemory::WIDTH * pc::VideoMemory::HEIGHT, 0);
+    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    int shown_w = width, shown_h = height;
+    if (width * 3 > height * 4) shown_w = height * 4 / 3;
+    else shown_h = width * 3 / 4;
+    const int left = (width - shown_w) / 2, top = (height - shown_h) / 2;
+    for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) {
+        const int wx = left + (2 * x + 1) * shown_w / (2 * pc::VideoMemory::WIDTH);
+        const int wy = top + (2 * y + 1) * shown_h / (2 * pc::VideoMemory::HEIGHT);
+        const unsigned long pixel = XGetPixel(image, wx, wy);
+        picture[static_cast<std::size_t>(y * pc::VideoMemory::WIDTH + x)] = (pixel & 0xFF00) > 0x8000 ? 1 : 0;
+      }
+    XDestroyImage(image);
+    return picture;
+  }
+  bool open() const { return display_ != nullptr; }
+
+ private:
+  std::string display_name_;
+  Display* display_ = nullptr;
+  ::Window id_ = 0;
+};
+
+// Whether the picture shows `text` as console characters starting in the cell at the left
+// edge of text row `row`.
+bool shows_text(const Picture& picture, const std::string& text, int row) {
+  if (picture.empty()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const pc::Glyph& glyph = pc::glyph_for(static_cast<std::uint8_t>(text[i]));
+    for (int line = 0; line < 8; ++line)
+      for (int bit = 0; bit < 8; ++bit) {
+        const auto x = static_cast<int>(i) * 8 + bit;
+        const bool lit = (glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1;
+        if (picture[static_cast<std::size_t>((row * 8 + line) * pc::VideoMemory::WIDTH + x)] != (lit ? 1 : 0))
+          return false;
+      }
+  }
+  return true;
+}
+
+Picture read_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_GRAY;
+  Picture grey(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr) == 0) return {};
+  for (auto& value : grey) value = value > 127 ? 1 : 0;
+  return grey;
+}
+
+// Temporary output files left beside a target: ".name.XXXXXX".
+bool temporaries_beside(const std::string& target) {
+  const std::filesystem::path path(target);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+    if (entry.path().filename().string().starts_with("." + path.filename().string())) return true;
+  return false;
+}
+
+class WindowScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+    if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->running());
+    window_ = std::make_unique<ShownWindow>(*display_);
+    ASSERT_TRUE(window_->open());
+  }
+  std::string run_command(const std::string& options) const {
+    return "env DISPLAY=" + display_->name() + " " + program_path("selsort") +
+           " --display=window --time 10:00:00.00 " + options + " </dev/null >/dev/null";
+  }
+
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<ShownWindow> window_;
+};
+
+TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
+  const std::string shot = temp_path("window.png");
+  Background run(run_command("--speed=max --screenshot " + shot));
+  ASSERT_TRUE(window_->find("selsort"));
+  EXPECT_TRUE(eventually([&] { return shows_text(window_->capture(), " Sorting test and diagnose program.", 0); }));
+  window_->key("Return");
+  EXPECT_TRUE(eventually([&] { return !shows_text(window_->capture(), " Sorting", 0); }));  // bars over it
+  window_->key("Return");
+  // At the last pause: the picture stands still until the key, and the screenshot is the video
+  // memory as it stood then.
+  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
+  const Picture shown = window_->capture();
+  window_->key("Return");
+  ASSERT_EQ(run.exit_code(), 0);
+  const Picture memory = read_png(shot);
+  ASSERT_EQ(memory.size(), shown.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < memory.size(); ++i) differ += memory[i] != shown[i];
+  EXPECT_EQ(differ, 0u);
+  std::remove(shot.c_str());
+}
+
+TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
+  const std::string trace = temp_path("closed.trace"), shot = temp_path("closed.png");
+  Background run(run_command("--speed=1 --trace " + trace + " --screenshot " + shot));
+  ASSERT_TRUE(window_->find("selsort"));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return !shows_text(window_->capture(), " Sorting", 0); }));
+  const Picture before = window_->capture();
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->capture() != before; }));  // the sort is under way
+  window_->close();
+  EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+  EXPECT_FALSE(std::filesystem::exists(trace));
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_FALSE(temporaries_beside(trace));
+}
+
+#endif
+
+TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
+  std::string out;
+  const int code = shell("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " --display=window 2>&1 </dev/null", &out);
+  EXPECT_EQ(code, 2);
+  if (pc::window_built_in())
+    EXPECT_EQ(out, "selsort: --display: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+  else EXPECT_EQ(out, "selsort: --display: window is not built into this program\n");
+}
+
+}  // namespace
+}  // namespace sorttest::testing
