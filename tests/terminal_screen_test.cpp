@@ -159,8 +159,9 @@ class TerminalRun {
  public:
   explicit TerminalRun(const std::string& options)
       : files_(temp_path("terminal_run")),
-        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec " + program_path("selsort") +
-                  " --display=terminal --time 10:00:00.00 --trace " + files_ + ".trace " + options + "'; echo $? >" +
+        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
+                  program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
+                  "'; echo $? >" +
                   files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
               100, 30) {}
   ~TerminalRun() {
@@ -195,7 +196,7 @@ const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.
 
 TEST(TerminalScreen, WholeRunInTmux) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-  TerminalRun run("--speed=max");
+  TerminalRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   EXPECT_TRUE(run.shows("speed max"));
   EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
@@ -210,6 +211,14 @@ TEST(TerminalScreen, WholeRunInTmux) {
   EXPECT_TRUE(run.shows("Terminal too small")) << run.pane().capture();
   run.pane().resize(100, 30);
   EXPECT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  // The hot keys act at a pause too, and none of them answers it.
+  for (auto [key, status] : {std::pair{"F9", "speed 1024x "}, {"F12", "speed max "}, {"F5", "paused"},
+                             {"F5", "speed max    "}, {"F12", "speed 1024x "}, {"F10", "speed max "}}) {
+    SCOPED_TRACE(key);
+    run.pane().send_keys(key);
+    EXPECT_TRUE(run.shows(status)) << run.pane().capture();
+  }
+  EXPECT_TRUE(run.shows(TITLE));
   run.pane().send_keys("Enter");
   ASSERT_TRUE(run.lost(TITLE)) << run.pane().capture();  // the bars are drawn over it
   run.pane().send_keys("Enter");
@@ -226,6 +235,14 @@ TEST(TerminalScreen, WholeRunInTmux) {
   EXPECT_FALSE(read_file(run.trace_path()).empty());
 }
 
+TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run("");
+  ASSERT_TRUE(run.shows(TITLE));
+  EXPECT_TRUE(run.shows(" selsort   speed 1x")) << run.pane().capture();
+  EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
+}
+
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   struct Case {
@@ -234,7 +251,7 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   };
   for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
     SCOPED_TRACE(c.how);
-    TerminalRun run("--speed=1");  // the sort takes about ten seconds
+    TerminalRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
     ASSERT_TRUE(run.shows(TITLE));
     run.pane().send_keys("Enter");
     ASSERT_TRUE(run.lost(TITLE));

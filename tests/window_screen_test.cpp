@@ -188,9 +188,9 @@ TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   std::string out;
   const int code = shell("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " --display=window 2>&1 </dev/null", &out);
   EXPECT_EQ(code, 2);
-  if (pc::window_built_in())
-    EXPECT_EQ(out, "selsort: --display: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
-  else EXPECT_EQ(out, "selsort: --display: window is not built into this program\n");
+  const char* why = pc::window_built_in() ? "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
+                                          : "window is not built into this program";
+  EXPECT_EQ(out, std::string("selsort: --display: ") + why + "\n");
 }
 
 }  // namespace
