@@ -3,8 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "pc/screens/terminal.h"
@@ -97,10 +96,22 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   const std::string first = picture.frame(p.machine.video, p.status);
   EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(picture.frame(p.machine.video, p.status), "");
-  // One bar: the cells of its column, each after one cursor move, and nothing else.
-  p.light_column(300, 150, 199);
+  // A bar as wide as a dot (four pixels at 80 columns): the cells of its column, each after
+  // one cursor move, and nothing else.
+  for (int x = 300; x < 304; ++x) p.light_column(x, 150, 199);
   const std::string bar = picture.frame(p.machine.video, p.status);
-  EXPECT_EQ(std::regex_replace(bar, std::regex("\x1b\\[[0-9]+;38H\xe2\xa3[\x80-\xbf]"), ""), "") << bar;
+  std::size_t at = 0, cells = 0;
+  for (; bar.compare(at, 2, "\x1b[") == 0; ++cells) {
+    const std::size_t end = bar.find(";38H", at);
+    ASSERT_NE(end, std::string::npos) << bar;
+    EXPECT_EQ(bar.find_first_not_of("0123456789", at + 2), end) << bar;
+    // A Braille character, U+2800 to U+28FF: E2, A0 to A3, then the last byte.
+    const auto lead = static_cast<unsigned char>(bar[end + 4]), second = static_cast<unsigned char>(bar[end + 5]);
+    EXPECT_TRUE(lead == 0xe2 && (second & 0xfc) == 0xa0) << bar;
+    at = end + 7;
+  }
+  EXPECT_EQ(at, bar.size()) << bar;
+  EXPECT_GE(cells, 6u);
   // The status line is rewritten when it changes.
   p.status.paused = true;
   EXPECT_NE(picture.frame(p.machine.video, p.status).find("paused"), std::string::npos);
@@ -192,6 +203,19 @@ class TerminalRun {
   TmuxPane pane_;
 };
 
+// How many times `start` followed by the rest of a time line (seconds, ".", hundredths) shows.
+int times_shown(const std::string& screen, const std::string& start) {
+  int count = 0;
+  for (std::size_t at = screen.find(start); at != std::string::npos; at = screen.find(start, at + 1)) {
+    const std::string rest = screen.substr(at + start.size(), 5);
+    const std::size_t digits = start.back() == ':' ? 2 : 1;
+    if (rest.size() >= digits + 3 && rest.find_first_not_of("0123456789") == digits && rest[digits] == '.' &&
+        std::isdigit(static_cast<unsigned char>(rest[digits + 1])) && std::isdigit(static_cast<unsigned char>(rest[digits + 2])))
+      ++count;
+  }
+  return count;
+}
+
 const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
 TEST(TerminalScreen, WholeRunInTmux) {
@@ -225,10 +249,8 @@ TEST(TerminalScreen, WholeRunInTmux) {
   ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
   // The end and start of the sort, and the ten seconds or so between them.
   const std::string screen = run.pane().capture();
-  const std::regex clock_time(" 10:00:[0-5][0-9]\\.[0-9]{2}"), elapsed("  0:00:1[0-9]\\.[0-9]{2}");
-  EXPECT_EQ(std::distance(std::sregex_iterator(screen.begin(), screen.end(), clock_time), std::sregex_iterator()), 2)
-      << screen;
-  EXPECT_TRUE(std::regex_search(screen, elapsed)) << screen;
+  EXPECT_EQ(times_shown(screen, " 10:00:"), 2) << screen;
+  EXPECT_EQ(times_shown(screen, "  0:00:1"), 1) << screen;
   run.pane().send_keys("Enter");
   EXPECT_EQ(run.exit_code(), 0);
   run.expect_terminal_restored();

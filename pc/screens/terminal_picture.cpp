@@ -139,7 +139,7 @@ void TerminalPicture::draw_picture(const VideoMemory& video) {
     std::uint32_t row_sum = 0;
     const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
     for (int x = 0; x < WIDTH; ++x) {
-      row_sum += (bytes[x >> 3] >> (7 - (x & 7))) & 1u;
+      row_sum += static_cast<std::uint32_t>(bytes[x >> 3] >> (7 - (x & 7))) & 1u;
       const auto at = static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
       lit_sums_[at] = lit_sums_[at - stride] + row_sum;
     }
