@@ -120,8 +120,9 @@ Picture read_png(const std::string& path) {
 // Temporary output files left beside a target: ".name.XXXXXX".
 bool temporaries_beside(const std::string& target) {
   const std::filesystem::path path(target);
+  const std::string start = std::string(".").append(path.filename().string());
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
-    if (entry.path().filename().string().starts_with("." + path.filename().string())) return true;
+    if (entry.path().filename().string().starts_with(start)) return true;
   return false;
 }
 
@@ -136,7 +137,9 @@ class WindowScreen : public ::testing::Test {
     ASSERT_TRUE(window_->open());
   }
   std::string run_command(const std::string& options) const {
-    return "env DISPLAY=" + display_->name() + " " + program_path("selsort") +
+    // The X, D-Bus and GL libraries under SDL keep allocations to the end that the leak checker
+    // of a sanitized build would count; the program's own code is leak-checked in its other runs.
+    return "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->name() + " " + program_path("selsort") +
            " --display=window --time 10:00:00.00 " + options + " </dev/null >/dev/null";
   }
 

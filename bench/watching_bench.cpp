@@ -1,0 +1,120 @@
+// What showing a run costs at --speed=max: a whole run of selsort on a watched screen that
+// builds every terminal frame (all but the write to the terminal), beside the same run
+// headless. At full speed the pacing never waits, looks at the wall clock every 1/60 s of
+// emulated time and presents at most 60 frames a wall second, so the share that showing takes
+// is what the line at the end prints.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "harness/driver.h"
+#include "pc/machine.h"
+#include "pc/screens/pacing.h"
+#include "pc/screens/terminal.h"
+#include "programs/descriptions.h"
+
+namespace {
+
+class SilentScreen final : public pc::Screen {
+ public:
+  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
+};
+
+// A terminal that takes every frame and answers every pause with Enter at once.
+class BenchTerminal final : public pc::Presenter {
+ public:
+  BenchTerminal(std::size_t& frames, int columns, int rows) : frames_(frames) { picture_.resize(columns, rows); }
+  void show(const pc::Machine& machine, const pc::Status& status) override {
+    benchmark::DoNotOptimize(picture_.frame(machine.video, status));
+    ++frames_;
+  }
+  void listen(pc::WallTime, std::vector<pc::Input>& inputs) override {
+    inputs.push_back({pc::Input::Kind::Character, pc::Keyboard::ENTER});
+  }
+  pc::WallTime now() const override { return pc::host_now(); }
+
+ private:
+  std::size_t& frames_;
+  pc::TerminalPicture picture_;
+};
+
+void run_on(pc::Screen& screen) {
+  pc::Machine machine(screen);
+  auto w = std::make_unique<sorttest::WorkArea>(machine, sorttest::SELSORT.test_name_text);
+  screen.attach(machine);
+  try {
+    sorttest::RUN_TEST(*w, sorttest::SELSORT);
+  } catch (const pc::ProgramExit&) {
+  }
+  screen.detach(machine);
+  benchmark::DoNotOptimize(machine.video.data());
+}
+
+void headless_run(benchmark::State& state) {
+  for (auto _ : state) {
+    SilentScreen screen;
+    run_on(screen);
+  }
+}
+
+void watched_run_at_max(benchmark::State& state) {
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
+    run_on(screen);
+  }
+  state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+
+// One frame of a picture that changes everywhere, at the smallest terminal and a large one.
+void terminal_frame(benchmark::State& state) {
+  SilentScreen screen;
+  pc::Machine machine(screen);
+  pc::TerminalPicture picture;
+  picture.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const pc::Status status{"selsort", "max", false};
+  std::uint8_t fill = 0x55;
+  for (auto _ : state) {
+    std::fill(machine.video.data(), machine.video.data() + pc::VideoMemory::SIZE, fill);
+    fill = static_cast<std::uint8_t>(~fill);
+    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+  }
+}
+
+double median_ms(const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < 31; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(times.begin(), times.begin() + 15, times.end());
+  return times[15];
+}
+
+}  // namespace
+
+BENCHMARK(headless_run)->Unit(benchmark::kMillisecond);
+BENCHMARK(watched_run_at_max)->Unit(benchmark::kMillisecond);
+BENCHMARK(terminal_frame)->Args({80, 24})->Args({200, 60})->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::size_t frames = 0;
+  const double headless = median_ms([] {
+    SilentScreen screen;
+    run_on(screen);
+  });
+  const double watched = median_ms([&] {
+    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
+    run_on(screen);
+  });
+  std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms: showing costs %.1f%%\n",
+              headless, watched, 100 * (watched - headless) / headless);
+}
