@@ -1,8 +1,8 @@
 // What showing a run costs at --speed=max: a whole run of selsort on a watched screen that
 // builds every terminal frame (all but the write to the terminal), beside the same run
-// headless. At full speed the pacing never waits, looks at the wall clock every 1/60 s of
-// emulated time and presents at most 60 frames a wall second, so the share that showing takes
-// is what the line at the end prints.
+// headless, and one frame alone. At full speed the pacing never waits, looks at the wall clock
+// every 1/60 s of emulated time and presents at most 60 frames a wall second, plus one at each
+// pause; the lines at the end print both shares.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +115,18 @@ int main(int argc, char** argv) {
     pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
     run_on(screen);
   });
-  std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms: showing costs %.1f%%\n",
-              headless, watched, 100 * (watched - headless) / headless);
+  SilentScreen screen;
+  pc::Machine machine(screen);
+  pc::TerminalPicture picture;
+  picture.resize(80, 24);
+  const pc::Status status{"selsort", "max", false};
+  const double frame = median_ms([&] {
+    machine.video[0] = static_cast<std::uint8_t>(~machine.video[0]);
+    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+  });
+  std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms (%zu frames, "
+              "one at each pause): %.0f%% more\n",
+              headless, watched, frames / 31, 100 * (watched - headless) / headless);
+  std::printf("one 80 x 24 frame %.3f ms: at 60 frames a second, showing takes %.1f%% of the host's time\n", frame,
+              frame * 60 / 10);
 }

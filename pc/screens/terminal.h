@@ -46,7 +46,7 @@ class TerminalPicture {
   std::vector<char32_t> cells_;  // this frame, area_.columns x area_.rows
   std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
   std::string status_drawn_;
-  std::vector<std::uint32_t> lit_sums_;  // lit pixels above and left of each pixel corner
+  std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
 };
 
 // Turns the bytes a terminal sends for keys into inputs: characters as the PC's keyboard gives

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -16,6 +18,14 @@ constexpr char32_t BRAILLE = 0x2800;
 constexpr std::uint8_t DOT_BITS[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 // Blank cells of at least this many end a run of text: its words are placed apart.
 constexpr int RUN_GAP = 3;
+
+// Lit pixels in each byte value: a table, since the host may lack a population count
+// instruction.
+constexpr auto LIT_IN_BYTE = [] {
+  std::array<std::uint8_t, 256> lit{};
+  for (unsigned value = 0; value < 256; ++value) lit[value] = static_cast<std::uint8_t>(std::popcount(value));
+  return lit;
+}();
 
 using CellBytes = std::uint64_t;  // a character cell's eight bytes, top row first
 
@@ -131,37 +141,46 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Status& statu
 }
 
 void TerminalPicture::draw_picture(const VideoMemory& video) {
-  // Lit pixels summed over every rectangle from the top left corner, so that each dot's share
-  // of lit pixels is four lookups whatever the scale.
-  const auto stride = static_cast<std::size_t>(WIDTH + 1);
-  lit_sums_.assign(stride * (HEIGHT + 1), 0);
-  for (int y = 0; y < HEIGHT; ++y) {
-    std::uint32_t row_sum = 0;
-    const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-    for (int x = 0; x < WIDTH; ++x) {
-      row_sum += static_cast<std::uint32_t>(bytes[x >> 3] >> (7 - (x & 7))) & 1u;
-      const auto at = static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
-      lit_sums_[at] = lit_sums_[at - stride] + row_sum;
-    }
-  }
-  auto lit = [&](int x0, int x1, int y0, int y1) {
-    auto sum = [&](int x, int y) { return lit_sums_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]; };
-    const std::uint32_t count = sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0);
-    return 2 * count >= static_cast<std::uint32_t>((x1 - x0) * (y1 - y0));
-  };
+  // A dot is lit when at least half the pixels it stands for are. Its pixels are counted a
+  // pixel row at a time, from each row's running count of lit pixels at the dots' edges.
   const int dots_across = 2 * area_.columns;
   const int dots_down = 4 * area_.rows;
-  auto edge = [](int dot, int dots, int pixels) { return dot * pixels / dots; };
+  auto edges = [](int dots, int pixels) {
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(dots));
+    for (int d = 0; d < dots; ++d) {
+      const int first = d * pixels / dots;
+      spans[static_cast<std::size_t>(d)] = {first, std::max(first + 1, (d + 1) * pixels / dots)};
+    }
+    return spans;
+  };
+  const auto across = edges(dots_across, WIDTH);
+  const auto down = edges(dots_down, HEIGHT);
+  const auto stride = static_cast<std::size_t>(dots_across);
+  row_counts_.resize(stride * HEIGHT);
+  for (int y = 0; y < HEIGHT; ++y) {
+    const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+    std::array<std::uint16_t, VideoMemory::BYTES_PER_ROW + 1> before{};  // lit pixels left of each byte
+    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+      before[b + 1] = static_cast<std::uint16_t>(before[b] + LIT_IN_BYTE[bytes[b]]);
+    auto left_of = [&](int x) {
+      const auto b = static_cast<std::size_t>(x >> 3);
+      const int part = x & 7;
+      return before[b] + (part == 0 ? 0 : LIT_IN_BYTE[bytes[b] >> (8 - part)]);
+    };
+    std::uint16_t* counts = row_counts_.data() + static_cast<std::size_t>(y) * stride;
+    for (std::size_t d = 0; d < stride; ++d)
+      counts[d] = static_cast<std::uint16_t>(left_of(across[d].second) - left_of(across[d].first));
+  }
   for (int row = 0; row < area_.rows; ++row) {
     for (int column = 0; column < area_.columns; ++column) {
       std::uint8_t bits = 0;
       for (int dy = 0; dy < 4; ++dy) {
-        const int y0 = edge(4 * row + dy, dots_down, HEIGHT);
-        const int y1 = std::max(y0 + 1, edge(4 * row + dy + 1, dots_down, HEIGHT));
+        const auto [y0, y1] = down[static_cast<std::size_t>(4 * row + dy)];
         for (int dx = 0; dx < 2; ++dx) {
-          const int x0 = edge(2 * column + dx, dots_across, WIDTH);
-          const int x1 = std::max(x0 + 1, edge(2 * column + dx + 1, dots_across, WIDTH));
-          if (lit(x0, x1, y0, y1)) bits |= DOT_BITS[dy][dx];
+          const auto d = static_cast<std::size_t>(2 * column + dx);
+          unsigned lit = 0;
+          for (int y = y0; y < y1; ++y) lit += row_counts_[static_cast<std::size_t>(y) * stride + d];
+          if (2 * lit >= static_cast<unsigned>((across[d].second - across[d].first) * (y1 - y0))) bits |= DOT_BITS[dy][dx];
         }
       }
       cells_[static_cast<std::size_t>(row * area_.columns + column)] = bits == 0 ? U' ' : BRAILLE + bits;
