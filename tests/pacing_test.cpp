@@ -98,6 +98,18 @@ TEST(Pacing, FramesComeWhenTheEmulatedTimeSaysAtEachSpeed) {
   }
 }
 
+TEST(Pacing, WorkChargedInOnePieceIsShownAtOnceAndAgainWhenItsTimeHasCome) {
+  Rig rig(1.0);
+  rig.run_to(SECOND / 10);
+  const std::size_t before = rig.host.shown.size();
+  rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ});  // two seconds of work at once
+  const auto after = rig.frames_since(before);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(seconds(after[0].at), 0.1, seconds(PacedScreen::FRAME));
+  EXPECT_NEAR(seconds(after[1].at), 2.1, 0.001);
+  EXPECT_EQ(after[0].cycles, after[1].cycles);
+}
+
 TEST(Pacing, SpeedKeysApplyFromTheNextFrame) {
   Rig rig(1.0);
   rig.host.script.push_back({500ms, key(Input::Kind::Faster)});

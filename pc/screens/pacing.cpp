@@ -137,6 +137,9 @@ void PacedScreen::frame(Machine& machine) {
     }
   } else {
     const WallTime due = origin_wall_ + scaled(machine.clock.cycles() - origin_cycles_, speed_);
+    // Work charged in one piece can put the emulation far ahead of the wall clock: what it did
+    // is shown at once, and again when its time has come.
+    if (due - now > 2 * FRAME) show(machine);
     while (now < due) {
       hear(machine, due);
       now = presenter_->now();
