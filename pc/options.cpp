@@ -10,8 +10,8 @@ namespace {
 constexpr std::array OPTIONS{
     OptionSpec{"display", ValueKind::Required, "none|terminal|window",
                "how the emulated PC is shown (none: console text to standard output, keys from "
-               "standard input); by default a window when there is a display, else the terminal "
-               "when standard input and output are one, else none"},
+               "standard input); by default a window if there is a display, else the terminal "
+               "if run in one, else none"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
@@ -19,8 +19,8 @@ constexpr std::array OPTIONS{
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
                "time of day from the emulated PC's cost model (default) or the host's real clock"},
     OptionSpec{"speed", ValueKind::Required, "N|max",
-               "when watched, run N times as fast as the original PC (1 by default; fractions such "
-               "as 0.5 or 1/4 allowed), or as fast as the host can"},
+               "when watched, N times the original PC's pace (1 by default; 0.5 or 1/4 allowed), or "
+               "as fast as the host can"},
     OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture"},
     OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
     OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
@@ -146,7 +146,9 @@ std::string usage_text(std::string_view program) {
                      " [OPTION]...\n"
                      "Runs the sort test on an emulated PC: fills 639 records, shows them as bars,\n"
                      "times the sort while every record write redraws its bar, and prints the times.\n"
-                     "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n\n"
+                     "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
+                     "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
+                     "F5 pause and resume, F6 one frame while paused, F11 full screen (window).\n\n"
                      "Options:\n";
   for (const auto& option : OPTIONS) {
     std::string left = std::string("  --").append(option.name);
