@@ -20,8 +20,14 @@ struct Printed {
     pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
     pc::PRINT_STRING(machine, text);
   }
+  // The picture on a terminal of this size, its first frame drawn; answers the frame's bytes.
+  std::string show_on(int columns, int rows) {
+    picture.resize(columns, rows);
+    return frame();
+  }
+  std::string frame() { return picture.frame(machine.video, status); }
   // The cells of one terminal row of the picture as UTF-8.
-  std::string row(const pc::TerminalPicture& picture, int at) const {
+  std::string row(int at) const {
     std::string out;
     const auto area = picture.area();
     for (int c = 0; c < area.columns; ++c) {
@@ -39,6 +45,7 @@ struct Printed {
   QuietScreen screen;
   pc::Machine machine{screen};
   pc::Status status{"selsort", "1x", false};
+  pc::TerminalPicture picture;
 };
 
 TEST(TerminalPicture, IntactCharacterCellsAreTextAtEverySize) {
@@ -46,29 +53,25 @@ TEST(TerminalPicture, IntactCharacterCellsAreTextAtEverySize) {
   for (auto [columns, rows] : {std::pair{80, 24}, {80, 26}, {132, 43}, {200, 60}}) {
     SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
     Printed p(title);
-    pc::TerminalPicture picture;
-    picture.resize(columns, rows);
-    picture.frame(p.machine.video, p.status);
-    const auto area = picture.area();
+    p.show_on(columns, rows);
+    const auto area = p.picture.area();
     EXPECT_GE(area.columns, 80);
     EXPECT_LE(area.rows, rows - 1);
     // A console row lands on the terminal row under its middle.
     const int title_row = 4 * area.rows / 200;
-    EXPECT_NE(p.row(picture, title_row).find("Sorting test and diagnose program.  Testing Selection sort."),
+    EXPECT_NE(p.row(title_row).find("Sorting test and diagnose program.  Testing Selection sort."),
               std::string::npos)
-        << p.row(picture, title_row);
+        << p.row(title_row);
     const int time_row = (2 * 8 + 4) * area.rows / 200;
-    EXPECT_NE(p.row(picture, time_row).find("10:00:14.77"), std::string::npos) << p.row(picture, time_row);
+    EXPECT_NE(p.row(time_row).find("10:00:14.77"), std::string::npos) << p.row(time_row);
   }
 }
 
 TEST(TerminalPicture, ACellTouchedByTheGraphicsIsPicture) {
   Printed p("AB CD$");
   p.light_column(8 + 3, 7, 7);  // one pixel in the B's cell
-  pc::TerminalPicture picture;
-  picture.resize(80, 26);
-  picture.frame(p.machine.video, p.status);
-  const std::string row = p.row(picture, 0);
+  p.show_on(80, 26);
+  const std::string row = p.row(0);
   EXPECT_EQ(row[0], 'A') << row;
   EXPECT_NE(row[1], 'B') << row;
   EXPECT_EQ(row.substr(3, 2), "CD") << row;
@@ -77,29 +80,24 @@ TEST(TerminalPicture, ACellTouchedByTheGraphicsIsPicture) {
 TEST(TerminalPicture, BarsAreBrailleDotsStandingOnTheBottomRow) {
   Printed p("$");
   for (int x = 0; x < 640; ++x) p.light_column(x, 104, 199);  // the lowest 12 rows of cells lit
-  pc::TerminalPicture picture;
-  picture.resize(80, 26);  // 25 rows of eight pixels
-  picture.frame(p.machine.video, p.status);
-  const auto area = picture.area();
+  p.show_on(80, 26);  // 25 rows of eight pixels
+  const auto area = p.picture.area();
   ASSERT_EQ(area.rows, 25);
   for (int r = 0; r < area.rows; ++r) {
     SCOPED_TRACE(r);
     const char32_t want = r * 8 >= 104 ? U'\u28ff' : U' ';
-    for (int c = 0; c < area.columns; ++c) ASSERT_EQ(picture.cells()[static_cast<std::size_t>(r * area.columns + c)], want);
+    for (int c = 0; c < area.columns; ++c) ASSERT_EQ(p.picture.cells()[static_cast<std::size_t>(r * area.columns + c)], want);
   }
 }
 
 TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   Printed p("$");
-  pc::TerminalPicture picture;
-  picture.resize(80, 26);
-  const std::string first = picture.frame(p.machine.video, p.status);
-  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
-  EXPECT_EQ(picture.frame(p.machine.video, p.status), "");
+  EXPECT_NE(p.show_on(80, 26).find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(p.frame(), "");
   // A bar as wide as a dot (four pixels at 80 columns): the cells of its column, each after
   // one cursor move, and nothing else.
   for (int x = 300; x < 304; ++x) p.light_column(x, 150, 199);
-  const std::string bar = picture.frame(p.machine.video, p.status);
+  const std::string bar = p.frame();
   std::size_t at = 0, cells = 0;
   for (; bar.compare(at, 2, "\x1b[") == 0; ++cells) {
     const std::size_t end = bar.find(";38H", at);
@@ -114,20 +112,17 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   EXPECT_GE(cells, 6u);
   // The status line is rewritten when it changes.
   p.status.paused = true;
-  EXPECT_NE(picture.frame(p.machine.video, p.status).find("paused"), std::string::npos);
+  EXPECT_NE(p.frame().find("paused"), std::string::npos);
   // A resize draws everything again.
-  picture.resize(100, 30);
-  EXPECT_NE(picture.frame(p.machine.video, p.status).find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(p.show_on(100, 30).find("\x1b[2J"), std::string::npos);
 }
 
 TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
   Printed p("$");
-  pc::TerminalPicture picture;
-  picture.resize(60, 20);
-  const std::string out = picture.frame(p.machine.video, p.status);
+  const std::string out = p.show_on(60, 20);
   EXPECT_NE(out.find("Terminal too small"), std::string::npos);
   EXPECT_NE(out.find("80 x 24 needed, this is 60 x 20"), std::string::npos);
-  EXPECT_EQ(picture.frame(p.machine.video, p.status), "");
+  EXPECT_EQ(p.frame(), "");
 }
 
 TEST(TerminalKeys, Decoding) {
