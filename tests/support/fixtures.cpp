@@ -43,6 +43,18 @@ std::string Bench::key_at(std::uint16_t slot) const {
   return std::string{static_cast<char>(r.key[0]), static_cast<char>(r.key[1])};
 }
 
+std::string Bench::keys(std::uint16_t first, std::uint16_t last) const {
+  std::string all;
+  for (std::uint16_t s = first; s <= last; ++s) all += (s == first ? "" : " ") + key_at(s);
+  return all;
+}
+
+std::vector<Exchange> exchanges_of(const PlotRecorder& plots) {
+  std::vector<Exchange> pairs;
+  for (std::size_t i = 0; i + 1 < plots.slots.size(); i += 2) pairs.emplace_back(plots.slots[i], plots.slots[i + 1]);
+  return pairs;
+}
+
 std::string Bench::record_text(std::uint16_t slot) const {
   const auto* bytes = reinterpret_cast<const char*>(&w.records[slot]);
   return std::string(bytes, 7);

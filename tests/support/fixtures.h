@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "harness/work_area.h"
@@ -25,6 +26,13 @@ class PlotRecorder final : public pc::Probe {
   std::vector<std::uint16_t> slots;
 };
 
+// Two slots exchanged, in the order the exchange redraws them.
+using Exchange = std::pair<std::uint16_t, std::uint16_t>;
+
+// The plotted slots read as exchanges, for a routine whose every redraw is one half of an
+// exchange (SWAP_RECORDS and COMPARE_EXCHANGE redraw their first slot, then their second).
+std::vector<Exchange> exchanges_of(const PlotRecorder& plots);
+
 // An emulated PC with a work area on it, the records as the generator leaves them, in graphics
 // mode, plotted bars recorded.
 struct Bench {
@@ -34,6 +42,8 @@ struct Bench {
   void set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot = 1);
   std::string key_at(std::uint16_t slot) const;
   std::string record_text(std::uint16_t slot) const;  // first seven bytes, "NB 0001"
+  // The keys of slots first..last, separated by blanks: "AD BX HH".
+  std::string keys(std::uint16_t first, std::uint16_t last) const;
   // Whether slots first..last ascend by key.
   bool ascending(std::uint16_t first = 1, std::uint16_t last = SORT_LAST) const;
   // The records of slots first..last as a sorted multiset of their bytes.
