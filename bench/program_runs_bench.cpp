@@ -33,3 +33,6 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
 }  // namespace
 
 BENCHMARK_CAPTURE(whole_run, selsort, &sorttest::SELSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, quiksort, &sorttest::QUIKSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, sngsort, &sorttest::SNGSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, dstsort, &sorttest::DSTSORT)->Unit(benchmark::kMillisecond);

@@ -4,12 +4,14 @@
 #include <regex>
 #include <string>
 
+#include "programs/descriptions.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
 namespace {
 
 struct ProgramCase {
+  const ProgramDescription* description;
   const char* program;
   const char* first_half;   // the test name up to its inner "$" (or all of it)
   const char* second_half;  // what the second print writes
@@ -20,7 +22,10 @@ struct ProgramCase {
 std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.program; }
 
 const ProgramCase PROGRAMS[] = {
-    {"selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2},
+    {&SELSORT, "selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2},
+    {&QUIKSORT, "quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2},
+    {&SNGSORT, "sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2},
+    {&DSTSORT, "dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2},
 };
 
 int hundredths(const std::string& line) {
@@ -66,22 +71,49 @@ TEST_P(Programs, TranscriptHeadless) {
   EXPECT_EQ(out, again);
 }
 
-TEST_P(Programs, TraceHoldsPausesAndEveryRedraw) {
-  const ProgramCase& c = GetParam();
+std::vector<std::string> trace_lines(const ProgramCase& c) {
   const std::string path = temp_path(std::string(c.program) + ".trace");
   std::string out;
-  ASSERT_EQ(run_program(c.program, "--trace " + path, out), 0);
+  EXPECT_EQ(run_program(c.program, "--trace " + path, out), 0);
   const std::string trace = read_file(path);
+  std::remove(path.c_str());
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = trace.find('\n', at)) != std::string::npos; at = end + 1)
     lines.push_back(trace.substr(at, end - at));
+  return lines;
+}
+
+TEST_P(Programs, TraceHoldsPausesAndEveryRedraw) {
+  const ProgramCase& c = GetParam();
+  const std::vector<std::string> lines = trace_lines(c);
   const std::size_t pauses = c.heap ? 4 : 3;
   ASSERT_EQ(lines.size(), pauses + 638 + c.sort_redraws);
   EXPECT_EQ(lines[0], "pause");
   for (std::size_t i = 0; i < 638; ++i) EXPECT_TRUE(lines[1 + i].starts_with(std::to_string(639 - i) + " ")) << i;
   EXPECT_EQ(lines[639], "pause");
   EXPECT_EQ(lines.back(), "pause");
-  std::remove(path.c_str());
+}
+
+TEST_P(Programs, TraceRedrawsAreThoseOfTheRoutinesInOrder) {
+  const ProgramCase& c = GetParam();
+  const std::vector<std::string> lines = trace_lines(c);
+  std::vector<std::uint16_t> traced;
+  for (std::size_t i = 640; i + 1 < lines.size(); ++i)
+    if (lines[i] != "pause") traced.push_back(static_cast<std::uint16_t>(std::stoi(lines[i])));
+
+  Bench bench(c.description->test_name_text);
+  if (c.description->build != nullptr) c.description->build(bench.w);
+  c.description->sort(bench.w);
+  EXPECT_EQ(traced, bench.plots.slots);
+}
+
+TEST_P(Programs, NoRedrawShowsASentinelOrSlot640) {
+  // The sentinel and pivot stores are not shown, and slot 640 is never drawn.
+  for (const std::string& line : trace_lines(GetParam())) {
+    EXPECT_EQ(line.find("AA ----"), std::string::npos) << line;
+    EXPECT_EQ(line.find("ZZ ++++"), std::string::npos) << line;
+    EXPECT_FALSE(line.starts_with("640 ")) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Programs, ::testing::ValuesIn(PROGRAMS),
