@@ -82,6 +82,11 @@ TEST(Session, BadInputIsOneLineExitTwoAndNothingTouched) {
   fs::remove_all(folder);
 }
 
+TEST(Session, AFullStandardOutputIsAFailureNotASuccess) {
+  std::string out;
+  EXPECT_EQ(run_program("selsort", ">/dev/full 2>/dev/null", out), 1);
+}
+
 TEST(Session, HelpAndVersion) {
   std::string out;
   ASSERT_EQ(run_program("selsort", "--help", out), 0);
