@@ -10,13 +10,9 @@
 #include "display/bar_display.h"
 #include "harness/generator.h"
 #include "pc/machine.h"
+#include "silent_screen.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 // The same pixels without the machine: an AND and an OR per pixel down one column, the rows
 // alternating between the two banks.
@@ -37,32 +33,19 @@ void plain_loop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void plot_bar(benchmark::State& state) {
-  SilentScreen screen;
-  pc::Machine machine(screen);
-  auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
-  sorttest::FILL_RECORDS(*w);
-  std::uint16_t slot = 1;
-  for (auto _ : state) {
-    sorttest::PLOT_BAR(*w, slot);
-    benchmark::DoNotOptimize(machine.video.data());
-    slot = static_cast<std::uint16_t>(slot % 639 + 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-// With a probe attached, to see what a trace costs when it is on; off, it must cost nothing.
+// A probe attached shows what an instrument such as the trace costs when it is on; with none
+// attached the redraw must cost what it always did.
 class CountingProbe final : public pc::Probe {
  public:
   void bar_plotted(std::uint16_t, const std::uint8_t*) override { ++plotted; }
   std::uint64_t plotted = 0;
 };
 
-void plot_bar_probed(benchmark::State& state) {
+void plot_bar(benchmark::State& state, bool probed) {
   SilentScreen screen;
   pc::Machine machine(screen);
   CountingProbe probe;
-  machine.attach(probe);
+  if (probed) machine.attach(probe);
   auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
   sorttest::FILL_RECORDS(*w);
   std::uint16_t slot = 1;
@@ -77,8 +60,8 @@ void plot_bar_probed(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(plain_loop);
-BENCHMARK(plot_bar);
-BENCHMARK(plot_bar_probed);
+BENCHMARK_CAPTURE(plot_bar, untraced, false);
+BENCHMARK_CAPTURE(plot_bar, probed, true);
 
 // Prints the ratio of the redraw to the plain loop after the usual report.
 int main(int argc, char** argv) {
@@ -90,7 +73,7 @@ int main(int argc, char** argv) {
       for (const Run& run : runs) {
         const std::string name = run.benchmark_name();
         if (name == "plain_loop") plain = run.GetAdjustedRealTime();
-        if (name == "plot_bar") plot = run.GetAdjustedRealTime();
+        if (name == "plot_bar/untraced") plot = run.GetAdjustedRealTime();
       }
     }
   } reporter;

@@ -6,13 +6,9 @@
 #include "harness/driver.h"
 #include "pc/machine.h"
 #include "programs/descriptions.h"
+#include "silent_screen.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program) {
   std::uint64_t cycles = 0;

@@ -8,14 +8,13 @@ namespace {
 
 constexpr std::array OPTIONS{
     OptionSpec{"display", ValueKind::Required, "none|terminal|window",
-               "how the emulated PC is shown (none: console text to standard output, keys from "
-               "standard input)"},
+               "how the PC is shown; none: text to standard output, keys from standard input"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
-               "start the emulated clock at this time of day instead of the host's"},
+               "start the emulated clock at this time of day, not the host's"},
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
-               "time of day from the emulated PC's cost model (default) or the host's real clock"},
+               "time of day from the emulated PC's work (default) or the host's clock"},
     OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
     OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
 };

@@ -90,6 +90,10 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     code = exit.code;
   }
   screen->detach(machine);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    complain(program_name, "standard output: write error");
+    code = 1;
+  }
 
   if (screenshot_file.is_open()) {
     if (auto problem = write_png(screenshot_file.stream(), capture.picture); !problem.empty()) {

@@ -1,7 +1,7 @@
 // The programs end to end, as built executables: transcript, trace and determinism.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "programs/descriptions.h"
@@ -48,23 +48,48 @@ void expect_group(const std::string& first, const std::string& second, const std
 
 class Programs : public ::testing::TestWithParam<ProgramCase> {};
 
+// Whether `line` is a time line: " HH:MM:SS.hh" (the hour's tens digit blank when 0), CR LF.
+bool is_time_line(const std::string& line) {
+  const std::string shape = " 9d:5d:5d.dd\r\n";
+  if (line.size() != shape.size() || line[1] == '0') return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = line[i];
+    const bool ok = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                    : shape[i] == '5' ? c >= '0' && c <= '5'
+                    : shape[i] == '9' ? c == ' ' || c == '1' || c == '2'
+                                      : c == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 TEST_P(Programs, TranscriptHeadless) {
   const ProgramCase& c = GetParam();
   std::string out;
   ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", out), 0);
-  const std::string time = "( [ 12][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2})\r\n";
-  std::string pattern = std::string(" Sorting test and diagnose program\\.") +
-                        std::regex_replace(std::string(c.first_half) + c.second_half,
-                                           std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                        "\r\r" + (c.heap ? "\r" : "") + time + time + time + (c.heap ? "\r\n" + time + time + time : "") +
-                        "\r\n finis\\.\r\n\r";
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(out, m, std::regex(pattern))) << out;
+  const std::string prefix = std::string(" Sorting test and diagnose program.") + c.first_half + c.second_half +
+                             (c.heap ? "\r\r\r" : "\r\r");
+  const std::string suffix = "\r\n finis.\r\n\r";
+  constexpr std::size_t LINE = 14;
+  const std::size_t groups = c.heap ? 2 : 1;
+  ASSERT_EQ(out.size(), prefix.size() + groups * 3 * LINE + (groups - 1) * 2 + suffix.size()) << out;
+  EXPECT_EQ(out.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(out.substr(out.size() - suffix.size()), suffix);
+  std::vector<std::string> times;
+  for (std::size_t group = 0, at = prefix.size(); group < groups; ++group, at += 2) {
+    for (int line = 0; line < 3; ++line, at += LINE) {
+      times.push_back(out.substr(at, LINE));
+      EXPECT_TRUE(is_time_line(times.back())) << times.back();
+    }
+    if (group + 1 < groups) {
+      EXPECT_EQ(out.substr(at, 2), "\r\n");
+    }
+  }
   if (c.heap) {
-    expect_group(m[1], m[2], m[3], true);
-    expect_group(m[4], m[5], m[6], false);
+    expect_group(times[0], times[1], times[2], true);
+    expect_group(times[3], times[4], times[5], false);
   } else {
-    expect_group(m[1], m[2], m[3], false);
+    expect_group(times[0], times[1], times[2], false);
   }
   std::string again;
   ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", again), 0);
