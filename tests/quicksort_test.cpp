@@ -1,5 +1,5 @@
 // QuickSort: its worked partitions, the edges of a stage, the choice of the next subfile and the
-// run on the generated records.
+// run on the generated records; with the Singleton sort, what both quicksorts leave behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,64 +8,35 @@
 
 #include "pc/cost_model.h"
 #include "sorts/quicksort.h"
+#include "sorts/singleton_sort.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
 namespace {
 
-constexpr SubfileEntry WAITING{200, 201};  // a subfile pushed before the stages under test
-
-void set_subfile(WorkArea& w, std::uint16_t first, std::uint16_t last) {
-  w.subfile_first = first;
-  w.subfile_last = last;
-}
-
-struct StageCase {
-  std::uint16_t first, last;           // the subfile the stage works on
-  std::vector<Exchange> exchanges;     // every SWAP_RECORDS of the stage, in order
-  std::uint16_t next_first, next_last; // the subfile chosen next
-  std::int16_t waiting;                // stack count afterwards
-};
-
-// The stages of the nine-slot example, from its first partition to the pop below it.
+// The stages of the nine-slot example, from its first partition to the pop below it; YC in slot
+// 110 stops the upward scans.
 const StageCase EXAMPLE_STAGES[] = {
-    {101, 109, {{109, 103}, {108, 104}, {107, 106}, {106, 101}}, 107, 109, 2},
-    {107, 109, {{109, 107}}, 107, 108, 2},
-    {107, 108, {{108, 107}}, 101, 105, 1},
-    {101, 105, {{105, 104}, {104, 101}}, 101, 103, 1},
-    {101, 103, {{101, 101}}, 102, 103, 1},
-    {102, 103, {{102, 102}}, WAITING.first, WAITING.last, 0},
+    {101, 109, {{109, 103}, {108, 104}, {107, 106}, {106, 101}}, "KE BX HH MC AD MC YB MC QA YC", 107, 109, 2},
+    {107, 109, {{109, 107}}, "KE BX HH MC AD MC QA MC YB YC", 107, 108, 2},
+    {107, 108, {{108, 107}}, "KE BX HH MC AD MC MC QA YB YC", 101, 105, 1},
+    {101, 105, {{105, 104}, {104, 101}}, "AD BX HH KE MC MC MC QA YB YC", 101, 103, 1},
+    {101, 103, {{101, 101}}, "AD BX HH KE MC MC MC QA YB YC", 102, 103, 1},
+    {102, 103, {{102, 102}}, "AD BX HH KE MC MC MC QA YB YC", WAITING.first, WAITING.last, 0},
 };
 
 TEST(QuickSortExample, EachStageMakesExactlyItsExchangesAndChoosesItsNextSubfile) {
   Bench b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH", "YC"}, 101);
-  b.w.stack.entry[0] = WAITING;
-  b.w.stack.count = 1;
-  set_subfile(b.w, 101, 109);
-  for (const StageCase& stage : EXAMPLE_STAGES) {
-    SCOPED_TRACE(std::to_string(stage.first) + ".." + std::to_string(stage.last));
-    ASSERT_EQ(b.w.subfile_first, stage.first);
-    ASSERT_EQ(b.w.subfile_last, stage.last);
-    b.plots.slots.clear();
-    EXPECT_TRUE(quicksort_stage(b.w));
-    EXPECT_EQ(b.plots.slots.size(), 2 * stage.exchanges.size());
-    EXPECT_EQ(exchanges_of(b.plots), stage.exchanges);
-    EXPECT_EQ(b.w.subfile_first, stage.next_first);
-    EXPECT_EQ(b.w.subfile_last, stage.next_last);
-    EXPECT_EQ(b.w.stack.count, stage.waiting);
-  }
-  EXPECT_EQ(b.keys(101, 109), "AD BX HH KE MC MC MC QA YB");
-  EXPECT_EQ(b.key_at(110), "YC");
+  expect_stages(b, EXAMPLE_STAGES, quicksort_stage, 101, 110);
 }
 
 TEST(QuickSortExample, FirstStagePlacesThePivotAndPushesTheLargerLeftSide) {
   Bench b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH", "YC"}, 101);
   const Record pivot = b.w.records[101];
-  set_subfile(b.w, 101, 109);
+  b.set_subfile(101, 109);
   quicksort_stage(b.w);
-  EXPECT_EQ(b.keys(101, 109), "KE BX HH MC AD MC YB MC QA");
   EXPECT_EQ(b.w.records[106], pivot);
   EXPECT_EQ(b.w.PivotRecord(), pivot);  // copied whole, never written back
   EXPECT_EQ(b.w.stack.entry[0].first, 101);
@@ -95,12 +66,8 @@ TEST_P(QuickSortStageEdges, MakesExactlyTheseExchanges) {
   const EdgeCase& c = GetParam();
   Bench b;
   start_quicksort(b.w);
-  std::uint16_t slot = c.first;
-  for (std::string_view key : c.keys) {
-    b.w.records[slot] = make_record(key, slot);
-    ++slot;
-  }
-  set_subfile(b.w, c.first, c.last);
+  b.set_keys(c.keys, c.first);
+  b.set_subfile(c.first, c.last);
   quicksort_stage(b.w);
   EXPECT_EQ(exchanges_of(b.plots), c.exchanges);
   EXPECT_EQ(b.keys(c.first, c.last), c.keys_after);
@@ -112,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, QuickSortStageEdges, ::testing::ValuesIn(STAGE_E
 TEST(QuickSortStage, TwoEqualKeysExchangeTheirRecordsWhole) {
   Bench b;
   b.set_keys({"MC", "MC", "YC"}, 101);
-  set_subfile(b.w, 101, 102);
+  b.set_subfile(101, 102);
   quicksort_stage(b.w);
   EXPECT_EQ(b.record_text(101), "MC 0102");
   EXPECT_EQ(b.record_text(102), "MC 0101");
@@ -146,7 +113,7 @@ TEST_P(QuickSortChoice, PushesTheLargerSideAndTakesTheOther) {
   start_quicksort(b.w);
   b.w.stack.entry[0] = WAITING;
   b.w.stack.count = 1;
-  set_subfile(b.w, c.first, c.last);
+  b.set_subfile(c.first, c.last);
   EXPECT_TRUE(choose_next_subfile(b.w, c.pivot_slot));
   EXPECT_EQ(b.w.subfile_first, c.next_first);
   EXPECT_EQ(b.w.subfile_last, c.next_last);
@@ -163,16 +130,29 @@ INSTANTIATE_TEST_SUITE_P(Rules, QuickSortChoice, ::testing::ValuesIn(CHOICES),
 TEST(QuickSortChoice, NothingLeftWhenBothSidesAreSortedAndNoneWaits) {
   Bench b;
   start_quicksort(b.w);
-  set_subfile(b.w, 10, 12);
+  b.set_subfile(10, 12);
   EXPECT_FALSE(choose_next_subfile(b.w, 11));
   EXPECT_EQ(b.w.stack.count, 0);
 }
 
-TEST(QuickSortRun, SortsTheGeneratedRecordsBetweenItsSentinels) {
+struct QuicksortCase {
+  const char* name;
+  void (*sort)(WorkArea&);
+  std::size_t exchanges;  // SWAP_RECORDS and exchanging COMPARE_EXCHANGEs on the generated records
+};
+
+const QuicksortCase QUICKSORTS[] = {
+    {"QuickSort", QuickSort, 1456},
+    {"SingletonSort", SINGLETON_SORT, 1738},
+};
+
+class Quicksorts : public ::testing::TestWithParam<QuicksortCase> {};
+
+TEST_P(Quicksorts, SortTheGeneratedRecordsBetweenTheirSentinels) {
   Bench b;
   const auto records = b.contents();
   const auto beyond = b.contents(SORT_LAST + 2, FILL_COUNT);
-  QuickSort(b.w);
+  GetParam().sort(b.w);
   EXPECT_TRUE(b.ascending());
   EXPECT_EQ(b.contents(), records);
   EXPECT_EQ(b.contents(SORT_LAST + 2, FILL_COUNT), beyond);
@@ -183,15 +163,18 @@ TEST(QuickSortRun, SortsTheGeneratedRecordsBetweenItsSentinels) {
   EXPECT_EQ(b.w.stack.count, 0);
 }
 
-TEST(QuickSortRun, RedrawsOnlyTheSlotsOfItsExchanges) {
+TEST_P(Quicksorts, RedrawOnlyTheSlotsOfTheirExchanges) {
   Bench b;
-  QuickSort(b.w);
+  GetParam().sort(b.w);
   // Two redraws per exchange and none else: the sentinel and pivot stores draw nothing.
   EXPECT_EQ(b.plots.slots.size(), 2 * b.machine.clock.tally(pc::Tally::Exchanges));
-  EXPECT_EQ(exchanges_of(b.plots).size(), 1456U);
+  EXPECT_EQ(exchanges_of(b.plots).size(), GetParam().exchanges);
   EXPECT_TRUE(std::all_of(b.plots.slots.begin(), b.plots.slots.end(),
                           [](std::uint16_t slot) { return slot >= 1 && slot <= SORT_LAST; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Run, Quicksorts, ::testing::ValuesIn(QUICKSORTS),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(QuickSortRun, StackNeverHoldsMoreThanFiveEntries) {
   Bench stepped;

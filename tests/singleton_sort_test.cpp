@@ -14,13 +14,6 @@
 namespace sorttest::testing {
 namespace {
 
-constexpr SubfileEntry WAITING{200, 201};  // a subfile pushed before the stages under test
-
-void set_subfile(WorkArea& w, std::uint16_t first, std::uint16_t last) {
-  w.subfile_first = first;
-  w.subfile_last = last;
-}
-
 std::uint64_t compare_exchanges(const Bench& b) { return b.machine.clock.tally(pc::Tally::Comparisons); }
 
 struct CompareExchangeCase {
@@ -49,14 +42,6 @@ TEST(CompareExchange, ExchangesOnlyWhenTheFirstKeyIsAbove) {
   }
 }
 
-struct StageCase {
-  std::uint16_t first, last;
-  std::vector<Exchange> exchanges;  // SWAP_RECORDS and exchanging COMPARE_EXCHANGEs, in order
-  const char* keys_after;           // of 101..109
-  std::uint16_t next_first, next_last;
-  std::int16_t waiting;
-};
-
 // The stages of the nine-slot example, from its first partition to the pop below it.
 const StageCase EXAMPLE_STAGES[] = {
     {101, 109, {{105, 102}, {101, 102}, {102, 109}, {105, 103}, {103, 102}}, "AD BX HH MC QA YB KE MC MC", 101, 102, 2},
@@ -69,28 +54,13 @@ const StageCase EXAMPLE_STAGES[] = {
 TEST(SingletonExample, EachStageMakesExactlyItsExchangesAndChoosesItsNextSubfile) {
   Bench b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH"}, 101);
-  b.w.stack.entry[0] = WAITING;
-  b.w.stack.count = 1;
-  set_subfile(b.w, 101, 109);
-  for (const StageCase& stage : EXAMPLE_STAGES) {
-    SCOPED_TRACE(std::to_string(stage.first) + ".." + std::to_string(stage.last));
-    ASSERT_EQ(b.w.subfile_first, stage.first);
-    ASSERT_EQ(b.w.subfile_last, stage.last);
-    b.plots.slots.clear();
-    EXPECT_TRUE(singleton_stage(b.w));
-    EXPECT_EQ(b.plots.slots.size(), 2 * stage.exchanges.size());
-    EXPECT_EQ(exchanges_of(b.plots), stage.exchanges);
-    EXPECT_EQ(b.keys(101, 109), stage.keys_after);
-    EXPECT_EQ(b.w.subfile_first, stage.next_first);
-    EXPECT_EQ(b.w.subfile_last, stage.next_last);
-    EXPECT_EQ(b.w.stack.count, stage.waiting);
-  }
+  expect_stages(b, EXAMPLE_STAGES, singleton_stage, 101, 109);
 }
 
 TEST(SingletonExample, MedianOfThreeThenPartitionAroundIt) {
   Bench b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH"}, 101);
-  set_subfile(b.w, 101, 109);
+  b.set_subfile(101, 109);
   median_of_three(b.w);
   EXPECT_EQ(b.keys(101, 109), "AD HH QA MC BX YB KE MC MC");
   EXPECT_EQ(compare_exchanges(b), 3U);  // the third because the second exchanged
@@ -103,7 +73,7 @@ TEST(SingletonExample, MedianOfThreeThenPartitionAroundIt) {
 TEST(SingletonExample, MedianOfThreeLeavesEqualKeysInPlace) {
   Bench b;
   b.set_keys({"MC", "QA", "YB", "KE", "MC", "MC"}, 104);
-  set_subfile(b.w, 104, 109);
+  b.set_subfile(104, 109);
   median_of_three(b.w);
   EXPECT_EQ(b.keys(104, 109), "MC MC QA KE MC YB");
   EXPECT_EQ(exchanges_of(b.plots), (std::vector<Exchange>{{106, 105}, {105, 109}}));
@@ -132,16 +102,13 @@ class SingletonShortSubfiles : public ::testing::TestWithParam<ShortCase> {};
 TEST_P(SingletonShortSubfiles, SortedByCompareExchanges) {
   const ShortCase& c = GetParam();
   Bench b;
-  std::uint16_t slot = 101;
-  for (std::string_view key : c.keys) {
-    b.w.records[slot] = make_record(key, slot);
-    ++slot;
-  }
-  set_subfile(b.w, 101, static_cast<std::uint16_t>(slot - 1));
+  const auto last = static_cast<std::uint16_t>(101 + c.keys.size() - 1);
+  b.set_keys(c.keys, 101);
+  b.set_subfile(101, last);
   sort_short_subfile(b.w);
   EXPECT_EQ(exchanges_of(b.plots), c.exchanges);
   EXPECT_EQ(compare_exchanges(b), c.calls);
-  EXPECT_EQ(b.keys(101, static_cast<std::uint16_t>(slot - 1)), c.keys_after);
+  EXPECT_EQ(b.keys(101, last), c.keys_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, SingletonShortSubfiles, ::testing::ValuesIn(SHORT_SUBFILES),
@@ -150,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, SingletonShortSubfiles, ::testing::ValuesIn(SHOR
 TEST(SingletonStage, FourRecordsExchangeTheSecondSlotWithItself) {
   Bench b;
   b.set_keys({"BB", "AA", "CC", "DD"}, 101);
-  set_subfile(b.w, 101, 104);
+  b.set_subfile(101, 104);
   median_of_three(b.w);
   EXPECT_EQ(exchanges_of(b.plots), (std::vector<Exchange>{{102, 102}, {101, 102}}));
   EXPECT_EQ(b.keys(101, 104), "AA BB CC DD");
@@ -212,25 +179,6 @@ TEST(SingletonRun, StageAndCompareExchangeCountsOnTheGeneratedRecords) {
   Bench whole;
   SINGLETON_SORT(whole.w);
   EXPECT_EQ(b.plots.slots, whole.plots.slots);  // the stages are the routine
-}
-
-TEST(SingletonRun, SortsTheGeneratedRecordsBetweenItsSentinels) {
-  Bench b;
-  const auto records = b.contents();
-  const auto beyond = b.contents(SORT_LAST + 2, FILL_COUNT);
-  SINGLETON_SORT(b.w);
-  EXPECT_TRUE(b.ascending());
-  EXPECT_EQ(b.contents(), records);
-  EXPECT_EQ(b.contents(SORT_LAST + 2, FILL_COUNT), beyond);
-  EXPECT_EQ(b.record_text(0), "AA ----");
-  EXPECT_EQ(b.record_text(SORT_LAST + 1), "ZZ ++++");
-  EXPECT_EQ(b.w.records[0], LOW_SENTINEL);
-  EXPECT_EQ(b.w.records[SORT_LAST + 1], HIGH_SENTINEL);
-  EXPECT_EQ(b.w.stack.count, 0);
-  // Two redraws per exchange and none else: the sentinel and pivot stores draw nothing.
-  EXPECT_EQ(b.plots.slots.size(), 2 * b.machine.clock.tally(pc::Tally::Exchanges));
-  EXPECT_TRUE(std::all_of(b.plots.slots.begin(), b.plots.slots.end(),
-                          [](std::uint16_t slot) { return slot >= 1 && slot <= SORT_LAST; }));
 }
 
 }  // namespace

@@ -31,10 +31,39 @@ Record make_record(std::string_view key, unsigned serial) {
 }
 
 void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
+  set_keys(std::vector<std::string_view>(keys), first_slot);
+}
+
+void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
   for (std::string_view key : keys) {
     w.records[slot] = make_record(key, slot);
     ++slot;
+  }
+}
+
+void Bench::set_subfile(std::uint16_t first, std::uint16_t last) {
+  w.subfile_first = first;
+  w.subfile_last = last;
+}
+
+void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+                   std::uint16_t shown_last) {
+  b.w.stack.entry[0] = WAITING;
+  b.w.stack.count = 1;
+  b.set_subfile(stages.front().first, stages.front().last);
+  for (const StageCase& c : stages) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    ASSERT_EQ(b.w.subfile_first, c.first);
+    ASSERT_EQ(b.w.subfile_last, c.last);
+    b.plots.slots.clear();
+    EXPECT_TRUE(stage(b.w));
+    EXPECT_EQ(b.plots.slots.size(), 2 * c.exchanges.size());
+    EXPECT_EQ(exchanges_of(b.plots), c.exchanges);
+    EXPECT_EQ(b.keys(shown_first, shown_last), c.keys_after);
+    EXPECT_EQ(b.w.subfile_first, c.next_first);
+    EXPECT_EQ(b.w.subfile_last, c.next_last);
+    EXPECT_EQ(b.w.stack.count, c.waiting);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,9 @@ struct Bench {
 
   // Slots 1.. get records with these two-letter keys, serials 0001.. (the rest stay as they are).
   void set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot = 1);
+  void set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot = 1);
+  // Makes first..last the quicksorts' current subfile.
+  void set_subfile(std::uint16_t first, std::uint16_t last);
   std::string key_at(std::uint16_t slot) const;
   std::string record_text(std::uint16_t slot) const;  // first seven bytes, "NB 0001"
   // The keys of slots first..last, separated by blanks: "AD BX HH".
@@ -55,6 +59,25 @@ struct Bench {
   std::unique_ptr<WorkArea> work;
   WorkArea& w;
 };
+
+// One stage of a quicksort's worked example: the subfile it works on, every exchange it makes in
+// order, the keys of the example's slots afterwards, the subfile it chooses next and how many
+// subfiles then wait.
+struct StageCase {
+  std::uint16_t first, last;
+  std::vector<Exchange> exchanges;
+  const char* keys_after;
+  std::uint16_t next_first, next_last;
+  std::int16_t waiting;
+};
+
+// A subfile pushed before the stages under test, so that their last pop has something to take.
+inline constexpr SubfileEntry WAITING{200, 201};
+
+// Starts `stage` on the first case's subfile with WAITING on the stack and runs it once per
+// case, checking each; `shown_first` and `shown_last` are the slots whose keys the cases give.
+void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+                   std::uint16_t shown_last);
 
 Record make_record(std::string_view key, unsigned serial);
 
