@@ -23,8 +23,8 @@ void start_quicksort(WorkArea& w);
 
 // Copies slot `pivot_slot` into the PivotRecord, then scans up from pivot_slot + 1 and down from
 // `j` - 1, exchanging each pair of slots the scans stop on, until they meet or cross; answers
-// where the downward scan stopped. Assumes a key not below the pivot's at or above slot j, so
-// that the upward scan stops; the pivot in its slot stops the downward one.
+// where the downward scan stopped. Assumes slot j holds a key not below the pivot's, so that the
+// upward scan stops there at the latest; the pivot in its slot stops the downward one.
 std::uint16_t partition_scans(WorkArea& w, std::uint16_t pivot_slot, std::uint16_t j);
 
 // With l..r partitioned around slot j, pushes the larger side when both sides need sorting and
