@@ -14,6 +14,8 @@
 namespace sorttest::testing {
 namespace {
 
+// The COMPARE_EXCHANGE calls so far, as long as no partition scan has run: they are then the only
+// key comparisons.
 std::uint64_t compare_exchanges(const Bench& b) { return b.machine.clock.tally(pc::Tally::Comparisons); }
 
 struct CompareExchangeCase {
