@@ -63,10 +63,14 @@ std::uint64_t full_walks_on_equal_keys() {
 }
 
 TEST(HeapBuilds, OnEqualKeysExchangeNothing) {
-  SCOPED_TRACE("HEAP_INIT: one comparison for each record after the first");
-  expect_build_on(HEAP_INIT, same_key, {}, SORT_LAST - 1u);
-  SCOPED_TRACE("HeapInit2: every walk still runs to a leaf");
-  expect_build_on(HeapInit2, same_key, {}, full_walks_on_equal_keys());
+  {
+    SCOPED_TRACE("HEAP_INIT: one comparison for each record after the first");
+    expect_build_on(HEAP_INIT, same_key, {}, SORT_LAST - 1u);
+  }
+  {
+    SCOPED_TRACE("HeapInit2: every walk still runs to a leaf");
+    expect_build_on(HeapInit2, same_key, {}, full_walks_on_equal_keys());
+  }
 }
 
 TEST(HeapInit2, FollowsTheLeftOfEqualChildrenAndLeavesEqualKeysInPlace) {
