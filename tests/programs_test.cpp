@@ -1,7 +1,6 @@
 // The programs end to end, as built executables: transcript, trace and determinism.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "programs/descriptions.h"
@@ -55,23 +54,52 @@ void expect_group(const std::string& first, const std::string& second, const std
 
 class Programs : public ::testing::TestWithParam<ProgramCase> {};
 
+// " HH:MM:SS.hh" with the hour's tens digit blank when 0.
+bool is_time_line(const std::string& line) {
+  static constexpr std::string_view FORM = " h9:59:59.99";  // h: blank, 1 or 2; 9 and 5: up to
+  if (line.size() != FORM.size()) return false;
+  for (std::size_t i = 0; i < FORM.size(); ++i) {
+    const char want = FORM[i];
+    const char got = line[i];
+    const bool ok = want == 'h'   ? (got == ' ' || got == '1' || got == '2')
+                    : want == '9' ? (got >= '0' && got <= '9')
+                    : want == '5' ? (got >= '0' && got <= '5')
+                                  : got == want;
+    if (!ok) return false;
+  }
+  return true;
+}
+
 TEST_P(Programs, TranscriptHeadless) {
   const ProgramCase& c = GetParam();
   std::string out;
   ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", out), 0);
-  const std::string time = "( [ 12][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2})\r\n";
-  std::string pattern = std::string(" Sorting test and diagnose program\\.") +
-                        std::regex_replace(std::string(c.first_half) + c.second_half,
-                                           std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                        "\r\r" + (c.heap ? "\r" : "") + time + time + time + (c.heap ? "\r\n" + time + time + time : "") +
-                        "\r\n finis\\.\r\n\r";
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(out, m, std::regex(pattern))) << out;
+  // The title and the two halves of the test name, then the echoed Enter of each pause before
+  // the report; the report's rows; " finis." and the last pause's Enter.
+  const std::string head = std::string(" Sorting test and diagnose program.") + c.first_half + c.second_half + "\r\r" +
+                           (c.heap ? "\r" : "");
+  const std::string tail = "\r\n finis.\r\n\r";
+  ASSERT_TRUE(out.starts_with(head)) << out;
+  ASSERT_TRUE(out.ends_with(tail)) << out;
+  ASSERT_GE(out.size(), head.size() + tail.size());
+  const std::string report = out.substr(head.size(), out.size() - head.size() - tail.size());
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2)
+    rows.push_back(report.substr(at, end - at));
+  ASSERT_TRUE(report.ends_with("\r\n")) << report;  // nothing after the last row
   if (c.heap) {
-    expect_group(m[1], m[2], m[3], true);
-    expect_group(m[4], m[5], m[6], false);
+    ASSERT_EQ(rows.size(), 7u) << report;
+    EXPECT_EQ(rows[3], "");  // one empty row between the groups
+    rows.erase(rows.begin() + 3);
   } else {
-    expect_group(m[1], m[2], m[3], false);
+    ASSERT_EQ(rows.size(), 3u) << report;
+  }
+  for (const auto& row : rows) EXPECT_TRUE(is_time_line(row)) << row;
+  if (c.heap) {
+    expect_group(rows[0], rows[1], rows[2], true);
+    expect_group(rows[3], rows[4], rows[5], false);
+  } else {
+    expect_group(rows[0], rows[1], rows[2], false);
   }
   std::string again;
   ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", again), 0);
