@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "display/bar_display.h"
 #include "pc/cost_model.h"
+#include "sorts/element_operations.h"
 
 namespace sorttest {
 
@@ -14,18 +14,9 @@ bool heap_key_less(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 
-void HEAP_SWAP(WorkArea& w) {
-  w.pc.clock.charge(pc::cost::RECORD_EXCHANGE);
-  std::swap(w.records[w.HEAP_CHILD], w.records[w.HEAP_NODE]);
-  PLOT_BAR(w, w.HEAP_CHILD);
-  PLOT_BAR(w, w.HEAP_NODE);
-}
-
-void HEAP_MOVE(WorkArea& w) {
-  w.pc.clock.charge(pc::cost::RECORD_COPY);
-  w.records[w.HEAP_NODE] = w.records[w.HEAP_CHILD];
-  PLOT_BAR(w, w.HEAP_NODE);
-}
+// The heap's exchange and move are the element operations on the slots the heap words name.
+void HEAP_SWAP(WorkArea& w) { SWAP_RECORDS(w, w.HEAP_CHILD, w.HEAP_NODE); }
+void HEAP_MOVE(WorkArea& w) { COPY_RECORD(w, w.HEAP_CHILD, w.HEAP_NODE); }
 
 void climb(WorkArea& w, const HeapShape& shape) {
   // An equal key ends the climb: the record stays below its parent.

@@ -152,11 +152,7 @@ class Chains : public ::testing::TestWithParam<ChainCase> {};
 TEST_P(Chains, OneInsertion) {
   const ChainCase& c = GetParam();
   Bench b;
-  std::uint16_t slot = 1;
-  for (std::string_view key : c.keys) {
-    b.w.records[slot] = make_record(key, slot);
-    ++slot;
-  }
+  b.set_keys(c.keys);
   b.w.outer = c.i;
   insert_into_chain(b.w, c.gap);
   EXPECT_EQ(b.plots.slots, c.plots);

@@ -41,7 +41,7 @@ void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uin
 std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
 std::string same_key(std::uint16_t) { return "MM"; }
 
-void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
+void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
   for (std::string_view key : keys) {
     w.records[slot] = make_record(key, slot);

@@ -31,7 +31,7 @@ struct Bench {
   explicit Bench(const char* test_name_text = "  Testing.\r\n$");
 
   // Slots 1.. get records with these two-letter keys, serials 0001.. (the rest stay as they are).
-  void set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot = 1);
+  void set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot = 1);
   std::string key_at(std::uint16_t slot) const;
   std::string record_text(std::uint16_t slot) const;  // first seven bytes, "NB 0001"
   // Whether slots first..last ascend by key.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace sorttest::testing {
@@ -65,6 +66,7 @@ void expect_sort_facts(const HeapRunFacts& facts) {
     EXPECT_EQ(b.plots.slots.front(), 0);
   } else {
     EXPECT_EQ(b.w.records[0], slot_0);
+    EXPECT_EQ(std::count(b.plots.slots.begin(), b.plots.slots.end(), 0), 0);
     // Only exchanges, each plotted upper slot first while sinking; the one exchange per
     // extraction that plots the higher slot first is the root's with the last slot, 639 down to 2.
     ASSERT_EQ(b.plots.slots.size(), 2 * exchanges);
@@ -83,11 +85,7 @@ void expect_sort_facts(const HeapRunFacts& facts) {
 
 void expect_small_heap_case(const SmallHeapCase& c) {
   Bench b;
-  std::uint16_t slot = 1;
-  for (std::string_view key : c.keys) {
-    b.w.records[slot] = make_record(key, slot);
-    ++slot;
-  }
+  b.set_keys(c.keys);
   const Record slot_0 = b.w.records[0];
   b.w.HEAP_SIZE = c.heap_size;
   c.routine(b.w);
@@ -108,11 +106,7 @@ std::ostream& operator<<(std::ostream& out, const ChildChoiceCase& c) { return o
 
 void expect_child_choice(bool (*choose)(WorkArea&, std::uint16_t end), const ChildChoiceCase& c) {
   Bench b;
-  std::uint16_t slot = 1;
-  for (std::string_view key : c.keys) {
-    b.w.records[slot] = make_record(key, slot);
-    ++slot;
-  }
+  b.set_keys(c.keys);
   b.w.HEAP_NODE = c.node;
   EXPECT_EQ(choose(b.w, c.end), c.has_child);
   if (c.has_child) {
