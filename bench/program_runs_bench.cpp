@@ -29,6 +29,12 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
 }  // namespace
 
 BENCHMARK_CAPTURE(whole_run, selsort, &sorttest::SELSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, inssort, &sorttest::INSSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, shlsort, &sorttest::SHLSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, heapsort, &sorttest::HEAPSORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, heapsrt2, &sorttest::HEAPSRT2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, heapsrt4, &sorttest::HEAPSRT4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_run, heapsrt5, &sorttest::HEAPSRT5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_run, quiksort, &sorttest::QUIKSORT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_run, sngsort, &sorttest::SNGSORT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_run, dstsort, &sorttest::DSTSORT)->Unit(benchmark::kMillisecond);

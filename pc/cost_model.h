@@ -49,15 +49,21 @@ inline constexpr Cost KEY_COMPARE{Tally::Comparisons, 140};
 
 // An exchange of two 8-byte records as four 16-bit words (MOV, XCHG with memory, MOV: about 65
 // each over the 8-bit bus), with the address computation and the call; its two bars are extra.
+// A heap exchange costs the same: its slots come from the heap words instead of arguments.
 inline constexpr Cost RECORD_EXCHANGE{Tally::Exchanges, 340};
 
 // A copy of one 8-byte record (REP MOVSW of four words, about 110) with setup and call; its bar
-// is extra.
+// is extra. Also a heap move, with its slots taken from the heap words.
 inline constexpr Cost RECORD_COPY{Tally::Moves, 200};
 
-// A heap routine's comparison: the two slot addresses from the heap words (shifts), up to two
-// byte compares, and the answer tested by the caller.
+// A heap routine's comparison (with the parent, the sibling or the rival child): the two slot
+// addresses from the heap words (shifts), up to two byte compares, and the answer tested by the
+// caller.
 inline constexpr Cost HEAP_COMPARE{Tally::Comparisons, 150};
+
+// A heap routine's parent test that finds the root and answers without reading a key: the
+// call, the parent computed from the heap word (a shift or a subtraction) and tested.
+inline constexpr Cost HEAP_ROOT_TEST{Tally::Other, 40};
 
 // A partition scan's step: the index moved, one slot's key compared with the pivot's key held
 // apart from the array, and the loop branch; no call.

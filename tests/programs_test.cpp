@@ -11,21 +11,29 @@ namespace sorttest::testing {
 namespace {
 
 struct ProgramCase {
-  const ProgramDescription* description;
   const char* program;
-  const char* first_half;   // the test name up to its inner "$" (or all of it)
-  const char* second_half;  // what the second print writes
-  bool heap;                // two timed phases
-  std::size_t sort_redraws; // bars plotted by the timed routines, in trace lines
+  const char* first_half;    // the test name up to its inner "$" (or all of it)
+  const char* second_half;   // what the second print writes
+  bool heap;                 // two timed phases
+  std::size_t sort_redraws;  // bars plotted by the timed routines, in trace lines
+  const ProgramDescription* description;
+  std::size_t build_redraws = 0;  // of them, the heap build's
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.program; }
 
 const ProgramCase PROGRAMS[] = {
-    {&SELSORT, "selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2},
-    {&QUIKSORT, "quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2},
-    {&SNGSORT, "sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2},
-    {&DSTSORT, "dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2},
+    {"selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2, &SELSORT},
+    {"inssort", "  Testing Insertion sort.\r\n", "\r\n", false, 101035, &INSSORT},
+    {"shlsort", "  Testing Shell sort.\r\n", "\r\n", false, 11169, &SHLSORT},
+    // A heap build's redraws are two per exchange: 780, 474, 311 and 179 exchanges.
+    {"heapsort", "  Testing HEAP_INIT ", "and HEAP_SORT.\r\n", true, 11398, &HEAPSORT, 780 * 2},
+    {"heapsrt2", "  Testing HeapInit2 ", "and HEAP_SORT2.\r\n", true, 7463, &HEAPSRT2, 474 * 2},
+    {"heapsrt4", " Testing HEAP_INIT4 ", "and HEAP_SORT4.\r\n", true, 6610, &HEAPSRT4, 311 * 2},
+    {"heapsrt5", " Testing HEAP_INIT5 ", "and HEAP_SORT5.\r\n", true, 4823, &HEAPSRT5, 179 * 2},
+    {"quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2, &QUIKSORT},
+    {"sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2, &SNGSORT},
+    {"dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2, &DSTSORT},
 };
 
 int hundredths(const std::string& line) {
@@ -116,6 +124,9 @@ TEST_P(Programs, TraceHoldsPausesAndEveryRedraw) {
   EXPECT_EQ(lines[0], "pause");
   for (std::size_t i = 0; i < 638; ++i) EXPECT_TRUE(lines[1 + i].starts_with(std::to_string(639 - i) + " ")) << i;
   EXPECT_EQ(lines[639], "pause");
+  if (c.heap) {
+    EXPECT_EQ(lines[640 + c.build_redraws], "pause");  // between build and sort
+  }
   EXPECT_EQ(lines.back(), "pause");
 }
 

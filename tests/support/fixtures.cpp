@@ -34,6 +34,17 @@ void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t
   set_keys(std::vector<std::string_view>(keys), first_slot);
 }
 
+std::string key_of_value(unsigned value) {
+  return std::string{static_cast<char>('A' + value / 25), static_cast<char>('A' + value % 25)};
+}
+
+void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first, std::uint16_t last) {
+  for (std::uint16_t slot = first; slot <= last; ++slot) bench.w.records[slot] = make_record(key_of(slot), slot);
+}
+
+std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
+std::string same_key(std::uint16_t) { return "MM"; }
+
 void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
   for (std::string_view key : keys) {

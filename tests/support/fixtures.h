@@ -81,6 +81,15 @@ void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(Wo
 
 Record make_record(std::string_view key, unsigned serial);
 
+// The key with this value, 0 (AA) to 624 (YY), as the bars read keys.
+std::string key_of_value(unsigned value);
+// Gives slots first..last records with the keys `key_of(slot)` and their own slot as serial.
+void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first = 1,
+               std::uint16_t last = SORT_LAST);
+// Key patterns over slots 1..639: non-decreasing from AA to YY; all the same.
+std::string rising_key(std::uint16_t slot);
+std::string same_key(std::uint16_t slot);
+
 // Runs a built program with arguments and standard input from `input_file` (or /dev/null);
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
