@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,31 +39,6 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
     EXPECT_EQ(parsed.settings.stats, c.stats);
     EXPECT_EQ(parsed.settings.stats_path, c.path);
   }
-}
-
-// One phase's figures read back from a table row or from JSON, keyed by column name.
-using Figures = std::map<std::string, std::string>;
-
-std::vector<Figures> table_rows(const std::string& table) {
-  std::istringstream in(table);
-  std::string line;
-  std::getline(in, line);  // "<program>: the timed phases"
-  std::getline(in, line);
-  std::vector<std::string> names;
-  // "pixel writes", "emulated s" and "host ms" are two words each.
-  for (std::size_t at = 0; at < line.size();) {
-    const auto end = line.find("  ", at);
-    names.push_back(line.substr(at, end - at));
-    at = end == std::string::npos ? line.size() : line.find_first_not_of(' ', end);
-  }
-  std::vector<Figures> rows;
-  while (std::getline(in, line)) {
-    std::istringstream cells(line);
-    Figures row;
-    for (const auto& name : names) cells >> row[name];
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // Parses the JSON with Python's own parser and prints it as the table's columns.
@@ -122,7 +96,9 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
     EXPECT_EQ(with_table, plain);
     EXPECT_EQ(with_json, plain);
 
-    const auto table = table_rows(read_file(table_path));
+    std::string table_text = read_file(table_path);
+    ASSERT_TRUE(table_text.starts_with(std::string(c.program) + ": the timed phases\n"));
+    const auto table = parse_table(table_text.substr(table_text.find('\n') + 1));
     const auto json = json_rows(json_path);
     ASSERT_EQ(table.size(), c.phases.size());
     ASSERT_EQ(json.size(), c.phases.size());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,5 +56,10 @@ int run_program(std::string_view program, const std::string& arguments, std::str
 std::string program_path(std::string_view program);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
+
+// The rows of an aligned table whose cells are two or more spaces apart, each keyed by the
+// heading of its column in the first line.
+using Figures = std::map<std::string, std::string>;
+std::vector<Figures> parse_table(const std::string& text);
 
 }  // namespace sorttest::testing
