@@ -39,7 +39,8 @@ bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
 // Applies one option's value to the settings; answers the problem, or empty.
 // `given` tells an optional value that is empty from one that is absent.
 std::string apply(Settings& s, const OptionSpec& option, std::string_view value, bool given) {
-  const std::string shown = "'" + std::string(value) + "'";
+  // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
+  const std::string shown = std::string("'").append(value).append("'");
   if (option.name == "display") {
     if (value == "none") s.display = DisplayKind::None;
     else if (value == "terminal") s.display = DisplayKind::Terminal;
@@ -94,7 +95,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg.size() < 3 || !arg.starts_with("--")) {
-      result.error = "'" + std::string(arg) + "': unexpected argument (the programs take options only)";
+      result.error = std::string("'").append(arg).append("': unexpected argument (the programs take options only)");
       return result;
     }
     const auto equals = arg.find('=');
@@ -124,8 +125,8 @@ std::string usage_text(std::string_view program) {
                      "Options:\n";
   for (const auto& option : OPTIONS) {
     std::string left = "  --" + std::string(option.name);
-    if (option.value == ValueKind::Required) left += "=" + std::string(option.value_name);
-    if (option.value == ValueKind::Optional) left += "[=" + std::string(option.value_name) + "]";
+    if (option.value == ValueKind::Required) left.append("=").append(option.value_name);
+    if (option.value == ValueKind::Optional) left.append("[=").append(option.value_name).append("]");
     text += left;
     text += left.size() < 30 ? std::string(30 - left.size(), ' ') : std::string("\n") + std::string(30, ' ');
     text += std::string(option.help) + "\n";
