@@ -1,6 +1,10 @@
 // --stats: the cost accounting's counters cut into the timed phases, as a table and as JSON.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -148,6 +152,25 @@ TEST(Stats, PhasesAreTheClockReadingsInPairs) {
   EXPECT_EQ(phases[1].name, "sort");
   EXPECT_EQ(phases[1].count(pc::Tally::Comparisons), 0u);
   EXPECT_EQ(phases[1].count(pc::Tally::Exchanges), 2u);
+}
+
+TEST(Stats, JsonIntoAPipeLeavesThePipe) {
+  // A device or a pipe (/dev/stdout, say) is written into, not replaced by a file. The test
+  // holds the pipe's reading end open, so the program's write does not wait, and reads what
+  // the pipe holds once the program has ended.
+  const std::string fifo = temp_path("stats.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reading = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reading, 0);
+  std::string out;
+  EXPECT_EQ(run_program("selsort", "--stats=" + fifo, out), 0);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  ::close(reading);
+  EXPECT_TRUE(received.starts_with("{\n  \"program\": \"selsort\"")) << received;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::remove(fifo.c_str());
 }
 
 struct BadPathCase {
