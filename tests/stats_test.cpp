@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "pc/options.h"
 #include "pc/stats.h"
+#include "programs/descriptions.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
@@ -46,11 +48,11 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
 }
 
 // Parses the JSON with Python's own parser and prints it as the table's columns.
-std::vector<Figures> json_rows(const std::string& path) {
+std::vector<Figures> json_rows(const std::string& program, const std::string& path) {
   const std::string script =
       "import json,sys\n"
       "d=json.load(open(sys.argv[1]))\n"
-      "assert d['program']=='selsort'\n"
+      "assert d['program']==sys.argv[2]\n"
       "for p in d['phases']:\n"
       " print(p['phase'],p['comparisons'],p['exchanges'],p['moves'],p['redraws'],p['pixel_writes'],"
       "'%.6f'%p['emulated_seconds'],'%.6f'%(p['host_seconds']*1000))\n";
@@ -58,7 +60,7 @@ std::vector<Figures> json_rows(const std::string& path) {
   std::FILE* file = std::fopen(script_path.c_str(), "w");
   std::fputs(script.c_str(), file);
   std::fclose(file);
-  std::FILE* pipe = ::popen(("python3 " + script_path + " " + path).c_str(), "r");
+  std::FILE* pipe = ::popen(("python3 " + script_path + " " + path + " " + program).c_str(), "r");
   std::string out;
   char buffer[4096];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
@@ -77,47 +79,57 @@ std::vector<Figures> json_rows(const std::string& path) {
   return rows;
 }
 
-struct ProgramStats {
-  const char* program;
-  std::vector<Figures> phases;  // the counts the fixed data give, per phase
-};
-
-const ProgramStats PROGRAMS[] = {
-    // 634 exchanges of two bars each; 200 pixel writes a bar, 201 for the keys YX and YY.
-    {"selsort", {{{"phase", "sort"}, {"exchanges", "634"}, {"moves", "0"}, {"redraws", "1268"}}}},
+// What the fixed data make each program's timed phases count, where that is known: the
+// phases of the heap programs are build then sort. Every program of ALL_PROGRAMS is run; a
+// program without facts here is checked for the rest.
+const std::map<std::string, std::vector<Figures>> FACTS = {
+    {"selsort", {{{"exchanges", "634"}, {"moves", "0"}, {"redraws", "1268"}}}},
+    {"heapsort", {{{"exchanges", "780"}}, {}}},
+    {"heapsrt2", {{{"exchanges", "474"}}, {{"exchanges", "97"}}}},
+    {"heapsrt4", {{{"exchanges", "311"}}, {}}},
+    {"heapsrt5", {{{"exchanges", "179"}}, {{"exchanges", "66"}}}},
+    {"sngsort", {{{"exchanges", "365"}}}},
+    {"dstsort", {{{"exchanges", "1128"}}}},  // 601 in the first pass, 527 in the second
 };
 
 TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
-  for (const ProgramStats& c : PROGRAMS) {
-    SCOPED_TRACE(c.program);
-    const std::string table_path = temp_path(std::string(c.program) + ".stats.txt");
-    const std::string json_path = temp_path(std::string(c.program) + ".stats.json");
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    const std::string name(program->name);
+    SCOPED_TRACE(name);
+    const std::string table_path = temp_path(name + ".stats.txt");
+    const std::string json_path = temp_path(name + ".stats.json");
     std::string plain, with_table, with_json;
-    ASSERT_EQ(run_program(c.program, "--time 10:00:00.00", plain), 0);
-    ASSERT_EQ(run_program(c.program, "--time 10:00:00.00 --stats 2>" + table_path, with_table), 0);
-    ASSERT_EQ(run_program(c.program, "--time 10:00:00.00 --stats=" + json_path, with_json), 0);
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00", plain), 0);
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00 --stats 2>" + table_path, with_table), 0);
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00 --stats=" + json_path, with_json), 0);
     // The transcript is untouched by either form.
     EXPECT_EQ(with_table, plain);
     EXPECT_EQ(with_json, plain);
 
     std::string table_text = read_file(table_path);
-    ASSERT_TRUE(table_text.starts_with(std::string(c.program) + ": the timed phases\n"));
+    ASSERT_TRUE(table_text.starts_with(name + ": the timed phases\n"));
     const auto table = parse_table(table_text.substr(table_text.find('\n') + 1));
-    const auto json = json_rows(json_path);
-    ASSERT_EQ(table.size(), c.phases.size());
-    ASSERT_EQ(json.size(), c.phases.size());
-    for (std::size_t p = 0; p < c.phases.size(); ++p) {
-      for (const auto& [name, value] : c.phases[p]) EXPECT_EQ(table[p].at(name), value) << name;
-      // The same figures, but for the host's time, which differs from run to run.
-      for (const auto& [name, value] : table[p]) {
-        if (name == "host ms")
-          EXPECT_GT(std::stod(json[p].at(name)), 0.0);
-        else if (name == "emulated s")
-          EXPECT_NEAR(std::stod(json[p].at(name)), std::stod(value), 0.0006);
-        else
-          EXPECT_EQ(json[p].at(name), value) << name;
+    const auto json = json_rows(name, json_path);
+    const std::vector<std::string> phase_names =
+        program->build != nullptr ? std::vector<std::string>{"build", "sort"} : std::vector<std::string>{"sort"};
+    ASSERT_EQ(table.size(), phase_names.size());
+    ASSERT_EQ(json.size(), phase_names.size());
+    const auto facts = FACTS.find(name);
+    for (std::size_t p = 0; p < phase_names.size(); ++p) {
+      EXPECT_EQ(table[p].at("phase"), phase_names[p]);
+      if (facts != FACTS.end()) {
+        for (const auto& [column, value] : facts->second.at(p)) EXPECT_EQ(table[p].at(column), value) << column;
       }
-      // Every redraw writes 200 or 201 pixels; the phase took emulated time.
+      // The same figures, but for the host's time, which differs from run to run.
+      for (const auto& [column, value] : table[p]) {
+        if (column == "host ms")
+          EXPECT_GT(std::stod(json[p].at(column)), 0.0);
+        else if (column == "emulated s")
+          EXPECT_NEAR(std::stod(json[p].at(column)), std::stod(value), 0.0006);
+        else
+          EXPECT_EQ(json[p].at(column), value) << column;
+      }
+      // Every redraw writes 200 pixels, 201 for the keys YX and YY; the phase took time.
       const auto redraws = std::stoull(table[p].at("redraws"));
       const auto pixels = std::stoull(table[p].at("pixel writes"));
       EXPECT_GE(pixels, redraws * 200);
