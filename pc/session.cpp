@@ -52,14 +52,14 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     return 0;
   }
 
+  if (!settings.record_path.empty() && !gif_recording_built()) {
+    complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
+    return 2;
+  }
   std::string error;
   std::unique_ptr<Screen> screen = make_screen(settings, error);
   if (!screen) {
     complain(program_name, error);
-    return 2;
-  }
-  if (!settings.record_path.empty() && !gif_recording_built()) {
-    complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file;

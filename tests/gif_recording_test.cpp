@@ -24,6 +24,8 @@ namespace {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 200;
 
+#ifdef SORTTEST_HAVE_GIF
+
 // Lit pixels of a 640 x 200 one-bit PNG, row after row.
 std::vector<bool> read_screenshot(const std::string& path) {
   std::vector<bool> pixels;
@@ -45,8 +47,6 @@ std::vector<bool> read_screenshot(const std::string& path) {
   std::fclose(file);
   return pixels;
 }
-
-#ifdef SORTTEST_HAVE_GIF
 
 struct Decoded {
   std::vector<bool> last_picture;  // 640 x 200: every other row of the composed 640 x 400
