@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench_support.h"
 #include "display/bar_display.h"
 #include "harness/generator.h"
 #include "pc/gif_recorder.h"
@@ -15,11 +16,6 @@
 #include "pc/stats.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 // The same pixels without the machine: an AND and an OR per pixel down one column, the rows
 // alternating between the two banks.
@@ -52,7 +48,7 @@ class CountingProbe final : public pc::Probe {
 };
 
 void plot_bar(benchmark::State& state, Attached attached) {
-  SilentScreen screen;
+  bench_support::SilentScreen screen;
   pc::Machine machine(screen);
   CountingProbe counting;
   pc::PhaseStatistics statistics;
@@ -61,13 +57,8 @@ void plot_bar(benchmark::State& state, Attached attached) {
   if (attached == Attached::CountingProbe) machine.attach(counting);
   if (attached == Attached::Stats) machine.attach(statistics);
   if (attached == Attached::Recording) {
-    file.open("/tmp/sorttest_bench_redraw.gif");
-    recording = pc::start_gif_recording(machine, file, 1.0);
-    if (!recording) {
-      state.SkipWithError("built without giflib");
-      return;
-    }
-    machine.attach(*recording);
+    recording = bench_support::start_recording(state, machine, file, 1.0);
+    if (!recording) return;
   }
   auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);

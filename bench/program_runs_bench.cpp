@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_support.h"
 #include "harness/driver.h"
 #include "pc/gif_recorder.h"
 #include "pc/machine.h"
@@ -18,11 +19,6 @@
 #include "programs/descriptions.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 enum class Instrument { None, Stats, Trace, Record, Record20 };
 
@@ -36,13 +32,11 @@ constexpr InstrumentCase INSTRUMENTS[] = {{Instrument::None, "bare"},
                                           {Instrument::Record, "record"},
                                           {Instrument::Record20, "record_speed20"}};
 
-std::string scratch_path(const char* name) { return "/tmp/sorttest_bench_" + std::string(name); }
-
 void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program, Instrument instrument) {
   std::uint64_t cycles = 0;
   long gif_bytes = 0;
   for (auto _ : state) {
-    SilentScreen screen;
+    bench_support::SilentScreen screen;
     pc::Machine machine(screen);
     pc::OutputFile file;
     pc::PhaseStatistics statistics;
@@ -55,18 +49,13 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         machine.attach(statistics);
         break;
       case Instrument::Trace:
-        file.open(scratch_path("trace"));
+        file.open("/tmp/sorttest_bench_trace");
         machine.attach(trace.emplace(file));
         break;
       case Instrument::Record:
       case Instrument::Record20:
-        file.open(scratch_path("record.gif"));
-        recording = pc::start_gif_recording(machine, file, instrument == Instrument::Record ? 1.0 : 20.0);
-        if (!recording) {
-          state.SkipWithError("built without giflib");
-          return;
-        }
-        machine.attach(*recording);
+        recording = bench_support::start_recording(state, machine, file, instrument == Instrument::Record ? 1.0 : 20.0);
+        if (!recording) return;
         break;
     }
     sorttest::run_on(machine, *program);

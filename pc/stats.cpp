@@ -8,12 +8,6 @@
 namespace pc {
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // The counters shown for a phase, with their heading and JSON names.
 struct Column {
   Tally tally;
@@ -55,8 +49,8 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
   for (const PhaseStats& phase : phases) {
     std::vector<std::string> row{std::string(phase.name)};
     for (const Column& column : COUNTED) row.push_back(std::to_string(phase.count(column.tally)));
-    row.push_back(fixed(phase.emulated_seconds(), 3));
-    row.push_back(fixed(phase.host_seconds() * 1000.0, 3));
+    row.push_back(fixed_point(phase.emulated_seconds(), 3));
+    row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
     rows.push_back(std::move(row));
   }
   return std::string(program) + ": the timed phases\n" + aligned_table(rows);
@@ -70,8 +64,8 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
     for (const Column& column : COUNTED)
       json += ", \"" + std::string(column.key) + "\": " + std::to_string(phase.count(column.tally));
     json += ", \"emulated_cycles\": " + std::to_string(phase.cycles);
-    json += ", \"emulated_seconds\": " + fixed(phase.emulated_seconds(), 6);
-    json += ", \"host_seconds\": " + fixed(phase.host_seconds(), 9) + "}";
+    json += ", \"emulated_seconds\": " + fixed_point(phase.emulated_seconds(), 6);
+    json += ", \"host_seconds\": " + fixed_point(phase.host_seconds(), 9) + "}";
   }
   return json + "\n  ]\n}\n";
 }

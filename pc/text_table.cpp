@@ -1,6 +1,7 @@
 #include "pc/text_table.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pc {
 
@@ -21,6 +22,12 @@ std::string aligned_table(const std::vector<std::vector<std::string>>& rows, std
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
+  return text;
+}
+
+std::string fixed_point(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 

@@ -13,12 +13,7 @@ namespace sorttest::testing {
 namespace {
 
 int run_tool(const std::string& arguments, std::string& output) {
-  output.clear();
-  FILE* pipe = ::popen((std::string(SORTTEST_TOOL_DIR "/sortcompare ") + arguments).c_str(), "r");
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_command(std::string(SORTTEST_TOOL_DIR "/sortcompare ") + arguments, output);
 }
 
 TEST(SortCompare, OneRowPerProgramWithItsOwnStats) {

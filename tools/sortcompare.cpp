@@ -65,12 +65,6 @@ Result run(const sorttest::ProgramDescription& program) {
   return result;
 }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string table(const std::vector<Result>& results) {
   std::vector<std::vector<std::string>> rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
                                               "pixel writes", "emulated s", "host ms"}};
@@ -79,8 +73,8 @@ std::string table(const std::vector<Result>& results) {
     rows.push_back({std::string(r.program->name), std::string(r.program->algorithm),
                     std::to_string(t.count(pc::Tally::Comparisons)), std::to_string(t.count(pc::Tally::Exchanges)),
                     std::to_string(t.count(pc::Tally::Moves)), std::to_string(t.count(pc::Tally::Redraws)),
-                    std::to_string(t.count(pc::Tally::PixelWrites)), fixed(t.emulated_seconds(), 2),
-                    fixed(t.host_seconds() * 1000.0, 1)});
+                    std::to_string(t.count(pc::Tally::PixelWrites)), pc::fixed_point(t.emulated_seconds(), 2),
+                    pc::fixed_point(t.host_seconds() * 1000.0, 1)});
   }
   return pc::aligned_table(rows, 2);
 }

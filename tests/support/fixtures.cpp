@@ -66,7 +66,10 @@ std::string program_path(std::string_view program) { return std::string(SORTTEST
 
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file) {
-  const std::string command = program_path(program) + " " + arguments + " <" + input_file;
+  return run_command(program_path(program) + " " + arguments + " <" + input_file, output);
+}
+
+int run_command(const std::string& command, std::string& output) {
   output.clear();
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;

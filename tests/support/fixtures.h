@@ -53,6 +53,8 @@ Record make_record(std::string_view key, unsigned serial);
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file = "/dev/null");
+// Runs a shell command; answers its exit code and fills `output` with its standard output.
+int run_command(const std::string& command, std::string& output);
 std::string program_path(std::string_view program);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
