@@ -93,7 +93,7 @@ class GifRecorder final : public Recording {
   }
 
   void bar_plotted(std::uint16_t, const std::uint8_t*) override {
-    ++bars_seen_;
+    bars_seen_ = machine_.clock.tally(Tally::Redraws);  // no bar is being drawn now
     if (ticks_due_ > 0) [[unlikely]]
       capture(0);
   }
@@ -190,7 +190,7 @@ class GifRecorder final : public Recording {
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
-  std::uint64_t bars_seen_ = 0;      // bars reported plotted
+  std::uint64_t bars_seen_ = 0;      // the redraw counter when the last bar was finished
   VideoMemory::Bytes written_{};  // what the frames written so far show
   VideoMemory::Bytes pending_{};  // the picture of the frame not yet written
   int pending_delay_ = 0;

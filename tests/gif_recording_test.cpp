@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "pc/gif_recorder.h"
+#include "display/bar_display.h"
+#include "pc/font.h"
 #include "pc/options.h"
+#include "pc/services.h"
 #include "programs/descriptions.h"
 #include "support/fixtures.h"
 
@@ -174,6 +177,51 @@ TEST(GifRecording, PlaysAtTheSpeedShown) {
     EXPECT_NEAR(total, seconds * 100 + 100 + 100 + 300, 4.0);
     std::remove(path.c_str());
   }
+}
+
+TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
+  // A bar drawn under text: its first run sets the bar, its second clears the column above,
+  // text included. A frame taken between the two would show the bar and the text together.
+  // At this speed a frame boundary falls in every piece of work, inside the redraw too.
+  constexpr std::uint16_t COLUMN = 5;
+  std::uint8_t letter = 'A';
+  while ((pc::glyph_for(letter)[3] & pc::VideoMemory::mask_of(COLUMN)) == 0) ++letter;
+  const std::string path = temp_path("half.gif");
+  Bench bench;
+  pc::OutputFile file;
+  ASSERT_EQ(file.open(path), "");
+  auto recording = pc::start_gif_recording(bench.machine, file, 1e-5);
+  bench.machine.attach(*recording);
+  const char printed[] = {static_cast<char>(letter), '$', 0};
+  pc::PRINT_STRING(bench.machine, printed);
+  bench.machine.clock.charge(pc::cost::KEY_COMPARE);  // a frame of the text alone
+  bench.set_keys({"MA"}, COLUMN);
+  PLOT_BAR(bench.w, COLUMN);
+  recording->key_wait(bench.machine);
+  ASSERT_EQ(recording->finish(), "");
+  ASSERT_EQ(file.commit(), "");
+
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
+  bool text_seen = false, bar_seen = false;
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& frame = gif->SavedImages[f];
+    const GifImageDesc& d = frame.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x)
+        canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = frame.RasterBits[y * d.Width + x];
+    const bool text = canvas[static_cast<std::size_t>(2 * 3 * WIDTH + COLUMN)] != 0;
+    const bool bar = canvas[static_cast<std::size_t>(2 * 199 * WIDTH + COLUMN)] != 0;
+    EXPECT_FALSE(text && bar) << "frame " << f;
+    text_seen = text_seen || text;
+    bar_seen = bar_seen || bar;
+  }
+  EXPECT_TRUE(text_seen && bar_seen);
+  DGifCloseFile(gif, &error);
+  std::remove(path.c_str());
 }
 
 #else
