@@ -11,6 +11,10 @@ constexpr std::array OPTIONS{
                "how the PC is shown; none: text to standard output, keys from standard input"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
+    OptionSpec{"stats", ValueKind::Optional, "FILE",
+               "after the run, each timed phase's counts and times: a table on standard error, or "
+               "JSON to FILE"},
+    OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
                "start the emulated clock at this time of day, not the host's"},
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
@@ -32,16 +36,23 @@ bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
 }
 
 // Applies one option's value to the settings; answers the problem, or empty.
-std::string apply(Settings& s, const OptionSpec& option, std::string_view value) {
+// `given` tells an optional value that is empty from one that is absent.
+std::string apply(Settings& s, const OptionSpec& option, std::string_view value, bool given) {
+  // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
   const std::string shown = std::string("'").append(value).append("'");
   if (option.name == "display") {
     if (value == "none") s.display = DisplayKind::None;
     else if (value == "terminal") s.display = DisplayKind::Terminal;
     else if (value == "window") s.display = DisplayKind::Window;
     else return shown + " is not a display (none, terminal or window)";
-  } else if (option.name == "trace" || option.name == "screenshot") {
+  } else if (option.name == "trace" || option.name == "screenshot" || option.name == "record") {
     if (value.empty()) return "needs a file name";
-    (option.name == "trace" ? s.trace_path : s.screenshot_path) = std::string(value);
+    (option.name == "trace" ? s.trace_path : option.name == "screenshot" ? s.screenshot_path : s.record_path) =
+        std::string(value);
+  } else if (option.name == "stats") {
+    if (given && value.empty()) return "needs a file name after '='";
+    s.stats = true;
+    s.stats_path = std::string(value);
   } else if (option.name == "time") {
     s.start_micros = parse_time_of_day(value);
     if (!s.start_micros) return shown + " is not a time of day (HH:MM:SS.hh)";
@@ -91,6 +102,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
     const OptionSpec* option = find_option(name);
     if (option == nullptr) return fail(name, "unknown option (see --help)");
     std::string_view value;
+    const bool given = equals != std::string_view::npos;
     if (equals != std::string_view::npos) {
       if (option->value == ValueKind::None) return fail(name, "takes no value");
       value = arg.substr(equals + 1);
@@ -98,7 +110,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
       if (i + 1 >= args.size()) return fail(name, "needs a value (" + std::string(option->value_name) + ")");
       value = args[++i];
     }
-    if (auto problem = apply(result.settings, *option, value); !problem.empty()) return fail(name, problem);
+    if (auto problem = apply(result.settings, *option, value, given); !problem.empty()) return fail(name, problem);
   }
   return result;
 }
@@ -113,6 +125,7 @@ std::string usage_text(std::string_view program) {
   for (const auto& option : OPTIONS) {
     std::string left = "  --" + std::string(option.name);
     if (option.value == ValueKind::Required) left.append("=").append(option.value_name);
+    if (option.value == ValueKind::Optional) left.append("[=").append(option.value_name).append("]");
     text += left;
     text += left.size() < 30 ? std::string(30 - left.size(), ' ') : std::string("\n") + std::string(30, ' ');
     text += std::string(option.help) + "\n";

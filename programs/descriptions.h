@@ -67,3 +67,13 @@ inline constexpr ProgramDescription DSTSORT{.name = "dstsort",
                                             .sort = DISTRIBUTION_SORT};
 
 }  // namespace sorttest
+
+namespace sorttest {
+
+// Every program, in the order of the comparison of all ten: the one list that the comparison
+// tool, the tests and the benchmarks run.
+inline constexpr const ProgramDescription* ALL_PROGRAMS[] = {
+    &SELSORT,
+};
+
+}  // namespace sorttest

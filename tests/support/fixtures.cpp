@@ -118,7 +118,10 @@ std::string program_path(std::string_view program) { return std::string(SORTTEST
 
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file) {
-  const std::string command = program_path(program) + " " + arguments + " <" + input_file;
+  return run_command(program_path(program) + " " + arguments + " <" + input_file, output);
+}
+
+int run_command(const std::string& command, std::string& output) {
   output.clear();
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -138,6 +141,39 @@ std::string read_file(const std::string& path) {
 
 std::string temp_path(std::string_view name) {
   return std::string(::testing::TempDir()) + "sorttest_" + std::to_string(::getpid()) + "_" + std::string(name);
+}
+
+}  // namespace sorttest::testing
+
+namespace sorttest::testing {
+namespace {
+
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+    const auto end = line.find("  ", at);
+    cells.push_back(line.substr(at, end - at));
+    at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::vector<Figures> parse_table(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  const auto headings = cells_of(line);
+  std::vector<Figures> rows;
+  while (std::getline(in, line)) {
+    const auto cells = cells_of(line);
+    EXPECT_EQ(cells.size(), headings.size()) << line;
+    Figures row;
+    for (std::size_t c = 0; c < std::min(cells.size(), headings.size()); ++c) row[headings[c]] = cells[c];
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace sorttest::testing

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -94,8 +95,15 @@ std::string same_key(std::uint16_t slot);
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file = "/dev/null");
+// Runs a shell command; answers its exit code and fills `output` with its standard output.
+int run_command(const std::string& command, std::string& output);
 std::string program_path(std::string_view program);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
+
+// The rows of an aligned table whose cells are two or more spaces apart, each keyed by the
+// heading of its column in the first line.
+using Figures = std::map<std::string, std::string>;
+std::vector<Figures> parse_table(const std::string& text);
 
 }  // namespace sorttest::testing
