@@ -66,14 +66,10 @@ inline constexpr ProgramDescription DSTSORT{.name = "dstsort",
                                             .test_name_text = "  Testing Distribution sort.\r\n$",
                                             .sort = DISTRIBUTION_SORT};
 
-}  // namespace sorttest
-
-namespace sorttest {
-
 // Every program, in the order of the comparison of all ten: the one list that the comparison
 // tool, the tests and the benchmarks run.
 inline constexpr const ProgramDescription* ALL_PROGRAMS[] = {
-    &SELSORT,
+    &SELSORT, &HEAPSRT2, &HEAPSORT, &HEAPSRT4, &HEAPSRT5, &SNGSORT, &INSSORT, &SHLSORT, &DSTSORT, &QUIKSORT,
 };
 
 }  // namespace sorttest

@@ -88,7 +88,8 @@ const std::map<std::string, std::vector<Figures>> FACTS = {
     {"heapsrt2", {{{"exchanges", "474"}}, {{"exchanges", "97"}}}},
     {"heapsrt4", {{{"exchanges", "311"}}, {}}},
     {"heapsrt5", {{{"exchanges", "179"}}, {{"exchanges", "66"}}}},
-    {"sngsort", {{{"exchanges", "365"}}}},
+    {"sngsort", {{{"exchanges", "1738"}}}},  // 365 of them by compare-exchange
+    {"quiksort", {{{"exchanges", "1456"}, {"redraws", "2912"}}}},
     {"dstsort", {{{"exchanges", "1128"}}}},  // 601 in the first pass, 527 in the second
 };
 
