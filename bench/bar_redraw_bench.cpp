@@ -7,16 +7,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench_support.h"
 #include "display/bar_display.h"
 #include "harness/generator.h"
+#include "pc/gif_recorder.h"
 #include "pc/machine.h"
+#include "pc/services.h"
+#include "pc/stats.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 // The same pixels without the machine: an AND and an OR per pixel down one column, the rows
 // alternating between the two banks.
@@ -37,33 +36,32 @@ void plain_loop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void plot_bar(benchmark::State& state) {
-  SilentScreen screen;
-  pc::Machine machine(screen);
-  auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
-  sorttest::FILL_RECORDS(*w);
-  std::uint16_t slot = 1;
-  for (auto _ : state) {
-    sorttest::PLOT_BAR(*w, slot);
-    benchmark::DoNotOptimize(machine.video.data());
-    slot = static_cast<std::uint16_t>(slot % 639 + 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+// Redraws with the instruments a run may attach: none (the untraced path every program runs),
+// a probe that only counts, the stats, the recording.
+enum class Attached { Nothing, CountingProbe, Stats, Recording };
 
-// With a probe attached, to see what a trace costs when it is on; off, it must cost nothing.
+// Sees every bar, as a trace does, and does nothing with it but count.
 class CountingProbe final : public pc::Probe {
  public:
   void bar_plotted(std::uint16_t, const std::uint8_t*) override { ++plotted; }
   std::uint64_t plotted = 0;
 };
 
-void plot_bar_probed(benchmark::State& state) {
-  SilentScreen screen;
+void plot_bar(benchmark::State& state, Attached attached) {
+  bench_support::SilentScreen screen;
   pc::Machine machine(screen);
-  CountingProbe probe;
-  machine.attach(probe);
+  CountingProbe counting;
+  pc::PhaseStatistics statistics;
+  pc::OutputFile file;
+  std::unique_ptr<pc::Recording> recording;
+  if (attached == Attached::CountingProbe) machine.attach(counting);
+  if (attached == Attached::Stats) machine.attach(statistics);
+  if (attached == Attached::Recording) {
+    recording = bench_support::start_recording(state, machine, file, 1.0);
+    if (!recording) return;
+  }
   auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
+  pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   sorttest::FILL_RECORDS(*w);
   std::uint16_t slot = 1;
   for (auto _ : state) {
@@ -72,30 +70,36 @@ void plot_bar_probed(benchmark::State& state) {
     slot = static_cast<std::uint16_t>(slot % 639 + 1);
   }
   state.SetItemsProcessed(state.iterations());
+  if (recording) recording->finish();
+  file.abandon();
 }
 
 }  // namespace
 
 BENCHMARK(plain_loop);
-BENCHMARK(plot_bar);
-BENCHMARK(plot_bar_probed);
+BENCHMARK_CAPTURE(plot_bar, untraced, Attached::Nothing);
+BENCHMARK_CAPTURE(plot_bar, probed, Attached::CountingProbe);
+BENCHMARK_CAPTURE(plot_bar, stats, Attached::Stats);
+BENCHMARK_CAPTURE(plot_bar, recording, Attached::Recording);
 
 // Prints the ratio of the redraw to the plain loop after the usual report.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   struct Collect : benchmark::ConsoleReporter {
-    double plain = 0, plot = 0;
+    double plain = 0;
+    std::vector<std::pair<std::string, double>> plots;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);
       for (const Run& run : runs) {
         const std::string name = run.benchmark_name();
         if (name == "plain_loop") plain = run.GetAdjustedRealTime();
-        if (name == "plot_bar") plot = run.GetAdjustedRealTime();
+        else if (!run.error_occurred) plots.emplace_back(name.substr(name.find('/') + 1), run.GetAdjustedRealTime());
       }
     }
   } reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.plain > 0 && reporter.plot > 0)
-    std::printf("redraw / plain loop: %.2f\n", reporter.plot / reporter.plain);
+  for (const auto& [attached, time] : reporter.plots)
+    if (reporter.plain > 0)
+      std::printf("redraw (%s) / plain loop: %.2f\n", attached.c_str(), time / reporter.plain);
   benchmark::Shutdown();
 }

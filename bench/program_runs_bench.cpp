@@ -1,35 +1,109 @@
-// Whole headless runs of the programs, in-process, with a screen that shows nothing.
+// Whole headless runs of the programs, in-process, with a screen that shows nothing: each bare,
+// with its stats, with its trace and with its recording (at the original speed and at 20
+// times it), to show what each instrument costs when it is on. Off, they cost nothing: the
+// bare run is the program alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "bench_support.h"
 #include "harness/driver.h"
+#include "pc/gif_recorder.h"
 #include "pc/machine.h"
+#include "pc/stats.h"
+#include "pc/trace.h"
 #include "programs/descriptions.h"
 
 namespace {
 
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
+enum class Instrument { None, Stats, Trace, Record, Record20 };
 
-void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program) {
+struct InstrumentCase {
+  Instrument instrument;
+  const char* name;
+};
+constexpr InstrumentCase INSTRUMENTS[] = {{Instrument::None, "bare"},
+                                          {Instrument::Stats, "stats"},
+                                          {Instrument::Trace, "trace"},
+                                          {Instrument::Record, "record"},
+                                          {Instrument::Record20, "record_speed20"}};
+
+void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program, Instrument instrument) {
   std::uint64_t cycles = 0;
+  long gif_bytes = 0;
   for (auto _ : state) {
-    SilentScreen screen;
+    bench_support::SilentScreen screen;
     pc::Machine machine(screen);
-    auto w = std::make_unique<sorttest::WorkArea>(machine, program->test_name_text);
-    try {
-      sorttest::RUN_TEST(*w, *program);
-    } catch (const pc::ProgramExit&) {
+    pc::OutputFile file;
+    pc::PhaseStatistics statistics;
+    std::optional<pc::Trace> trace;
+    std::unique_ptr<pc::Recording> recording;
+    switch (instrument) {
+      case Instrument::None:
+        break;
+      case Instrument::Stats:
+        machine.attach(statistics);
+        break;
+      case Instrument::Trace:
+        file.open("/tmp/sorttest_bench_trace");
+        machine.attach(trace.emplace(file));
+        break;
+      case Instrument::Record:
+      case Instrument::Record20:
+        recording = bench_support::start_recording(state, machine, file, instrument == Instrument::Record ? 1.0 : 20.0);
+        if (!recording) return;
+        break;
+    }
+    sorttest::run_on(machine, *program);
+    if (recording) recording->finish();
+    if (file.is_open()) {
+      std::fflush(file.stream());
+      gif_bytes = std::ftell(file.stream());
+      file.abandon();
     }
     cycles = machine.clock.cycles();
     benchmark::DoNotOptimize(machine.video.data());
+    benchmark::DoNotOptimize(statistics.phases());
   }
   state.counters["emulated_s"] = static_cast<double>(cycles) / pc::Clock::HZ;
+  if (instrument == Instrument::Record || instrument == Instrument::Record20)
+    state.counters["gif_KiB"] = static_cast<double>(gif_bytes) / 1024.0;
 }
+
+// Prints, after the usual report, each instrumented run's time as a multiple of the bare run's.
+struct Collect : benchmark::ConsoleReporter {
+  std::map<std::string, double> times;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+};
 
 }  // namespace
 
-BENCHMARK_CAPTURE(whole_run, selsort, &sorttest::SELSORT)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS)
+    for (const InstrumentCase& c : INSTRUMENTS)
+      benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program,
+                                   c.instrument)
+          ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+    const std::string bare = std::string(program->name) + "/bare";
+    if (!reporter.times.contains(bare)) continue;
+    std::printf("%s:", std::string(program->name).c_str());
+    for (const InstrumentCase& c : INSTRUMENTS) {
+      const auto found = reporter.times.find(std::string(program->name) + "/" + c.name);
+      if (c.instrument != Instrument::None && found != reporter.times.end())
+        std::printf("  %s %.2fx", c.name, found->second / reporter.times[bare]);
+    }
+    std::printf("  (of the bare run)\n");
+  }
+  benchmark::Shutdown();
+}

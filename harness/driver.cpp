@@ -65,11 +65,20 @@ void RUN_TEST(WorkArea& w, const ProgramDescription& program) {
   pc::EXIT_PROGRAM(w.pc, 0);
 }
 
+int run_on(pc::Machine& machine, const ProgramDescription& program) {
+  // The work area is large and lives for the whole run, as the program's one static object.
+  auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
+  try {
+    RUN_TEST(*w, program);
+  } catch (const pc::ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
 int run_program(const ProgramDescription& program, int argc, char** argv) {
   return pc::run_session(program.name, argc, argv, [&](pc::Machine& machine) {
-    // The work area is large and lives for the whole run, as the program's one static object.
-    auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
-    RUN_TEST(*w, program);
+    const int code = run_on(machine, program);
+    pc::EXIT_PROGRAM(machine, static_cast<std::uint8_t>(code));  // the session answers the code
   });
 }
 

@@ -24,6 +24,10 @@ const char* second_start_point(const char* test_name_text);
 // The program's whole sequence, from mode 6 to EXIT_PROGRAM.
 [[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program);
 
+// Runs the program's whole sequence on a machine that is already set up (its screen, its
+// instruments), in-process, to its exit; answers the exit code.
+int run_on(pc::Machine& machine, const ProgramDescription& program);
+
 // The program's entry point: runs it on an emulated PC set up from the command line.
 int run_program(const ProgramDescription& program, int argc, char** argv);
 

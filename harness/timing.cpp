@@ -13,8 +13,7 @@ void print_two_digits(WorkArea& w, std::uint8_t value) {
 }  // namespace
 
 void GET_TIME(WorkArea& w, std::uint8_t slot) {
-  const pc::TimeOfDay now = pc::READ_CLOCK(w.pc);
-  w.TimeTable[slot] = TimeStamp{now.hours, now.minutes, now.seconds, now.hundredths};
+  w.TimeTable[slot] = pc::READ_CLOCK(w.pc);
 }
 
 void PRINT_TIME(WorkArea& w, std::uint8_t slot) {

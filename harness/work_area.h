@@ -30,13 +30,8 @@ struct BucketTable {
   std::array<std::uint16_t, BUCKET_COUNT> start{};
 };
 
-struct TimeStamp {
-  std::uint8_t hours = 0;
-  std::uint8_t minutes = 0;
-  std::uint8_t seconds = 0;
-  std::uint8_t hundredths = 0;
-  friend bool operator==(const TimeStamp&, const TimeStamp&) = default;
-};
+// Hours, minutes, seconds and hundredths, as the clock reports them.
+using TimeStamp = pc::TimeOfDay;
 
 // Slots of the TimeTable; each phase's end slot directly follows its start slot.
 enum TimeSlot : std::uint8_t { BUILD_START = 0, BUILD_END = 1, SORT_START = 2, SORT_END = 3, RESULT_SLOT = 4 };

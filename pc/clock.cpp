@@ -1,5 +1,6 @@
 #include "pc/clock.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -7,23 +8,36 @@ namespace pc {
 
 void Clock::pass(std::chrono::nanoseconds wall) {
   if (wall.count() > 0) cycles_ += cycles_in(wall);
-  if (cycles_ >= alarm_) ring();
+  if (cycles_ >= next_alarm_) ring();
 }
 
-void Clock::set_alarm(std::uint64_t cycle, std::function<void()> wake) {
-  wake_ = std::move(wake);
-  alarm_ = cycle;
+void Clock::set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake) {
+  Alarm& alarm = alarms_[static_cast<std::size_t>(slot)];
+  alarm.wake = std::move(wake);
+  alarm.cycle = cycle;
+  find_next_alarm();
 }
 
-void Clock::clear_alarm() {
-  alarm_ = NEVER;
-  wake_ = nullptr;
+void Clock::clear_alarm(AlarmSlot slot) {
+  alarms_[static_cast<std::size_t>(slot)] = Alarm{};
+  find_next_alarm();
+}
+
+void Clock::find_next_alarm() {
+  next_alarm_ = NEVER;
+  for (const Alarm& alarm : alarms_) next_alarm_ = std::min(next_alarm_, alarm.cycle);
 }
 
 void Clock::ring() {
-  // The callback usually sets the next alarm; it must not ring again for the same cycle.
-  alarm_ = NEVER;
-  if (wake_) wake_();
+  for (Alarm& alarm : alarms_) {
+    if (alarm.cycle > cycles_) continue;
+    // Disarmed before the wake runs, so that it rings once for this cycle; the wake is moved
+    // out so that it may set its slot's next alarm while it runs.
+    alarm.cycle = NEVER;
+    const std::function<void()> wake = std::exchange(alarm.wake, nullptr);
+    if (wake) wake();
+  }
+  find_next_alarm();
 }
 
 std::chrono::nanoseconds Clock::duration_of(std::uint64_t cycles) {

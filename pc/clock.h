@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "pc/cost_model.h"
 
@@ -26,6 +27,11 @@ enum class ClockSource : std::uint8_t {
 
 using Tallies = std::array<std::uint64_t, TALLY_COUNT>;
 
+// The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
+// screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
+enum class AlarmSlot : std::uint8_t { Screen, Recording };
+inline constexpr std::size_t ALARM_SLOTS = 2;
+
 // The emulated PC's clock: emulated time is the cycles of work charged to it, never the wall
 // clock, so the times a program prints depend only on the program.
 class Clock {
@@ -39,19 +45,26 @@ class Clock {
   void set_source(ClockSource source) { source_ = source; }
   ClockSource source() const { return source_; }
 
-  // Charges work to the clock and to its counter; rings the alarm once its cycle is reached.
+  // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
+  // One comparison with the earliest alarm is all that the work pays for them.
   void charge(const Cost& cost, std::uint64_t count = 1) {
     tallies_[static_cast<std::size_t>(cost.tally)] += count;
     cycles_ += cost.cycles * count;
-    if (cycles_ >= alarm_) [[unlikely]]
+    if (cycles_ >= next_alarm_) [[unlikely]]
       ring();
   }
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 
-  // Calls `wake` when the emulated cycle count reaches `cycle`; one alarm at a time.
-  void set_alarm(std::uint64_t cycle, std::function<void()> wake);
-  void clear_alarm();
+  // Calls `wake` once when the emulated cycle count reaches `cycle`, replacing the slot's
+  // earlier alarm. A wake may set its own slot's next alarm.
+  void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
+  void clear_alarm(AlarmSlot slot);
+  // The screen's alarm.
+  void set_alarm(std::uint64_t cycle, std::function<void()> wake) {
+    set_alarm(AlarmSlot::Screen, cycle, std::move(wake));
+  }
+  void clear_alarm() { clear_alarm(AlarmSlot::Screen); }
 
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }
@@ -63,12 +76,17 @@ class Clock {
   TimeOfDay time_of_day() const;
 
  private:
+  struct Alarm {
+    std::uint64_t cycle = NEVER;
+    std::function<void()> wake;
+  };
   void ring();
+  void find_next_alarm();
 
   std::uint64_t cycles_ = 0;
   std::uint64_t start_micros_ = 0;
-  std::uint64_t alarm_ = NEVER;
-  std::function<void()> wake_;
+  std::uint64_t next_alarm_ = NEVER;  // the earliest of the alarms' cycles
+  std::array<Alarm, ALARM_SLOTS> alarms_{};
   Tallies tallies_{};
   ClockSource source_ = ClockSource::Emulated;
 };

@@ -49,15 +49,21 @@ inline constexpr Cost KEY_COMPARE{Tally::Comparisons, 140};
 
 // An exchange of two 8-byte records as four 16-bit words (MOV, XCHG with memory, MOV: about 65
 // each over the 8-bit bus), with the address computation and the call; its two bars are extra.
+// A heap exchange costs the same: its slots come from the heap words instead of arguments.
 inline constexpr Cost RECORD_EXCHANGE{Tally::Exchanges, 340};
 
 // A copy of one 8-byte record (REP MOVSW of four words, about 110) with setup and call; its bar
-// is extra.
+// is extra. Also a heap move, with its slots taken from the heap words.
 inline constexpr Cost RECORD_COPY{Tally::Moves, 200};
 
-// A heap routine's comparison: the two slot addresses from the heap words (shifts), up to two
-// byte compares, and the answer tested by the caller.
+// A heap routine's comparison (with the parent, the sibling or the rival child): the two slot
+// addresses from the heap words (shifts), up to two byte compares, and the answer tested by the
+// caller.
 inline constexpr Cost HEAP_COMPARE{Tally::Comparisons, 150};
+
+// A heap routine's parent test that finds the root and answers without reading a key: the
+// call, the parent computed from the heap word (a shift or a subtraction) and tested.
+inline constexpr Cost HEAP_ROOT_TEST{Tally::Other, 40};
 
 // A partition scan's step: the index moved, one slot's key compared with the pivot's key held
 // apart from the array, and the loop branch; no call.
@@ -66,6 +72,19 @@ inline constexpr Cost PIVOT_COMPARE{Tally::Comparisons, 60};
 // A record stored without a redraw (a sentinel or the pivot copy): REP MOVSW of four words.
 inline constexpr Cost RECORD_STORE{Tally::Moves, 150};
 
+// A quicksort stage's start: its bounds loaded into the scan indices, and in the Singleton sort
+// also the subfile's length tested and its middle slot computed (ADD, SHR).
+inline constexpr Cost SUBFILE_SETUP{Tally::Other, 50};
+
+// The choice of the next subfile: the two side sizes (two SUBs), up to four signed comparisons
+// with each other and the cutoff with their branches, and a push of one stack entry (two words
+// stored at an index computed from the count, the count incremented) or the next bounds set.
+inline constexpr Cost SUBFILE_CHOICE{Tally::Other, 160};
+
+// Taking a waiting subfile: the count tested and decremented, the entry's address computed and
+// its two words loaded into the bounds.
+inline constexpr Cost SUBFILE_POP{Tally::Other, 90};
+
 // The distribution sort's count of one record's letter: the byte read, its bucket's word
 // incremented.
 inline constexpr Cost LETTER_COUNT{Tally::Other, 60};
@@ -73,6 +92,15 @@ inline constexpr Cost LETTER_COUNT{Tally::Other, 60};
 // One examination of the distribution sort's permutation: the next unconfirmed slot of the
 // bucket, its record's letter and the comparison with the bucket under scan.
 inline constexpr Cost BUCKET_STEP{Tally::Other, 90};
+
+// A distribution step's table work: the three 32-word columns cleared (REP STOSW, about 15 per
+// word over the 8-bit bus), the 31 running sums of the starts (about 40 each) and the 32 advances
+// of the bucket under scan with their loop tests (about 30 each).
+inline constexpr Cost BUCKET_TABLE_SETUP{Tally::Other, 3700};
+
+// The second pass's look at one first-letter bucket: its count tested and, when it is sorted, its
+// first slot computed from its start.
+inline constexpr Cost BUCKET_SELECT{Tally::Other, 40};
 
 // One character through the operating system's console: the call dispatch and break check, and
 // the firmware's drawing of the 8 x 8 cell into adapter memory in graphics mode.

@@ -9,17 +9,20 @@ namespace {
 
 constexpr std::array OPTIONS{
     OptionSpec{"display", ValueKind::Required, "none|terminal|window",
-               "how the emulated PC is shown (none: console text to standard output, keys from "
-               "standard input); by default a window if there is a display, else the terminal "
-               "if run in one, else none"},
+               "how the PC is shown; none: text to standard output, keys from standard input; by "
+               "default a window if there is a display, else the terminal if run in one, else none"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
+    OptionSpec{"stats", ValueKind::Optional, "FILE",
+               "after the run, each timed phase's counts and times: a table on standard error, or "
+               "JSON to FILE"},
+    OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
-               "start the emulated clock at this time of day instead of the host's"},
+               "start the emulated clock at this time of day, not the host's"},
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
-               "time of day from the emulated PC's cost model (default) or the host's real clock"},
+               "time of day from the emulated PC's work (default) or the host's clock"},
     OptionSpec{"speed", ValueKind::Required, "N|max",
-               "when watched, N times the original PC's pace (1 by default; 0.5 or 1/4 allowed), or "
+               "when watched, N times the original PC's pace (default 1; 0.5 or 1/4 allowed), or "
                "as fast as the host can"},
     OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture"},
     OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
@@ -60,17 +63,23 @@ std::optional<double> parse_speed(std::string_view text) {
 }
 
 // Applies one option's value to the settings; answers the problem, or empty.
-std::string apply(Settings& s, const OptionSpec& option, std::string_view value) {
-  // Built by appending: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string here.
+// `given` tells an optional value that is empty from one that is absent.
+std::string apply(Settings& s, const OptionSpec& option, std::string_view value, bool given) {
+  // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
   const std::string shown = std::string("'").append(value).append("'");
   if (option.name == "display") {
     if (value == "none") s.display = DisplayKind::None;
     else if (value == "terminal") s.display = DisplayKind::Terminal;
     else if (value == "window") s.display = DisplayKind::Window;
     else return shown + " is not a display (none, terminal or window)";
-  } else if (option.name == "trace" || option.name == "screenshot") {
+  } else if (option.name == "trace" || option.name == "screenshot" || option.name == "record") {
     if (value.empty()) return "needs a file name";
-    (option.name == "trace" ? s.trace_path : s.screenshot_path) = std::string(value);
+    (option.name == "trace" ? s.trace_path : option.name == "screenshot" ? s.screenshot_path : s.record_path) =
+        std::string(value);
+  } else if (option.name == "stats") {
+    if (given && value.empty()) return "needs a file name after '='";
+    s.stats = true;
+    s.stats_path = std::string(value);
   } else if (option.name == "time") {
     s.start_micros = parse_time_of_day(value);
     if (!s.start_micros) return shown + " is not a time of day (HH:MM:SS.hh)";
@@ -129,6 +138,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
     const OptionSpec* option = find_option(name);
     if (option == nullptr) return fail(name, "unknown option (see --help)");
     std::string_view value;
+    const bool given = equals != std::string_view::npos;
     if (equals != std::string_view::npos) {
       if (option->value == ValueKind::None) return fail(name, "takes no value");
       value = arg.substr(equals + 1);
@@ -136,7 +146,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
       if (i + 1 >= args.size()) return fail(name, "needs a value (" + std::string(option->value_name) + ")");
       value = args[++i];
     }
-    if (auto problem = apply(result.settings, *option, value); !problem.empty()) return fail(name, problem);
+    if (auto problem = apply(result.settings, *option, value, given); !problem.empty()) return fail(name, problem);
   }
   return result;
 }
@@ -151,8 +161,9 @@ std::string usage_text(std::string_view program) {
                      "F5 pause and resume, F6 one frame while paused, F11 full screen (window).\n\n"
                      "Options:\n";
   for (const auto& option : OPTIONS) {
-    std::string left = std::string("  --").append(option.name);
+    std::string left = "  --" + std::string(option.name);
     if (option.value == ValueKind::Required) left.append("=").append(option.value_name);
+    if (option.value == ValueKind::Optional) left.append("[=").append(option.value_name).append("]");
     text += left;
     text += left.size() < 30 ? std::string(30 - left.size(), ' ') : std::string("\n") + std::string(30, ' ');
     text += std::string(option.help) + "\n";

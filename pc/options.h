@@ -25,15 +25,21 @@ struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
   std::string screenshot_path;
+  bool stats = false;       // --stats: the counts of each timed phase after the run
+  std::string stats_path;   // --stats=FILE: as JSON to FILE; empty: as a table to standard error
+  std::string record_path;  // --record: an animated GIF of the run
+  double speed = 1.0;       // --speed: how many times faster than the original PC the run is
+                            // shown; FULL_SPEED for max
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
-  double speed = 1.0;  // emulated seconds shown per wall second while watched; FULL_SPEED for max
   Phosphor colour = Phosphor::White;
   bool help = false;
   bool version = false;
 };
 
-enum class ValueKind : std::uint8_t { None, Required };
+// Whether an option takes a value: never, always (--name VALUE or --name=VALUE), or only in
+// the --name=VALUE form.
+enum class ValueKind : std::uint8_t { None, Required, Optional };
 
 // One row of the option table, from which both the parser and the usage text are made.
 struct OptionSpec {

@@ -67,7 +67,14 @@ OutputFile::~OutputFile() { abandon(); }
 std::string OutputFile::open(std::string_view target) {
   target_ = std::string(target);
   struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return describe(target_, EISDIR);
+  const bool exists = ::stat(target_.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return describe(target_, EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe (/dev/stdout, say) is written as it is: renaming over it would
+    // replace it with a file.
+    file_ = std::fopen(target_.c_str(), "wb");
+    return file_ == nullptr ? describe(target_, errno) : std::string{};
+  }
   const auto cut = target_.rfind('/');
   const std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? target_ : target_.substr(cut + 1);
@@ -93,15 +100,16 @@ std::string OutputFile::commit() {
   const int write_error = errno;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  const int error = written ? errno : write_error;
+  if (temporary_.empty()) return written && closed ? std::string{} : describe(target_, error);
   if (!written || !closed) {
-    const int error = written ? errno : write_error;
     abandon();
     return describe(target_, error);
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    const int error = errno;
+    const int rename_error = errno;
     abandon();
-    return describe(target_, error);
+    return describe(target_, rename_error);
   }
   forget(slot_);
   slot_ = -1;

@@ -6,7 +6,8 @@
 namespace pc {
 
 // A file written under a temporary name beside its target and renamed onto the target when it
-// is complete, so that a failed or interrupted run never leaves a half-written file.
+// is complete, so that a failed or interrupted run never leaves a half-written file. A target
+// that is not a regular file (a device, a pipe) is written directly.
 class OutputFile {
  public:
   OutputFile() = default;

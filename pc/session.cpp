@@ -1,15 +1,18 @@
 #include "pc/session.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pc/gif_recorder.h"
 #include "pc/options.h"
 #include "pc/output_file.h"
 #include "pc/png.h"
 #include "pc/screens/screens.h"
+#include "pc/stats.h"
 #include "pc/trace.h"
 
 #ifndef SORTTEST_VERSION
@@ -50,24 +53,30 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     return 0;
   }
 
+  if (!settings.record_path.empty() && !gif_recording_built()) {
+    complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
+    return 2;
+  }
   std::string error;
   std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
   if (!screen) {
     complain(program_name, error);
     return 2;
   }
-  OutputFile trace_file, screenshot_file;
+  OutputFile trace_file, screenshot_file, stats_file, record_file;
   struct Wanted {
     std::string_view option;
     const std::string& path;
     OutputFile& file;
   };
-  for (const Wanted& wanted : {Wanted{"trace", settings.trace_path, trace_file},
-                               Wanted{"screenshot", settings.screenshot_path, screenshot_file}}) {
+  const Wanted outputs[] = {Wanted{"trace", settings.trace_path, trace_file},
+                            Wanted{"screenshot", settings.screenshot_path, screenshot_file},
+                            Wanted{"stats", settings.stats_path, stats_file},
+                            Wanted{"record", settings.record_path, record_file}};
+  for (const Wanted& wanted : outputs) {
     if (wanted.path.empty()) continue;
     if (auto problem = wanted.file.open(wanted.path); !problem.empty()) {
-      trace_file.abandon();
-      screenshot_file.abandon();
+      for (const Wanted& opened : outputs) opened.file.abandon();
       complain(program_name, "--" + std::string(wanted.option) + ": " + problem);
       return 2;
     }
@@ -81,6 +90,12 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (trace_file.is_open()) machine.attach(trace.emplace(trace_file));
   PauseCapture capture;
   if (screenshot_file.is_open()) machine.attach(capture);
+  PhaseStatistics statistics;
+  if (settings.stats) machine.attach(statistics);
+  std::unique_ptr<Recording> recording;
+  // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
+  const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
+  if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   int code = 0;
   screen->attach(machine);
@@ -90,18 +105,29 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     code = exit.code;
   }
   screen->detach(machine);
-
-  if (screenshot_file.is_open()) {
-    if (auto problem = write_png(screenshot_file.stream(), capture.picture); !problem.empty()) {
-      complain(program_name, "--screenshot: " + problem);
-      screenshot_file.abandon();
-      code = 1;
-    }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    complain(program_name, "standard output: write error");
+    code = 1;
   }
-  for (OutputFile* file : {&trace_file, &screenshot_file}) {
-    if (!file->is_open()) continue;
-    if (auto problem = file->commit(); !problem.empty()) {
-      complain(program_name, std::string(file == &trace_file ? "--trace: " : "--screenshot: ") + problem);
+
+  // Each output is finished into its temporary file; a problem abandons that file alone.
+  auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {
+    if (problem.empty()) return;
+    complain(program_name, "--" + std::string(option) + ": " + problem);
+    file.abandon();
+    code = 1;
+  };
+  if (screenshot_file.is_open()) finish("screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
+  if (recording) finish("record", record_file, recording->finish());
+  if (settings.stats) {
+    const std::vector<PhaseStats> phases = statistics.phases();
+    if (stats_file.is_open()) std::fputs(stats_json(program_name, phases).c_str(), stats_file.stream());
+    else std::fputs(stats_table(program_name, phases).c_str(), stderr);
+  }
+  for (const Wanted& output : outputs) {
+    if (!output.file.is_open()) continue;
+    if (auto problem = output.file.commit(); !problem.empty()) {
+      complain(program_name, "--" + std::string(output.option) + ": " + problem);
       code = 1;
     }
   }

@@ -31,6 +31,21 @@ Record make_record(std::string_view key, unsigned serial) {
 }
 
 void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
+  set_keys(std::vector<std::string_view>(keys), first_slot);
+}
+
+std::string key_of_value(unsigned value) {
+  return std::string{static_cast<char>('A' + value / 25), static_cast<char>('A' + value % 25)};
+}
+
+void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first, std::uint16_t last) {
+  for (std::uint16_t slot = first; slot <= last; ++slot) bench.w.records[slot] = make_record(key_of(slot), slot);
+}
+
+std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
+std::string same_key(std::uint16_t) { return "MM"; }
+
+void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
   for (std::string_view key : keys) {
     w.records[slot] = make_record(key, slot);
@@ -38,9 +53,46 @@ void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t
   }
 }
 
+void Bench::set_subfile(std::uint16_t first, std::uint16_t last) {
+  w.subfile_first = first;
+  w.subfile_last = last;
+}
+
+void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+                   std::uint16_t shown_last) {
+  b.w.stack.entry[0] = WAITING;
+  b.w.stack.count = 1;
+  b.set_subfile(stages.front().first, stages.front().last);
+  for (const StageCase& c : stages) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    ASSERT_EQ(b.w.subfile_first, c.first);
+    ASSERT_EQ(b.w.subfile_last, c.last);
+    b.plots.slots.clear();
+    EXPECT_TRUE(stage(b.w));
+    EXPECT_EQ(b.plots.slots.size(), 2 * c.exchanges.size());
+    EXPECT_EQ(exchanges_of(b.plots), c.exchanges);
+    EXPECT_EQ(b.keys(shown_first, shown_last), c.keys_after);
+    EXPECT_EQ(b.w.subfile_first, c.next_first);
+    EXPECT_EQ(b.w.subfile_last, c.next_last);
+    EXPECT_EQ(b.w.stack.count, c.waiting);
+  }
+}
+
 std::string Bench::key_at(std::uint16_t slot) const {
   const Record& r = w.records[slot];
   return std::string{static_cast<char>(r.key[0]), static_cast<char>(r.key[1])};
+}
+
+std::string Bench::keys(std::uint16_t first, std::uint16_t last) const {
+  std::string all;
+  for (std::uint16_t s = first; s <= last; ++s) all += (s == first ? "" : " ") + key_at(s);
+  return all;
+}
+
+std::vector<Exchange> exchanges_of(const PlotRecorder& plots) {
+  std::vector<Exchange> pairs;
+  for (std::size_t i = 0; i + 1 < plots.slots.size(); i += 2) pairs.emplace_back(plots.slots[i], plots.slots[i + 1]);
+  return pairs;
 }
 
 std::string Bench::record_text(std::uint16_t slot) const {
@@ -66,7 +118,10 @@ std::string program_path(std::string_view program) { return std::string(SORTTEST
 
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file) {
-  const std::string command = program_path(program) + " " + arguments + " <" + input_file;
+  return run_command(program_path(program) + " " + arguments + " <" + input_file, output);
+}
+
+int run_command(const std::string& command, std::string& output) {
   output.clear();
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -86,6 +141,39 @@ std::string read_file(const std::string& path) {
 
 std::string temp_path(std::string_view name) {
   return std::string(::testing::TempDir()) + "sorttest_" + std::to_string(::getpid()) + "_" + std::string(name);
+}
+
+}  // namespace sorttest::testing
+
+namespace sorttest::testing {
+namespace {
+
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+    const auto end = line.find("  ", at);
+    cells.push_back(line.substr(at, end - at));
+    at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::vector<Figures> parse_table(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  const auto headings = cells_of(line);
+  std::vector<Figures> rows;
+  while (std::getline(in, line)) {
+    const auto cells = cells_of(line);
+    EXPECT_EQ(cells.size(), headings.size()) << line;
+    Figures row;
+    for (std::size_t c = 0; c < std::min(cells.size(), headings.size()); ++c) row[headings[c]] = cells[c];
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace sorttest::testing

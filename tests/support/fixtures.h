@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "harness/work_area.h"
@@ -25,6 +28,13 @@ class PlotRecorder final : public pc::Probe {
   std::vector<std::uint16_t> slots;
 };
 
+// Two slots exchanged, in the order the exchange redraws them.
+using Exchange = std::pair<std::uint16_t, std::uint16_t>;
+
+// The plotted slots read as exchanges, for a routine whose every redraw is one half of an
+// exchange (SWAP_RECORDS and COMPARE_EXCHANGE redraw their first slot, then their second).
+std::vector<Exchange> exchanges_of(const PlotRecorder& plots);
+
 // An emulated PC with a work area on it, the records as the generator leaves them, in graphics
 // mode, plotted bars recorded.
 struct Bench {
@@ -32,8 +42,13 @@ struct Bench {
 
   // Slots 1.. get records with these two-letter keys, serials 0001.. (the rest stay as they are).
   void set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot = 1);
+  void set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot = 1);
+  // Makes first..last the quicksorts' current subfile.
+  void set_subfile(std::uint16_t first, std::uint16_t last);
   std::string key_at(std::uint16_t slot) const;
   std::string record_text(std::uint16_t slot) const;  // first seven bytes, "NB 0001"
+  // The keys of slots first..last, separated by blanks: "AD BX HH".
+  std::string keys(std::uint16_t first, std::uint16_t last) const;
   // Whether slots first..last ascend by key.
   bool ascending(std::uint16_t first = 1, std::uint16_t last = SORT_LAST) const;
   // The records of slots first..last as a sorted multiset of their bytes.
@@ -46,14 +61,49 @@ struct Bench {
   WorkArea& w;
 };
 
+// One stage of a quicksort's worked example: the subfile it works on, every exchange it makes in
+// order, the keys of the example's slots afterwards, the subfile it chooses next and how many
+// subfiles then wait.
+struct StageCase {
+  std::uint16_t first, last;
+  std::vector<Exchange> exchanges;
+  const char* keys_after;
+  std::uint16_t next_first, next_last;
+  std::int16_t waiting;
+};
+
+// A subfile pushed before the stages under test, so that their last pop has something to take.
+inline constexpr SubfileEntry WAITING{200, 201};
+
+// Starts `stage` on the first case's subfile with WAITING on the stack and runs it once per
+// case, checking each; `shown_first` and `shown_last` are the slots whose keys the cases give.
+void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+                   std::uint16_t shown_last);
+
 Record make_record(std::string_view key, unsigned serial);
+
+// The key with this value, 0 (AA) to 624 (YY), as the bars read keys.
+std::string key_of_value(unsigned value);
+// Gives slots first..last records with the keys `key_of(slot)` and their own slot as serial.
+void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first = 1,
+               std::uint16_t last = SORT_LAST);
+// Key patterns over slots 1..639: non-decreasing from AA to YY; all the same.
+std::string rising_key(std::uint16_t slot);
+std::string same_key(std::uint16_t slot);
 
 // Runs a built program with arguments and standard input from `input_file` (or /dev/null);
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file = "/dev/null");
+// Runs a shell command; answers its exit code and fills `output` with its standard output.
+int run_command(const std::string& command, std::string& output);
 std::string program_path(std::string_view program);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
+
+// The rows of an aligned table whose cells are two or more spaces apart, each keyed by the
+// heading of its column in the first line.
+using Figures = std::map<std::string, std::string>;
+std::vector<Figures> parse_table(const std::string& text);
 
 }  // namespace sorttest::testing

@@ -1,0 +1,31 @@
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "pc/gif_recorder.h"
+#include "pc/machine.h"
+#include "pc/output_file.h"
+
+// What the benchmarks share: a screen that shows nothing, and a recording into a scratch file.
+namespace bench_support {
+
+// Answers every wait for a key with Enter.
+class SilentScreen final : public pc::Screen {
+ public:
+  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
+};
+
+// Starts recording `machine` into a scratch file at `speed`; skips the benchmark and answers
+// null when this build cannot record.
+inline std::unique_ptr<pc::Recording> start_recording(benchmark::State& state, pc::Machine& machine,
+                                                      pc::OutputFile& file, double speed) {
+  file.open("/tmp/sorttest_bench_record.gif");
+  auto recording = pc::start_gif_recording(machine, file, speed);
+  if (recording) machine.attach(*recording);
+  else state.SkipWithError("built without giflib");
+  return recording;
+}
+
+}  // namespace bench_support

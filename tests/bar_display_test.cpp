@@ -1,0 +1,90 @@
+// Bars in graphics memory: heights, the pixels of a column, and the full drawing.
+#include <gtest/gtest.h>
+
+#include "display/bar_display.h"
+#include "pc/services.h"
+#include "support/fixtures.h"
+
+namespace sorttest::testing {
+namespace {
+
+// The rows of `column` that are lit, as the first lit row (200 when none), checking that they
+// form one run down to the bottom.
+int top_of_column(const pc::Machine& machine, int column) {
+  int top = 200;
+  for (int y = 199; y >= 0 && machine.video.lit(column, y); --y) top = y;
+  for (int y = 0; y < top; ++y) EXPECT_FALSE(machine.video.lit(column, y)) << "column " << column << " row " << y;
+  return top;
+}
+
+struct HeightCase {
+  const char* key;
+  int height;
+  int top_row;  // first lit row
+};
+
+TEST(BarDisplay, HeightsAndRowsOfKnownKeys) {
+  const HeightCase cases[] = {
+      {"AA", 0, 199}, {"AB", 0, 199}, {"AC", 0, 199}, {"AD", 0, 199}, {"AE", 1, 198}, {"AY", 7, 192},
+      {"BA", 7, 192}, {"MA", 95, 104}, {"YA", 191, 8},  {"YW", 198, 1},  {"YX", 199, 1}, {"YY", 199, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Bench bench;
+    bench.set_keys({c.key}, 300);
+    const Record& record = bench.w.records[300];
+    EXPECT_EQ(bar_height(key_value(record)), c.height);
+    PLOT_BAR(bench.w, 300);
+    EXPECT_EQ(top_of_column(bench.machine, 300), c.top_row);
+  }
+}
+
+TEST(BarDisplay, EveryBarWritesTwoHundredPixelsAndTheTallestTwoHundredAndOne) {
+  for (const char* key : {"AA", "MC", "YW", "YX"}) {
+    Bench bench;
+    bench.set_keys({key}, 10);
+    const auto before = bench.machine.clock.tally(pc::Tally::PixelWrites);
+    PLOT_BAR(bench.w, 10);
+    EXPECT_EQ(bench.machine.clock.tally(pc::Tally::PixelWrites) - before, key[1] == 'X' ? 201u : 200u) << key;
+  }
+}
+
+TEST(BarDisplay, AShorterBarLeavesNothingAboveItAndNeighboursStay) {
+  Bench bench;
+  bench.set_keys({"YY", "YY", "YY"}, 20);
+  for (std::uint16_t s = 20; s <= 22; ++s) PLOT_BAR(bench.w, s);
+  bench.set_keys({"BA"}, 21);
+  PLOT_BAR(bench.w, 21);
+  EXPECT_EQ(top_of_column(bench.machine, 21), 192);
+  EXPECT_EQ(top_of_column(bench.machine, 20), 1);
+  EXPECT_EQ(top_of_column(bench.machine, 22), 1);
+}
+
+TEST(BarDisplay, VerticalLineTakesRowsInEitherOrderAndKeepsOtherPixels) {
+  Bench bench;
+  auto& video = bench.machine.video;
+  video[pc::VideoMemory::offset_of(8, 50)] = 0xFF;
+  VERTICAL_LINE(bench.w, 9, 60, 40, 1);
+  VERTICAL_LINE(bench.w, 9, 50, 50, 0);
+  for (int y = 0; y < 200; ++y) EXPECT_EQ(video.lit(9, y), y >= 40 && y <= 60 && y != 50) << y;
+  for (int x : {8, 10, 11, 15}) EXPECT_EQ(video.lit(x, 50), true);
+  EXPECT_EQ(PIXEL_ADDRESS(9, 51).offset, 8192 + 25 * 80 + 1);
+  EXPECT_EQ(PIXEL_ADDRESS(9, 51).segment, 0xB800);
+}
+
+TEST(BarDisplay, DrawAllBarsPlotsSlots639DownTo2AndErasesTheTitleThere) {
+  Bench bench;
+  pc::PRINT_STRING(bench.machine, " Sorting$");
+  const auto title = bench.machine.video.bytes();
+  DRAW_ALL_BARS(bench.w);
+  ASSERT_EQ(bench.plots.slots.size(), 638u);
+  EXPECT_EQ(bench.plots.slots.front(), 639);
+  EXPECT_EQ(bench.plots.slots.back(), 2);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(bench.machine.video.lit(x, y), pc::lit_in(title, x, y));
+  for (int x = 2; x < 64; ++x) top_of_column(bench.machine, x);  // one run per column, no text left
+  for (int y = 0; y < 200; ++y) EXPECT_FALSE(bench.machine.video.lit(1, 8 + y % 192));
+}
+
+}  // namespace
+}  // namespace sorttest::testing

@@ -1,0 +1,42 @@
+// The clock's alarms: each slot rings once at its cycle, beside the others.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace pc {
+namespace {
+
+constexpr Cost STEP{Tally::Other, 100};
+
+TEST(ClockAlarms, SlotsRingIndependentlyAndMayRearm) {
+  Clock clock;
+  std::vector<std::pair<char, std::uint64_t>> rang;
+  // The screen's alarm re-arms itself every 250 cycles; the recording's rings once at 420.
+  std::function<void()> pace = [&] {
+    rang.emplace_back('s', clock.cycles());
+    clock.set_alarm(clock.cycles() + 250, pace);
+  };
+  clock.set_alarm(250, pace);
+  clock.set_alarm(AlarmSlot::Recording, 420, [&] { rang.emplace_back('r', clock.cycles()); });
+  for (int i = 0; i < 10; ++i) clock.charge(STEP);
+  const std::vector<std::pair<char, std::uint64_t>> expected{{'s', 300}, {'r', 500}, {'s', 600}, {'s', 900}};
+  EXPECT_EQ(rang, expected);
+}
+
+TEST(ClockAlarms, ClearingOneSlotLeavesTheOther) {
+  Clock clock;
+  int screen = 0, recording = 0;
+  clock.set_alarm(AlarmSlot::Screen, 150, [&] { ++screen; });
+  clock.set_alarm(AlarmSlot::Recording, 150, [&] { ++recording; });
+  clock.clear_alarm(AlarmSlot::Screen);
+  clock.charge(STEP, 2);
+  clock.pass(std::chrono::seconds(1));
+  EXPECT_EQ(screen, 0);
+  EXPECT_EQ(recording, 1);
+  EXPECT_EQ(clock.tally(Tally::Other), 2u);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,242 @@
+// --record: the GIF decodes, its frames are tight rectangles of doubled rows, its timing
+// follows the emulated clock, and its last picture is the screenshot of the same run.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/gif_recorder.h"
+#include "display/bar_display.h"
+#include "pc/font.h"
+#include "pc/options.h"
+#include "pc/services.h"
+#include "programs/descriptions.h"
+#include "support/fixtures.h"
+
+#ifdef SORTTEST_HAVE_GIF
+#include <gif_lib.h>
+#endif
+
+namespace sorttest::testing {
+namespace {
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 200;
+
+#ifdef SORTTEST_HAVE_GIF
+
+// Lit pixels of a 640 x 200 one-bit PNG, row after row.
+std::vector<bool> read_screenshot(const std::string& path) {
+  std::vector<bool> pixels;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) == WIDTH && png_get_image_height(png, info) == HEIGHT &&
+      png_get_bit_depth(png, info) == 1) {
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    for (int y = 0; y < HEIGHT; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      for (int x = 0; x < WIDTH; ++x) pixels.push_back((row[static_cast<std::size_t>(x / 8)] >> (7 - x % 8) & 1) != 0);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return pixels;
+}
+
+struct Decoded {
+  std::vector<bool> last_picture;  // 640 x 200: every other row of the composed 640 x 400
+  std::vector<int> delays;         // hundredths of a second, per frame
+};
+
+// Decodes the GIF and composes its frames, checking each one on the way.
+Decoded decode(const std::string& path) {
+  Decoded result;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "does not open: " << GifErrorString(error);
+    return result;
+  }
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  EXPECT_EQ(gif->SWidth, WIDTH);
+  EXPECT_EQ(gif->SHeight, 2 * HEIGHT);
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const SavedImage& frame = gif->SavedImages[f];
+    const GifImageDesc& d = frame.ImageDesc;
+    GraphicsControlBlock control{};
+    EXPECT_EQ(DGifSavedExtensionToGCB(gif, f, &control), GIF_OK);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    result.delays.push_back(control.DelayTime);
+    if (d.Left + d.Width > WIDTH || d.Top + d.Height > 2 * HEIGHT) {
+      ADD_FAILURE() << "the frame leaves the screen";
+      break;
+    }
+    if (f == 0) {
+      EXPECT_EQ(d.Width, WIDTH);
+      EXPECT_EQ(d.Height, 2 * HEIGHT);
+    }
+    // Whole pixel rows of the adapter: each shown twice.
+    EXPECT_EQ(d.Top % 2, 0);
+    EXPECT_EQ(d.Height % 2, 0);
+    auto pixel = [&](int x, int y) { return frame.RasterBits[y * d.Width + x]; };
+    auto before = [&](int x, int y) { return canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)]; };
+    bool doubled = true;
+    for (int y = 0; y < d.Height; y += 2)
+      for (int x = 0; x < d.Width; ++x) doubled = doubled && pixel(x, y) == pixel(x, y + 1);
+    EXPECT_TRUE(doubled);
+    // Only the rectangle that changed: each of its four edges holds a changed pixel.
+    if (f > 0 && d.Width * d.Height > 2) {
+      bool top = false, bottom = false, left = false, right = false;
+      for (int x = 0; x < d.Width; ++x) {
+        top = top || pixel(x, 0) != before(x, 0);
+        bottom = bottom || pixel(x, d.Height - 1) != before(x, d.Height - 1);
+      }
+      for (int y = 0; y < d.Height; ++y) {
+        left = left || pixel(0, y) != before(0, y);
+        right = right || pixel(d.Width - 1, y) != before(d.Width - 1, y);
+      }
+      EXPECT_TRUE(top && bottom && left && right) << d.Left << "," << d.Top << " " << d.Width << "x" << d.Height;
+    }
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x)
+        canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = pixel(x, y);
+  }
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) result.last_picture.push_back(canvas[static_cast<std::size_t>(2 * y * WIDTH + x)] != 0);
+  DGifCloseFile(gif, &error);
+  return result;
+}
+
+TEST(GifRecording, LastFrameIsTheScreenshotAndPausesAreHeld) {
+  const std::string gif = temp_path("selsort.gif");
+  const std::string png = temp_path("selsort.png");
+  std::string out, plain;
+  ASSERT_EQ(run_program("selsort", "--time 10:00:00.00 --record " + gif + " --screenshot=" + png, out), 0);
+  ASSERT_EQ(run_program("selsort", "--time 10:00:00.00", plain), 0);
+  EXPECT_EQ(out, plain);
+  const Decoded decoded = decode(gif);
+  const std::vector<bool> screenshot = read_screenshot(png);
+  ASSERT_EQ(screenshot.size(), static_cast<std::size_t>(WIDTH * HEIGHT));
+  EXPECT_TRUE(decoded.last_picture == screenshot);
+  ASSERT_FALSE(decoded.delays.empty());
+  EXPECT_EQ(decoded.delays.back(), 300);
+  // The two pauses before the last hold their pictures for a second and a little more; every
+  // other frame lasts whole frame times.
+  int held = 0;
+  for (std::size_t f = 0; f + 1 < decoded.delays.size(); ++f) {
+    if (decoded.delays[f] >= 100) ++held;
+    EXPECT_EQ(decoded.delays[f] % 4, 0) << f;
+  }
+  EXPECT_EQ(held, 2);
+  std::remove(gif.c_str());
+  std::remove(png.c_str());
+}
+
+// Notes the emulated cycle of each wait for a key.
+class PauseTimes final : public pc::Probe {
+ public:
+  explicit PauseTimes(const pc::Clock& clock) : clock_(clock) {}
+  void key_wait(const pc::Machine&) override { cycles.push_back(clock_.cycles()); }
+  std::vector<std::uint64_t> cycles;
+
+ private:
+  const pc::Clock& clock_;
+};
+
+TEST(GifRecording, PlaysAtTheSpeedShown) {
+  for (const double speed : {1.0, 20.0}) {
+    SCOPED_TRACE(speed);
+    const std::string path = temp_path("timed.gif");
+    QuietScreen screen;
+    pc::Machine machine(screen);
+    pc::OutputFile file;
+    ASSERT_EQ(file.open(path), "");
+    PauseTimes pauses(machine.clock);
+    machine.attach(pauses);
+    auto recording = pc::start_gif_recording(machine, file, speed);
+    machine.attach(*recording);
+    EXPECT_EQ(run_on(machine, SELSORT), 0);
+    ASSERT_EQ(recording->finish(), "");
+    ASSERT_EQ(file.commit(), "");
+    const Decoded decoded = decode(path);
+    int total = 0;
+    for (int delay : decoded.delays) total += delay;
+    // 25 frames a second of emulated time divided by the speed, up to the last pause; then a
+    // second for each of the two pauses before it and three for the last picture.
+    const double seconds = static_cast<double>(pauses.cycles.back()) / pc::Clock::HZ / speed;
+    EXPECT_NEAR(total, seconds * 100 + 100 + 100 + 300, 4.0);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
+  // A bar drawn under text: its first run sets the bar, its second clears the column above,
+  // text included. A frame taken between the two would show the bar and the text together.
+  // At this speed a frame boundary falls in every piece of work, inside the redraw too.
+  constexpr std::uint16_t COLUMN = 5;
+  std::uint8_t letter = 'A';
+  while ((pc::glyph_for(letter)[3] & pc::VideoMemory::mask_of(COLUMN)) == 0) ++letter;
+  const std::string path = temp_path("half.gif");
+  Bench bench;
+  pc::OutputFile file;
+  ASSERT_EQ(file.open(path), "");
+  auto recording = pc::start_gif_recording(bench.machine, file, 1e-5);
+  bench.machine.attach(*recording);
+  const char printed[] = {static_cast<char>(letter), '$', 0};
+  pc::PRINT_STRING(bench.machine, printed);
+  bench.machine.clock.charge(pc::cost::KEY_COMPARE);  // a frame of the text alone
+  bench.set_keys({"MA"}, COLUMN);
+  PLOT_BAR(bench.w, COLUMN);
+  recording->key_wait(bench.machine);
+  ASSERT_EQ(recording->finish(), "");
+  ASSERT_EQ(file.commit(), "");
+
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
+  bool text_seen = false, bar_seen = false;
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& frame = gif->SavedImages[f];
+    const GifImageDesc& d = frame.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x)
+        canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = frame.RasterBits[y * d.Width + x];
+    const bool text = canvas[static_cast<std::size_t>(2 * 3 * WIDTH + COLUMN)] != 0;
+    const bool bar = canvas[static_cast<std::size_t>(2 * 199 * WIDTH + COLUMN)] != 0;
+    EXPECT_FALSE(text && bar) << "frame " << f;
+    text_seen = text_seen || text;
+    bar_seen = bar_seen || bar;
+  }
+  EXPECT_TRUE(text_seen && bar_seen);
+  DGifCloseFile(gif, &error);
+  std::remove(path.c_str());
+}
+
+#else
+
+TEST(GifRecording, NotBuiltInIsOneLineAndExitTwo) {
+  const std::string gif = temp_path("selsort.gif");
+  const std::string errors = temp_path("errors.txt");
+  std::string out;
+  EXPECT_EQ(run_program("selsort", "--record " + gif + " 2>" + errors, out), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(read_file(errors), "selsort: --record: GIF recording is not built into this program (it needs giflib)\n");
+  EXPECT_FALSE(std::filesystem::exists(gif));
+}
+
+#endif
+
+}  // namespace
+}  // namespace sorttest::testing

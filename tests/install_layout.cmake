@@ -1,0 +1,16 @@
+# Installs the build into PREFIX and checks that every program and the manual page are there.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
+                OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(file IN LISTS PROGRAMS)
+  if(NOT EXISTS ${PREFIX}/${BINDIR}/${file})
+    message(FATAL_ERROR "not installed: ${BINDIR}/${file}")
+  endif()
+endforeach()
+if(NOT EXISTS ${PREFIX}/${MANDIR}/man1/sorttest.1)
+  message(FATAL_ERROR "not installed: ${MANDIR}/man1/sorttest.1")
+endif()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,63 @@
+// The emulated PC's command line.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/options.h"
+
+namespace pc {
+namespace {
+
+ParseResult parse(std::vector<std::string_view> args) { return parse_options(args); }
+
+TEST(Options, BothValueFormsAndTheDefaults) {
+  const auto plain = parse({});
+  EXPECT_TRUE(plain.error.empty());
+  EXPECT_EQ(plain.settings.display, DisplayKind::Automatic);
+  EXPECT_FALSE(plain.settings.start_micros);
+
+  const auto set = parse({"--display", "none", "--trace=t.txt", "--screenshot", "s.png", "--time=23:59:59.99",
+                          "--clock", "host"});
+  ASSERT_TRUE(set.error.empty()) << set.error;
+  EXPECT_EQ(set.settings.display, DisplayKind::None);
+  EXPECT_EQ(set.settings.trace_path, "t.txt");
+  EXPECT_EQ(set.settings.screenshot_path, "s.png");
+  EXPECT_EQ(set.settings.start_micros, 8'639'999ULL * 10'000);
+  EXPECT_EQ(set.settings.clock, ClockSource::Host);
+}
+
+TEST(Options, BadInputNamesTheOptionAndTheProblem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "--frobnicate: unknown option (see --help)"},
+      {{"--time", "25:00:00.00"}, "--time: '25:00:00.00' is not a time of day (HH:MM:SS.hh)"},
+      {{"--time", "9:5"}, "--time: '9:5' is not a time of day (HH:MM:SS.hh)"},
+      {{"--time=10:60:00.00"}, "--time: '10:60:00.00' is not a time of day (HH:MM:SS.hh)"},
+      {{"--time"}, "--time: needs a value (HH:MM:SS.hh)"},
+      {{"--display=vga"}, "--display: 'vga' is not a display (none, terminal or window)"},
+      {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated or host)"},
+      {{"--help=yes"}, "--help: takes no value"},
+      {{"--trace="}, "--trace: needs a file name"},
+      {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+}
+
+TEST(Options, TimeOfDayForms) {
+  EXPECT_EQ(parse_time_of_day("9:05:03.07"), ((9ULL * 3600 + 5 * 60 + 3) * 100 + 7) * 10'000);
+  EXPECT_EQ(parse_time_of_day("00:00:00.00"), 0u);
+  for (const char* bad : {"", "10:00:00", "10:00:00.0", "100:00:00.00", "10:0a:00.00", "+1:00:00.00", "10-00-00.00"})
+    EXPECT_FALSE(parse_time_of_day(bad)) << bad;
+}
+
+TEST(Options, UsageListsEveryOption) {
+  const std::string usage = usage_text("selsort");
+  for (const auto& option : option_table())
+    EXPECT_NE(usage.find("--" + std::string(option.name)), std::string::npos) << option.name;
+}
+
+}  // namespace
+}  // namespace pc

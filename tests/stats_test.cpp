@@ -1,0 +1,215 @@
+// --stats: the cost accounting's counters cut into the timed phases, as a table and as JSON.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/options.h"
+#include "pc/stats.h"
+#include "programs/descriptions.h"
+#include "support/fixtures.h"
+
+namespace sorttest::testing {
+namespace {
+
+struct StatsOptionCase {
+  std::vector<std::string_view> args;
+  bool stats;
+  const char* path;
+  const char* error;  // empty when the arguments are good
+};
+
+TEST(StatsOption, ValueOnlyAfterEquals) {
+  const StatsOptionCase cases[] = {
+      {{"--stats"}, true, "", ""},
+      {{"--stats=out.json"}, true, "out.json", ""},
+      // The value is optional, so a following word is not taken as one.
+      {{"--stats", "out.json"}, true, "", "'out.json': unexpected argument (the programs take options only)"},
+      {{"--stats="}, false, "", "--stats: needs a file name after '='"},
+      {{}, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : std::string(c.args.front()));
+    const pc::ParseResult parsed = pc::parse_options(c.args);
+    EXPECT_EQ(parsed.error, c.error);
+    if (!parsed.error.empty()) continue;
+    EXPECT_EQ(parsed.settings.stats, c.stats);
+    EXPECT_EQ(parsed.settings.stats_path, c.path);
+  }
+}
+
+// Parses the JSON with Python's own parser and prints it as the table's columns.
+std::vector<Figures> json_rows(const std::string& program, const std::string& path) {
+  const std::string script =
+      "import json,sys\n"
+      "d=json.load(open(sys.argv[1]))\n"
+      "assert d['program']==sys.argv[2]\n"
+      "for p in d['phases']:\n"
+      " print(p['phase'],p['comparisons'],p['exchanges'],p['moves'],p['redraws'],p['pixel_writes'],"
+      "'%.6f'%p['emulated_seconds'],'%.6f'%(p['host_seconds']*1000))\n";
+  const std::string script_path = temp_path("read_stats.py");
+  std::FILE* file = std::fopen(script_path.c_str(), "w");
+  std::fputs(script.c_str(), file);
+  std::fclose(file);
+  std::FILE* pipe = ::popen(("python3 " + script_path + " " + path + " " + program).c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << "the JSON does not parse";
+  std::remove(script_path.c_str());
+  std::vector<Figures> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    Figures row;
+    for (const char* name :
+         {"phase", "comparisons", "exchanges", "moves", "redraws", "pixel writes", "emulated s", "host ms"})
+      cells >> row[name];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// What the fixed data make each program's timed phases count, where that is known: the
+// phases of the heap programs are build then sort. Every program of ALL_PROGRAMS is run; a
+// program without facts here is checked for the rest.
+const std::map<std::string, std::vector<Figures>> FACTS = {
+    {"selsort", {{{"exchanges", "634"}, {"moves", "0"}, {"redraws", "1268"}}}},
+    {"heapsort", {{{"exchanges", "780"}}, {}}},
+    {"heapsrt2", {{{"exchanges", "474"}}, {{"exchanges", "97"}}}},
+    {"heapsrt4", {{{"exchanges", "311"}}, {}}},
+    {"heapsrt5", {{{"exchanges", "179"}}, {{"exchanges", "66"}}}},
+    {"sngsort", {{{"exchanges", "1738"}}}},  // 365 of them by compare-exchange
+    {"quiksort", {{{"exchanges", "1456"}, {"redraws", "2912"}}}},
+    {"dstsort", {{{"exchanges", "1128"}}}},  // 601 in the first pass, 527 in the second
+};
+
+TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    const std::string name(program->name);
+    SCOPED_TRACE(name);
+    const std::string table_path = temp_path(name + ".stats.txt");
+    const std::string json_path = temp_path(name + ".stats.json");
+    std::string plain, with_table, with_json;
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00", plain), 0);
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00 --stats 2>" + table_path, with_table), 0);
+    ASSERT_EQ(run_program(name, "--time 10:00:00.00 --stats=" + json_path, with_json), 0);
+    // The transcript is untouched by either form.
+    EXPECT_EQ(with_table, plain);
+    EXPECT_EQ(with_json, plain);
+
+    std::string table_text = read_file(table_path);
+    ASSERT_TRUE(table_text.starts_with(name + ": the timed phases\n"));
+    const auto table = parse_table(table_text.substr(table_text.find('\n') + 1));
+    const auto json = json_rows(name, json_path);
+    const std::vector<std::string> phase_names =
+        program->build != nullptr ? std::vector<std::string>{"build", "sort"} : std::vector<std::string>{"sort"};
+    ASSERT_EQ(table.size(), phase_names.size());
+    ASSERT_EQ(json.size(), phase_names.size());
+    const auto facts = FACTS.find(name);
+    for (std::size_t p = 0; p < phase_names.size(); ++p) {
+      EXPECT_EQ(table[p].at("phase"), phase_names[p]);
+      if (facts != FACTS.end()) {
+        for (const auto& [column, value] : facts->second.at(p)) EXPECT_EQ(table[p].at(column), value) << column;
+      }
+      // The same figures, but for the host's time, which differs from run to run.
+      for (const auto& [column, value] : table[p]) {
+        if (column == "host ms")
+          EXPECT_GT(std::stod(json[p].at(column)), 0.0);
+        else if (column == "emulated s")
+          EXPECT_NEAR(std::stod(json[p].at(column)), std::stod(value), 0.0006);
+        else
+          EXPECT_EQ(json[p].at(column), value) << column;
+      }
+      // Every redraw writes 200 pixels, 201 for the keys YX and YY; the phase took time.
+      const auto redraws = std::stoull(table[p].at("redraws"));
+      const auto pixels = std::stoull(table[p].at("pixel writes"));
+      EXPECT_GE(pixels, redraws * 200);
+      EXPECT_LE(pixels, redraws * 201);
+      EXPECT_GT(std::stod(table[p].at("emulated s")), 0.0);
+    }
+    std::remove(table_path.c_str());
+    std::remove(json_path.c_str());
+  }
+}
+
+TEST(Stats, PhasesAreTheClockReadingsInPairs) {
+  Bench bench;
+  pc::PhaseStatistics statistics;
+  bench.machine.attach(statistics);
+  pc::Clock& clock = bench.machine.clock;
+  const auto read = [&] { statistics.clock_read(bench.machine); };
+  read();
+  clock.charge(pc::cost::KEY_COMPARE, 3);
+  clock.charge(pc::cost::RECORD_COPY);
+  read();
+  clock.charge(pc::cost::KEY_COMPARE, 100);  // between the phases: in neither
+  read();
+  clock.charge(pc::cost::RECORD_EXCHANGE, 2);
+  read();
+  const auto phases = statistics.phases();
+  ASSERT_EQ(phases.size(), 2u);
+  EXPECT_EQ(phases[0].name, "build");
+  EXPECT_EQ(phases[0].count(pc::Tally::Comparisons), 3u);
+  EXPECT_EQ(phases[0].count(pc::Tally::Moves), 1u);
+  EXPECT_EQ(phases[0].cycles, 3u * pc::cost::KEY_COMPARE.cycles + pc::cost::RECORD_COPY.cycles);
+  EXPECT_EQ(phases[1].name, "sort");
+  EXPECT_EQ(phases[1].count(pc::Tally::Comparisons), 0u);
+  EXPECT_EQ(phases[1].count(pc::Tally::Exchanges), 2u);
+}
+
+TEST(Stats, JsonIntoAPipeLeavesThePipe) {
+  // A device or a pipe (/dev/stdout, say) is written into, not replaced by a file. The test
+  // holds the pipe's reading end open, so the program's write does not wait, and reads what
+  // the pipe holds once the program has ended.
+  const std::string fifo = temp_path("stats.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reading = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reading, 0);
+  std::string out;
+  EXPECT_EQ(run_program("selsort", "--stats=" + fifo, out), 0);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  ::close(reading);
+  EXPECT_TRUE(received.starts_with("{\n  \"program\": \"selsort\"")) << received;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::remove(fifo.c_str());
+}
+
+struct BadPathCase {
+  const char* option;
+  const char* joiner;  // "=" or " " between the option and its value
+  const char* extension;
+};
+
+TEST(Stats, UnwritableOutputPathStopsTheRunBeforeItStarts) {
+  const std::string missing = temp_path("no_such_folder") + "/out";
+  const BadPathCase cases[] = {{"--stats", "=", ".json"}, {"--record", " ", ".gif"}, {"--record", "=", ".gif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string trace = temp_path("untouched.trace");
+    const std::string errors = temp_path("errors.txt");
+    std::string out;
+    const std::string option = std::string(c.option) + c.joiner + missing + c.extension;
+    EXPECT_EQ(run_program("selsort", "--trace " + trace + " " + option + " 2>" + errors, out), 2);
+    EXPECT_EQ(out, "");
+    const std::string error = read_file(errors);
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_TRUE(error.starts_with(std::string("selsort: ") + c.option + ": ")) << error;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "the trace was written";
+    std::remove(errors.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace sorttest::testing
