@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array OPTIONS{
     OptionSpec{"display", ValueKind::Required, "none|terminal|window",
-               "how the PC is shown; none: text to standard output, keys from standard input; by "
-               "default a window if there is a display, else the terminal if run in one, else none"},
+               "how the PC is shown: by default a window if it can be, else the terminal, else "
+               "none (text to standard output, keys from standard input)"},
     OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
     OptionSpec{"stats", ValueKind::Optional, "FILE",
@@ -171,7 +171,7 @@ std::string usage_text(std::string_view program) {
   text +=
       "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
       "written at the end; 2 for a bad option or an output path that cannot be written\n"
-      "(nothing runs); 130 when interrupted.\n";
+      "(nothing runs); 130 when interrupted or the window is closed.\n";
   return text;
 }
 

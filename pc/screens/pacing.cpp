@@ -58,7 +58,7 @@ void PacedScreen::attach(Machine& machine) {
 }
 
 void PacedScreen::detach(Machine& machine) {
-  machine.clock.clear_alarm();
+  machine.clock.clear_alarm(AlarmSlot::Screen);
   if (open_) presenter_->close();
   open_ = false;
   if (transcript_to_ != nullptr) {
@@ -73,7 +73,7 @@ void PacedScreen::arm(Machine& machine) {
   const double pace = std::isinf(speed_) ? 1.0 : speed_;
   const auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
                                                      static_cast<double>(FRAME.count()) * pace))));
-  machine.clock.set_alarm(machine.clock.cycles() + cycles, [this, &machine] { frame(machine); });
+  machine.clock.set_alarm(AlarmSlot::Screen, machine.clock.cycles() + cycles, [this, &machine] { frame(machine); });
 }
 
 void PacedScreen::rebase(const Machine& machine, WallTime now) {
@@ -174,7 +174,7 @@ void PacedScreen::stay_paused(Machine& machine) {
 }
 
 void PacedScreen::wait_for_key(Machine& machine) {
-  machine.clock.clear_alarm();
+  machine.clock.clear_alarm(AlarmSlot::Screen);
   show(machine);
   WallTime last = presenter_->now();
   while (machine.keyboard.empty() || paused_) {

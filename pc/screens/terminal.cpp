@@ -98,6 +98,7 @@ class TerminalPresenter final : public Presenter {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z would leave the terminal taken over
     taken_over = true;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay for the first pause
     write_all(STDOUT_FILENO, TAKE_OVER, sizeof TAKE_OVER - 1);
