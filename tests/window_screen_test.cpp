@@ -82,6 +82,18 @@ class ShownWindow {
     return picture;
   }
   bool open() const { return display_ != nullptr; }
+  void resize(int width, int height) const {
+    shell("DISPLAY=" + display_name_ + " xdotool windowsize " + std::to_string(id_) + " " + std::to_string(width) +
+          " " + std::to_string(height));
+  }
+  // Whether the window's own pixel (x, y) is anything but black.
+  bool lit_at(int x, int y) const {
+    XImage* image = XGetImage(display_, id_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const bool lit = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return lit;
+  }
 
  private:
   std::string display_name_;
@@ -159,6 +171,11 @@ TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
   // memory as it stood then.
   ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
   const Picture shown = window_->capture();
+  // Made wider than 4:3, the window shows the same picture between black borders.
+  window_->resize(1000, 500);
+  EXPECT_TRUE(eventually([&] { return window_->capture() == shown; }));
+  EXPECT_FALSE(window_->lit_at(10, 490));  // left of the picture, beside the bars' feet
+  EXPECT_TRUE(window_->lit_at(500, 490));
   window_->key("Return");
   ASSERT_EQ(run.exit_code(), 0);
   const Picture memory = read_png(shot);

@@ -88,7 +88,8 @@ class WindowPresenter final : public Presenter {
       const int got = left > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(left, 1000)))
                                : SDL_PollEvent(&event);
       if (got != 0) take(event, inputs);
-      if (inputs.size() > before || (got == 0 && now() >= deadline)) return;
+      // Events still waiting past the deadline are taken at the next call.
+      if (inputs.size() > before || now() >= deadline) return;
     }
   }
 
