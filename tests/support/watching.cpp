@@ -38,8 +38,16 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+namespace {
+// Each pane has a server of its own: one that has just been killed may not take a new session.
+int next_server() {
+  static int servers = 0;
+  return ++servers;
+}
+}  // namespace
+
 TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
-    : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + " -f /dev/null") {
+    : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + "_" + std::to_string(next_server()) + " -f /dev/null") {
   shell(tmux_ + " new-session -d -s watch -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
         " " + quoted(command));
   shell(tmux_ + " set-option -t watch remain-on-exit on");
