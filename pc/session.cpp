@@ -57,12 +57,6 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
   }
-  std::string error;
-  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
-  if (!screen) {
-    complain(program_name, error);
-    return 2;
-  }
   OutputFile trace_file, screenshot_file, stats_file, record_file;
   struct Wanted {
     std::string_view option;
@@ -80,6 +74,15 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
       complain(program_name, "--" + std::string(wanted.option) + ": " + problem);
       return 2;
     }
+  }
+  // The screen comes after the outputs, so that a bad path never opens a window or takes over
+  // the terminal first.
+  std::string error;
+  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
+  if (!screen) {
+    for (const Wanted& opened : outputs) opened.file.abandon();
+    complain(program_name, error);
+    return 2;
   }
   install_interrupt_handlers();
 
