@@ -158,7 +158,7 @@ std::string usage_text(std::string_view program) {
                      "times the sort while every record write redraws its bar, and prints the times.\n"
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
-                     "F5 pause and resume, F6 one frame while paused, F11 full screen (window).\n\n"
+                     "F5 pause and resume, F6 one redraw while paused, F11 full screen (window).\n\n"
                      "Options:\n";
   for (const auto& option : OPTIONS) {
     std::string left = "  --" + std::string(option.name);

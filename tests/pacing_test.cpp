@@ -62,10 +62,12 @@ struct Rig {
   explicit Rig(double speed) : screen(std::make_unique<FakePresenter>(host), "selsort", speed) {
     screen.attach(machine);
   }
-  // Runs emulated work up to `cycles` in all; the host takes `host_cost` of wall time per step.
+  // Runs emulated work up to `cycles` in all, each piece of work ending with a redraw; the host
+  // takes `host_cost` of wall time per piece.
   void run_to(std::uint64_t cycles, WallTime host_cost = 0ns) {
     while (machine.clock.cycles() < cycles) {
       machine.clock.charge(WORK);
+      for (Probe* probe : machine.probes) probe->bar_plotted(1, nullptr);
       host.now += host_cost;
     }
   }
@@ -175,25 +177,25 @@ TEST(Pacing, CharactersTypedDuringTheRunWaitForTheNextPauseAndHotKeysNeverReachI
   EXPECT_EQ(rig.screen.status().speed, "1/2x");
 }
 
-TEST(Pacing, PausedTheRunAndItsClockStandStillAndEachStepShowsOneFrame) {
+TEST(Pacing, PausedTheRunAndItsClockStandStillAndEachStepRunsOneRedraw) {
   Rig rig(1.0);
   rig.host.script = {{1000ms, key(Input::Kind::Pause)},
                      {3000ms, key(Input::Kind::Step)},
                      {4000ms, key(Input::Kind::Step)},
                      {6000ms, key(Input::Kind::Pause)}};
   rig.run_to(2 * SECOND);
-  // Five seconds stopped (two frames of them running): the emulated second after the pause
-  // ends a second later than it would have.
+  // Five seconds stopped: the emulated second after the pause ends five seconds later.
   EXPECT_NEAR(seconds(rig.host.now), 2 + 5, 0.05);
   std::vector<Shown> paused;
   for (const Shown& s : rig.host.shown)
     if (s.status.paused) paused.push_back(s);
-  // The frame that stopped, then the two steps, each one frame of emulated time further on.
+  // The frame that stopped, then the two steps, shown at once. The first finishes the redraw the
+  // frame came in the middle of; the second runs exactly one redraw's work further.
   ASSERT_EQ(paused.size(), 3u);
-  EXPECT_NEAR(seconds(paused[1].at), 3.0 + seconds(PacedScreen::FRAME), 0.002);
-  EXPECT_NEAR(seconds(paused[2].at), 4.0 + seconds(PacedScreen::FRAME), 0.002);
-  for (std::size_t i = 1; i < paused.size(); ++i)
-    EXPECT_NEAR(emulated_seconds(paused[i].cycles - paused[i - 1].cycles), seconds(PacedScreen::FRAME), 0.001);
+  EXPECT_EQ(paused[1].at, WallTime(3000ms));
+  EXPECT_EQ(paused[2].at, WallTime(4000ms));
+  EXPECT_LE(paused[1].cycles - paused[0].cycles, WORK.cycles);
+  EXPECT_EQ(paused[2].cycles - paused[1].cycles, WORK.cycles);
 }
 
 TEST(Pacing, SpeedLadder) {

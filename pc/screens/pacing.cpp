@@ -49,6 +49,8 @@ Status PacedScreen::status() const { return Status{program_, speed_text(wanted_s
 double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : chosen_speed_; }
 
 void PacedScreen::attach(Machine& machine) {
+  machine_ = &machine;
+  machine.attach(*this);
   presenter_->open();
   open_ = true;
   const WallTime now = presenter_->now();
@@ -148,12 +150,18 @@ void PacedScreen::frame(Machine& machine) {
     show(machine);
   }
   take_up_speed(machine, now);
-  if (step_) {
-    step_ = false;
-    paused_ = true;
-  }
   if (paused_) stay_paused(machine);
   arm(machine);
+}
+
+void PacedScreen::bar_plotted(std::uint16_t, const std::uint8_t*) {
+  if (!step_) return;
+  // A single step ends with the redraw it ran into: shown whole, then stopped again.
+  step_ = false;
+  paused_ = true;
+  show(*machine_);
+  stay_paused(*machine_);
+  arm(*machine_);
 }
 
 void PacedScreen::take_up_speed(const Machine& machine, WallTime now) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/options.h"
+#include "pc/probe.h"
 #include "pc/screen.h"
 
 namespace pc {
@@ -25,7 +26,7 @@ struct Input {
     Faster,      // F10
     FullSpeed,   // F12: as fast as the host can, on and off
     Pause,       // F5: stop the run, and start it again
-    Step,        // F6: while stopped, run to the next frame and show it
+    Step,        // F6: while stopped, run to the end of the next redraw and show it
     FullScreen,  // F11
     Close,       // the window was closed
   };
@@ -61,8 +62,9 @@ class Presenter {
 
 // A watched screen: the wall time follows the emulated clock at the chosen speed, the picture
 // is presented at frame boundaries about 60 times a second of wall time, and waiting for a key
-// lets the emulated clock run as a real one would. The emulation runs between the frames.
-class PacedScreen final : public Screen {
+// lets the emulated clock run as a real one would. The emulation runs between the frames. It
+// also watches the redraws, so that a single step stops after one.
+class PacedScreen final : public Screen, public Probe {
  public:
   static constexpr WallTime FRAME = std::chrono::nanoseconds(16'666'667);  // 60 Hz
   // Behind by more than this, the pacing starts again from now instead of racing to catch up.
@@ -80,6 +82,7 @@ class PacedScreen final : public Screen {
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
   void wait_for_key(Machine& machine) override;
   void detach(Machine& machine) override;
+  void bar_plotted(std::uint16_t slot, const std::uint8_t* record) override;
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -100,7 +103,7 @@ class PacedScreen final : public Screen {
   double chosen_speed_;      // the speed F9 and F10 step from, kept while F12 is on
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
-  bool step_ = false;        // F6: pause again after the next frame
+  bool step_ = false;        // F6: pause again after the next redraw
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces
@@ -110,6 +113,7 @@ class PacedScreen final : public Screen {
   std::FILE* transcript_to_;
   std::vector<Input> inputs_;
   bool open_ = false;
+  Machine* machine_ = nullptr;
 };
 
 // The speed as the status shows it: "1x", "0.25x", "max".
