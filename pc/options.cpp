@@ -151,6 +151,34 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   return result;
 }
 
+namespace {
+
+constexpr std::size_t HELP_COLUMN = 30;
+constexpr std::size_t LINE_WIDTH = 79;
+
+// An option's help in lines that fit the terminal's 80 columns, indented to the help column.
+std::string wrapped(std::string_view help) {
+  std::string text;
+  std::size_t column = HELP_COLUMN;
+  while (!help.empty()) {
+    const auto space = help.find(' ');
+    const std::string_view word = help.substr(0, space);
+    help = space == std::string_view::npos ? std::string_view{} : help.substr(space + 1);
+    if (column > HELP_COLUMN && column + 1 + word.size() > LINE_WIDTH) {
+      text.append("\n").append(HELP_COLUMN, ' ');
+      column = HELP_COLUMN;
+    } else if (column > HELP_COLUMN) {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
 std::string usage_text(std::string_view program) {
   std::string text = "Usage: " + std::string(program) +
                      " [OPTION]...\n"
@@ -165,8 +193,9 @@ std::string usage_text(std::string_view program) {
     if (option.value == ValueKind::Required) left.append("=").append(option.value_name);
     if (option.value == ValueKind::Optional) left.append("[=").append(option.value_name).append("]");
     text += left;
-    text += left.size() < 30 ? std::string(30 - left.size(), ' ') : std::string("\n") + std::string(30, ' ');
-    text += std::string(option.help) + "\n";
+    text += left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
+                                      : std::string("\n") + std::string(HELP_COLUMN, ' ');
+    text += wrapped(option.help);
   }
   text +=
       "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
