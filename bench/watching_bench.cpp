@@ -76,7 +76,7 @@ void terminal_frame(benchmark::State& state) {
   pc::Machine machine(screen);
   pc::TerminalPicture picture;
   picture.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const pc::Status status{"selsort", "max", false};
+  const pc::Status status{"selsort", "max", false, {}};
   std::uint8_t fill = 0x55;
   for (auto _ : state) {
     std::fill(machine.video.data(), machine.video.data() + pc::VideoMemory::SIZE, fill);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   pc::Machine machine(screen);
   pc::TerminalPicture picture;
   picture.resize(80, 24);
-  const pc::Status status{"selsort", "max", false};
+  const pc::Status status{"selsort", "max", false, {}};
   const double frame = median_ms([&] {
     machine.video[0] = static_cast<std::uint8_t>(~machine.video[0]);
     benchmark::DoNotOptimize(picture.frame(machine.video, status));

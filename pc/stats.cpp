@@ -72,7 +72,7 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
 
 std::string counters_text(const Clock& clock) {
   char text[128];
-  std::snprintf(text, sizeof text, "comparisons %llu  exchanges %llu  moves %llu  redraws %llu",
+  std::snprintf(text, sizeof text, "comparisons %llu exchanges %llu moves %llu redraws %llu",
                 static_cast<unsigned long long>(clock.tally(Tally::Comparisons)),
                 static_cast<unsigned long long>(clock.tally(Tally::Exchanges)),
                 static_cast<unsigned long long>(clock.tally(Tally::Moves)),

@@ -44,7 +44,7 @@ struct Printed {
 
   QuietScreen screen;
   pc::Machine machine{screen};
-  pc::Status status{"selsort", "1x", false};
+  pc::Status status{"selsort", "1x", false, {}};
   pc::TerminalPicture picture;
 };
 
@@ -232,7 +232,7 @@ TEST(TerminalScreen, WholeRunInTmux) {
   EXPECT_TRUE(run.shows(TITLE)) << run.pane().capture();
   // The hot keys act at a pause too, and none of them answers it.
   for (auto [key, status] : {std::pair{"F9", "speed 1024x "}, {"F12", "speed max "}, {"F5", "paused"},
-                             {"F5", "speed max    "}, {"F12", "speed 1024x "}, {"F10", "speed max "}}) {
+                             {"F5", "speed max   1"}, {"F12", "speed 1024x "}, {"F10", "speed max "}}) {
     SCOPED_TRACE(key);
     run.pane().send_keys(key);
     EXPECT_TRUE(run.shows(status)) << run.pane().capture();
@@ -242,8 +242,11 @@ TEST(TerminalScreen, WholeRunInTmux) {
   ASSERT_TRUE(run.lost(TITLE)) << run.pane().capture();  // the bars are drawn over it
   run.pane().send_keys("Enter");
   ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
-  // The end and start of the sort, and the ten seconds or so between them.
-  const std::string screen = run.pane().capture();
+  // The end and start of the sort, and the ten seconds or so between them; the status line
+  // below the picture shows the time of day too.
+  const std::string capture = run.pane().capture();
+  const std::string screen = capture.substr(0, capture.rfind(" selsort   speed"));
+  EXPECT_EQ(times_shown(capture, " 10:00:"), 3) << capture;
   EXPECT_EQ(times_shown(screen, " 10:00:"), 2) << screen;
   EXPECT_EQ(times_shown(screen, "  0:00:1"), 1) << screen;
   run.pane().send_keys("Enter");

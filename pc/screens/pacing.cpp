@@ -6,6 +6,7 @@
 
 #include "pc/machine.h"
 #include "pc/output_file.h"
+#include "pc/stats.h"
 
 namespace pc {
 namespace {
@@ -44,7 +45,16 @@ PacedScreen::~PacedScreen() {
   if (open_) presenter_->close();
 }
 
-Status PacedScreen::status() const { return Status{program_, speed_text(wanted_speed()), paused_}; }
+Status PacedScreen::status() const {
+  Status status{program_, speed_text(wanted_speed()), paused_, {}};
+  if (machine_ != nullptr) {
+    const TimeOfDay now = machine_->clock.time_of_day();
+    char time[24];
+    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u  ", now.hours, now.minutes, now.seconds, now.hundredths);
+    status.live = time + counters_text(machine_->clock);
+  }
+  return status;
+}
 
 double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : chosen_speed_; }
 

@@ -39,6 +39,7 @@ struct Status {
   std::string_view program;
   std::string speed;  // "1x", "0.5x", "max"
   bool paused = false;
+  std::string live;   // the emulated time of day and the work counted so far
   friend bool operator==(const Status&, const Status&) = default;
 };
 

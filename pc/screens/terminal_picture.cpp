@@ -255,6 +255,7 @@ std::string TerminalPicture::changes() {
 std::string TerminalPicture::status_line(const Status& status) const {
   std::string left = std::string(" ").append(status.program).append("   speed ").append(status.speed);
   if (status.paused) left += "   paused";
+  if (!status.live.empty()) left.append("   ").append(status.live);
   const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
   const auto width = static_cast<std::size_t>(columns_);
   if (left.size() + keys.size() + 2 <= width) left += std::string(width - left.size() - keys.size(), ' ') + keys;

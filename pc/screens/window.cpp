@@ -26,7 +26,8 @@ std::uint32_t lit_colour(Phosphor colour) {
 }
 
 std::string title_of(const Status& status) {
-  return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "");
+  return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "") +
+         (status.live.empty() ? "" : " - " + status.live);
 }
 
 class WindowPresenter final : public Presenter {
