@@ -2,7 +2,6 @@
 // follows the emulated clock, and its last picture is the screenshot of the same run.
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,25 +28,10 @@ constexpr int HEIGHT = 200;
 
 #ifdef SORTTEST_HAVE_GIF
 
-// Lit pixels of a 640 x 200 one-bit PNG, row after row.
+// Lit pixels of a 640 x 200 PNG, row after row.
 std::vector<bool> read_screenshot(const std::string& path) {
   std::vector<bool> pixels;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return pixels;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) == WIDTH && png_get_image_height(png, info) == HEIGHT &&
-      png_get_bit_depth(png, info) == 1) {
-    std::vector<png_byte> row(png_get_rowbytes(png, info));
-    for (int y = 0; y < HEIGHT; ++y) {
-      png_read_row(png, row.data(), nullptr);
-      for (int x = 0; x < WIDTH; ++x) pixels.push_back((row[static_cast<std::size_t>(x / 8)] >> (7 - x % 8) & 1) != 0);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
+  for (const auto& row : read_png(path).lit) pixels.insert(pixels.end(), row.begin(), row.end());
   return pixels;
 }
 

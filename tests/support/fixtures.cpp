@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "harness/generator.h"
 #include "pc/services.h"
@@ -174,6 +175,33 @@ std::vector<Figures> parse_table(const std::string& text) {
     rows.push_back(row);
   }
   return rows;
+}
+
+Picture read_png(const std::string& path) {
+  Picture picture;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return picture;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_read_info(png, info);
+  int unit = 0;
+  png_uint_32 x_per_unit = 0, y_per_unit = 0;
+  png_get_pHYs(png, info, &x_per_unit, &y_per_unit, &unit);
+  picture.x_per_unit = x_per_unit;
+  picture.y_per_unit = y_per_unit;
+  png_set_expand_gray_1_2_4_to_8(png);
+  png_read_update_info(png, info);
+  const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  std::vector<png_byte> row(width);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    picture.lit.emplace_back();
+    for (png_byte value : row) picture.lit.back().push_back(value != 0);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return picture;
 }
 
 }  // namespace sorttest::testing

@@ -98,6 +98,13 @@ int run_program(std::string_view program, const std::string& arguments, std::str
 // Runs a shell command; answers its exit code and fills `output` with its standard output.
 int run_command(const std::string& command, std::string& output);
 std::string program_path(std::string_view program);
+
+// A PNG read back: whether each pixel is lit, row after row, and its pHYs chunk.
+struct Picture {
+  std::vector<std::vector<bool>> lit;
+  std::uint32_t x_per_unit = 0, y_per_unit = 0;
+};
+Picture read_png(const std::string& path);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
 
