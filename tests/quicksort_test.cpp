@@ -60,6 +60,8 @@ const EdgeCase STAGE_EDGES[] = {
     {"HighestFirstAtRangeEndStopsOnHighSentinel", 636, 639, {"YY", "AB", "CD", "BA"}, {{639, 636}}, "BA AB CD YY"},
 };
 
+std::ostream& operator<<(std::ostream& out, const EdgeCase& c) { return out << c.name; }
+
 class QuickSortStageEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(QuickSortStageEdges, MakesExactlyTheseExchanges) {
@@ -105,6 +107,8 @@ const ChoiceCase CHOICES[] = {
     {"EmptyAndSinglePop", 102, 103, 102, 0, {}, WAITING.first, WAITING.last},
 };
 
+std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) { return out << c.name; }
+
 class QuickSortChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(QuickSortChoice, PushesTheLargerSideAndTakesTheOther) {
@@ -145,6 +149,8 @@ const QuicksortCase QUICKSORTS[] = {
     {"QuickSort", QuickSort, 1456},
     {"SingletonSort", SINGLETON_SORT, 1738},
 };
+
+std::ostream& operator<<(std::ostream& out, const QuicksortCase& c) { return out << c.name; }
 
 class Quicksorts : public ::testing::TestWithParam<QuicksortCase> {};
 

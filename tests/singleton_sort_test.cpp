@@ -99,6 +99,8 @@ const ShortCase SHORT_SUBFILES[] = {
     {"ThreeLowestLast", {"BX", "CC", "AD"}, {{102, 103}, {101, 102}}, 3, "AD BX CC"},
 };
 
+std::ostream& operator<<(std::ostream& out, const ShortCase& c) { return out << c.name; }
+
 class SingletonShortSubfiles : public ::testing::TestWithParam<ShortCase> {};
 
 TEST_P(SingletonShortSubfiles, SortedByCompareExchanges) {
