@@ -60,11 +60,6 @@ class Clock {
   // earlier alarm. A wake may set its own slot's next alarm.
   void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
   void clear_alarm(AlarmSlot slot);
-  // The screen's alarm.
-  void set_alarm(std::uint64_t cycle, std::function<void()> wake) {
-    set_alarm(AlarmSlot::Screen, cycle, std::move(wake));
-  }
-  void clear_alarm() { clear_alarm(AlarmSlot::Screen); }
 
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }

@@ -16,9 +16,9 @@ TEST(ClockAlarms, SlotsRingIndependentlyAndMayRearm) {
   // The screen's alarm re-arms itself every 250 cycles; the recording's rings once at 420.
   std::function<void()> pace = [&] {
     rang.emplace_back('s', clock.cycles());
-    clock.set_alarm(clock.cycles() + 250, pace);
+    clock.set_alarm(AlarmSlot::Screen, clock.cycles() + 250, pace);
   };
-  clock.set_alarm(250, pace);
+  clock.set_alarm(AlarmSlot::Screen, 250, pace);
   clock.set_alarm(AlarmSlot::Recording, 420, [&] { rang.emplace_back('r', clock.cycles()); });
   for (int i = 0; i < 10; ++i) clock.charge(STEP);
   const std::vector<std::pair<char, std::uint64_t>> expected{{'s', 300}, {'r', 500}, {'s', 600}, {'s', 900}};
