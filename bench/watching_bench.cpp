@@ -42,14 +42,10 @@ class BenchTerminal final : public pc::Presenter {
   pc::TerminalPicture picture_;
 };
 
-void run_on(pc::Screen& screen) {
+void run_selsort_on(pc::Screen& screen) {
   pc::Machine machine(screen);
-  auto w = std::make_unique<sorttest::WorkArea>(machine, sorttest::SELSORT.test_name_text);
   screen.attach(machine);
-  try {
-    sorttest::RUN_TEST(*w, sorttest::SELSORT);
-  } catch (const pc::ProgramExit&) {
-  }
+  sorttest::run_on(machine, sorttest::SELSORT);
   screen.detach(machine);
   benchmark::DoNotOptimize(machine.video.data());
 }
@@ -57,7 +53,7 @@ void run_on(pc::Screen& screen) {
 void headless_run(benchmark::State& state) {
   for (auto _ : state) {
     SilentScreen screen;
-    run_on(screen);
+    run_selsort_on(screen);
   }
 }
 
@@ -65,7 +61,7 @@ void watched_run_at_max(benchmark::State& state) {
   std::size_t frames = 0;
   for (auto _ : state) {
     pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
-    run_on(screen);
+    run_selsort_on(screen);
   }
   state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
@@ -109,11 +105,11 @@ int main(int argc, char** argv) {
   std::size_t frames = 0;
   const double headless = median_ms([] {
     SilentScreen screen;
-    run_on(screen);
+    run_selsort_on(screen);
   });
   const double watched = median_ms([&] {
     pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
-    run_on(screen);
+    run_selsort_on(screen);
   });
   SilentScreen screen;
   pc::Machine machine(screen);
