@@ -76,10 +76,7 @@ int run_on(pc::Machine& machine, const ProgramDescription& program) {
 }
 
 int run_program(const ProgramDescription& program, int argc, char** argv) {
-  return pc::run_session(program.name, argc, argv, [&](pc::Machine& machine) {
-    const int code = run_on(machine, program);
-    pc::EXIT_PROGRAM(machine, static_cast<std::uint8_t>(code));  // the session answers the code
-  });
+  return pc::run_session(program.name, argc, argv, [&](pc::Machine& machine) { return run_on(machine, program); });
 }
 
 }  // namespace sorttest

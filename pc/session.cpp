@@ -9,6 +9,7 @@
 
 #include "pc/gif_recorder.h"
 #include "pc/options.h"
+#include "pc/pause_capture.h"
 #include "pc/output_file.h"
 #include "pc/png.h"
 #include "pc/screens/screens.h"
@@ -22,13 +23,6 @@
 namespace pc {
 namespace {
 
-// Keeps the picture of the latest wait for a key, for the screenshot.
-class PauseCapture final : public Probe {
- public:
-  void key_wait(const Machine& machine) override { picture = machine.video.bytes(); }
-  VideoMemory::Bytes picture{};
-};
-
 void complain(std::string_view program, const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
 }
@@ -36,7 +30,7 @@ void complain(std::string_view program, const std::string& line) {
 }  // namespace
 
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const std::function<void(Machine&)>& program) {
+                const std::function<int(Machine&)>& program) {
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -100,13 +94,8 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
-  int code = 0;
   screen->attach(machine);
-  try {
-    program(machine);
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-  }
+  int code = program(machine);
   screen->detach(machine);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     complain(program_name, "standard output: write error");
@@ -138,7 +127,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
 }
 
 int run_session(std::string_view program_name, int argc, char** argv,
-                const std::function<void(Machine&)>& program) {
+                const std::function<int(Machine&)>& program) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   return run_session(program_name, args, program);
 }

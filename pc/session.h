@@ -7,13 +7,13 @@
 
 namespace pc {
 
-// Runs a program on a fresh emulated PC set up as the command line asks: the screen, the clock,
+// Runs a program (which answers its return code) on a fresh emulated PC set up as the command line asks: the screen, the clock,
 // the trace, the screenshot, the stats and the recording. Answers the exit code: the program's
 // own, or 1 when an output file could not be written at the end, 2 for bad options (nothing
 // runs).
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const std::function<void(Machine&)>& program);
+                const std::function<int(Machine&)>& program);
 int run_session(std::string_view program_name, int argc, char** argv,
-                const std::function<void(Machine&)>& program);
+                const std::function<int(Machine&)>& program);
 
 }  // namespace pc

@@ -9,6 +9,7 @@
 #include "harness/driver.h"
 #include "pc/machine.h"
 #include "pc/output_file.h"
+#include "pc/pause_capture.h"
 #include "pc/png.h"
 #include "pc/stats.h"
 #include "pc/text_table.h"
@@ -31,13 +32,6 @@ class NoScreen final : public pc::Screen {
   void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
 };
 
-// Keeps the picture at each wait for a key: the last is the final screen, " finis." printed.
-class FinalScreen final : public pc::Probe {
- public:
-  void key_wait(const pc::Machine& machine) override { picture = machine.video.bytes(); }
-  pc::VideoMemory::Bytes picture{};
-};
-
 struct Result {
   const sorttest::ProgramDescription* program;
   pc::PhaseStats total;  // the timed phases added up
@@ -52,7 +46,7 @@ Result run(const sorttest::ProgramDescription& program) {
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
   pc::PhaseStatistics statistics;
-  FinalScreen final_screen;
+  pc::PauseCapture final_screen;
   machine.attach(statistics);
   machine.attach(final_screen);
   sorttest::run_on(machine, program);
