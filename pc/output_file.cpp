@@ -1,54 +1,17 @@
 #include "pc/output_file.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
+
+#include "pc/interrupts.h"
 
 namespace pc {
 namespace {
-
-// Fixed storage, so that the signal handler can read it without allocating.
-constexpr std::size_t MAX_FILES = 8;
-constexpr std::size_t MAX_PATH = 4096;
-std::array<std::array<char, MAX_PATH>, MAX_FILES> pending_paths{};
-std::array<std::atomic<bool>, MAX_FILES> pending_used{};
-
-constexpr std::size_t MAX_ACTIONS = 4;
-std::array<std::atomic<void (*)()>, MAX_ACTIONS> interrupt_actions{};
-
-void clean_up() {
-  for (auto& action : interrupt_actions)
-    if (auto* run = action.load()) run();
-  for (std::size_t i = 0; i < MAX_FILES; ++i)
-    if (pending_used[i].load()) ::unlink(pending_paths[i].data());
-}
-
-extern "C" void handle_interrupt(int signal_number) {
-  clean_up();
-  ::_exit(128 + signal_number);
-}
-
-int remember(const std::string& path) {
-  if (path.size() >= MAX_PATH) return -1;
-  for (std::size_t i = 0; i < MAX_FILES; ++i) {
-    if (pending_used[i].load()) continue;
-    std::memcpy(pending_paths[i].data(), path.c_str(), path.size() + 1);
-    pending_used[i].store(true);
-    return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void forget(int slot) {
-  if (slot >= 0) pending_used[static_cast<std::size_t>(slot)].store(false);
-}
 
 mode_t process_umask() {
   const mode_t mask = ::umask(0);
@@ -83,7 +46,7 @@ std::string OutputFile::open(std::string_view target) {
   if (fd < 0) return describe(target_, errno);
   ::fchmod(fd, 0666 & ~process_umask());  // mkstemp's 0600 is for the temporary name only
   temporary_ = pattern;
-  slot_ = remember(temporary_);
+  slot_ = remember_temporary(temporary_.c_str());
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int error = errno;
@@ -111,7 +74,7 @@ std::string OutputFile::commit() {
     abandon();
     return describe(target_, rename_error);
   }
-  forget(slot_);
+  forget_temporary(slot_);
   slot_ = -1;
   temporary_.clear();
   return {};
@@ -124,29 +87,8 @@ void OutputFile::abandon() {
   }
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  forget(slot_);
+  forget_temporary(slot_);
   slot_ = -1;
-}
-
-void install_interrupt_handlers() {
-  struct sigaction action {};
-  action.sa_handler = handle_interrupt;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);
-}
-
-void on_interrupt(void (*action)()) {
-  for (auto& slot : interrupt_actions) {
-    void (*empty)() = nullptr;
-    if (slot.compare_exchange_strong(empty, action)) return;
-  }
-}
-
-void abort_run(int code) {
-  clean_up();
-  std::_Exit(code);
 }
 
 }  // namespace pc

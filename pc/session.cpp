@@ -10,6 +10,7 @@
 #include "pc/gif_recorder.h"
 #include "pc/options.h"
 #include "pc/pause_capture.h"
+#include "pc/interrupts.h"
 #include "pc/output_file.h"
 #include "pc/png.h"
 #include "pc/screens/screens.h"

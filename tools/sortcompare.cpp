@@ -8,6 +8,7 @@
 
 #include "harness/driver.h"
 #include "pc/machine.h"
+#include "pc/interrupts.h"
 #include "pc/output_file.h"
 #include "pc/pause_capture.h"
 #include "pc/png.h"

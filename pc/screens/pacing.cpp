@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pc/machine.h"
+#include "pc/interrupts.h"
 #include "pc/output_file.h"
 #include "pc/stats.h"
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "pc/machine.h"
+#include "pc/interrupts.h"
 #include "pc/output_file.h"
 
 namespace pc {
