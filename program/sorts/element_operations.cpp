@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "program/bar_display.h"
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 
 namespace sorttest {
 
