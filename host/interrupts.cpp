@@ -1,7 +1,6 @@
 #include "host/interrupts.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -64,11 +63,6 @@ void on_interrupt(void (*action)()) {
     void (*empty)() = nullptr;
     if (slot.compare_exchange_strong(empty, action)) return;
   }
-}
-
-void abort_run(int code) {
-  clean_up();
-  std::_Exit(code);
 }
 
 }  // namespace pc

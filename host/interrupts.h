@@ -10,9 +10,6 @@ void install_interrupt_handlers();
 // a terminal, say). At most a few are kept.
 void on_interrupt(void (*action)());
 
-// Runs the same cleanup as an interrupt and exits with `code`: a screen closed by its user.
-[[noreturn]] void abort_run(int code);
-
 // A temporary file that the interrupt cleanup removes: answers its slot, or -1 when the path
 // cannot be kept.
 int remember_temporary(const char* path);

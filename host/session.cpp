@@ -24,6 +24,8 @@
 namespace pc {
 namespace {
 
+constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
+
 void complain(std::string_view program, const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
 }
@@ -32,6 +34,13 @@ void complain(std::string_view program, const std::string& line) {
 
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
                 const SessionProgram& program) {
+  return run_session(program_name, args, program, [&](const Settings& settings, std::string& error) {
+    return make_screen(settings, program_name, error);
+  });
+}
+
+int run_session(std::string_view program_name, std::span<const std::string_view> args,
+                const SessionProgram& program, const ScreenMaker& make_screen) {
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -73,7 +82,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   // The screen comes after the outputs, so that a bad path never opens a window or takes over
   // the terminal first.
   std::string error;
-  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
+  std::unique_ptr<FrameScreen> screen = make_screen(settings, error);
   if (!screen) {
     for (const Wanted& opened : outputs) opened.file.abandon();
     complain(program_name, error);
@@ -81,7 +90,8 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   }
   install_interrupt_handlers();
 
-  Machine machine(*screen);
+  ProgramRun run(*screen);
+  Machine& machine = run.machine();
   machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
@@ -100,8 +110,15 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  int code = program(machine, bar_watchers);
+  run.start([&](Machine& on) { return program(on, bar_watchers); });
+  const std::optional<int> ended = run.show_on(*screen);
+  run.end();
   screen->detach(machine);
+  if (!ended) {
+    for (const Wanted& output : outputs) output.file.abandon();
+    return CLOSED_BY_USER;
+  }
+  int code = *ended;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     complain(program_name, "standard output: write error");
     code = 1;

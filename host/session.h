@@ -3,6 +3,11 @@
 #include <span>
 #include <string_view>
 
+#include <memory>
+#include <string>
+
+#include "host/options.h"
+#include "host/program_run.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
 
@@ -19,5 +24,12 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
                 const SessionProgram& program);
 int run_session(std::string_view program_name, int argc, char** argv,
                 const SessionProgram& program);
+
+// Makes the screen a session shows its run on; on failure answers null and says why in `error`.
+using ScreenMaker = std::function<std::unique_ptr<FrameScreen>(const Settings&, std::string& error)>;
+// The same on a screen of the caller's making. Closed by the person watching, the run ends
+// where it stands, nothing is written and the session answers 130, as if interrupted.
+int run_session(std::string_view program_name, std::span<const std::string_view> args,
+                const SessionProgram& program, const ScreenMaker& make_screen);
 
 }  // namespace pc

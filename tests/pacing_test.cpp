@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,11 +67,21 @@ struct Rig {
   // Runs emulated work up to `cycles` in all, each piece of work ending with a redraw; the host
   // takes `host_cost` of wall time per piece.
   void run_to(std::uint64_t cycles, WallTime host_cost = 0ns) {
-    while (machine.clock.cycles() < cycles) {
-      machine.clock.charge(WORK);
-      machine.update_complete(Update::Drawing);
-      host.now += host_cost;
-    }
+    run([=, this] {
+      while (machine.clock.cycles() < cycles) {
+        machine.clock.charge(WORK);
+        machine.update_complete(Update::Drawing);
+        host.now += host_cost;
+      }
+    });
+  }
+  // Runs `work` as the machine's program, shown on the screen frame by frame.
+  void run(const std::function<void()>& work) {
+    program.start([&](Machine&) {
+      work();
+      return 0;
+    });
+    program.show_on(screen);
   }
   std::vector<Shown> frames_since(std::size_t first) const {
     return {host.shown.begin() + static_cast<std::ptrdiff_t>(first), host.shown.end()};
@@ -78,7 +89,8 @@ struct Rig {
 
   Host host;
   PacedScreen screen;
-  Machine machine{screen};
+  ProgramRun program{screen};
+  Machine& machine = program.machine();
 };
 
 double seconds(WallTime t) { return std::chrono::duration<double>(t).count(); }
@@ -105,7 +117,7 @@ TEST(Pacing, WorkChargedInOnePieceIsShownAtOnceAndAgainWhenItsTimeHasCome) {
   Rig rig(1.0);
   rig.run_to(SECOND / 10);
   const std::size_t before = rig.host.shown.size();
-  rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ});  // two seconds of work at once
+  rig.run([&] { rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ}); });  // two seconds of work at once
   const auto after = rig.frames_since(before);
   ASSERT_EQ(after.size(), 2u);
   EXPECT_NEAR(seconds(after[0].at), 0.1, seconds(PacedScreen::FRAME));

@@ -2,14 +2,14 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/screen.h"
+#include "host/program_run.h"
 
 namespace pc {
 
 // No picture: every console byte goes to standard output as written, and each key comes from
 // standard input, a line feed or the end of input counting as Enter. It never waits for anyone
 // and runs as fast as it can.
-class HeadlessScreen final : public Screen {
+class HeadlessScreen final : public FrameScreen {
  public:
   HeadlessScreen(int input_fd, std::FILE* output) : input_fd_(input_fd), output_(output) {}
   void console_byte(std::uint8_t code) override;

@@ -1,0 +1,92 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "host/frame_sampler.h"
+#include "machine/machine.h"
+
+namespace pc {
+
+// Where the host wants a run to stop next, besides a wait for a key and the end.
+struct Until {
+  std::uint64_t cycle = Clock::NEVER;  // the first complete point at or after this cycle
+  bool drawing_end = false;            // instead, the end of the next drawing (a single step)
+};
+
+// A screen as the host drives it: between the advances of the run, at the frames it asks for
+// and at the waits for a key (its wait_for_key then runs on the host's side, while the program
+// stands still).
+class FrameScreen : public Screen {
+ public:
+  // The next frame the screen wants; none for a screen that only answers the waits.
+  virtual Until next_frame() const { return {}; }
+  // The run stopped at the frame asked for, at a complete point.
+  virtual void frame(Machine&) {}
+  // The person watching closed the screen: the run is to end where it stands.
+  virtual bool closed() const { return false; }
+};
+
+// A machine and the program running on it in a context of its own, so that the host can drive
+// the run frame by frame: each advance resumes the program until the frame asked for, a wait
+// for a key with the keyboard empty, or its end, and returns. Exactly one side runs at a time,
+// handed over under a lock, so a run does the same work in the same order as on one thread.
+// The run is its machine's screen: it passes the console bytes on to the screen shown and
+// hands the waits for a key to the host.
+class ProgramRun final : public Screen, public Probe {
+ public:
+  enum class Stop : std::uint8_t { Frame, KeyWait, End };
+
+  explicit ProgramRun(Screen& shown);
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  ~ProgramRun() override { end(); }
+
+  Machine& machine() { return machine_; }
+  // Starts `program` on the machine; it runs at the first advance. A run that has ended may
+  // start another on the same machine.
+  void start(std::function<int(Machine&)> program);
+  // Runs the program to where `until` says, a wait for a key or its end; rethrows what the
+  // program threw.
+  Stop advance(Until until);
+  // Runs the program to its end, frame by frame on `screen`: answers its exit code, or nothing
+  // when the screen was closed (the program then stands where it was, until end()).
+  std::optional<int> show_on(FrameScreen& screen);
+  // A program that has not reached its end is unwound where it stands; its context is joined.
+  void end();
+
+  // The program's side.
+  void console_byte(std::uint8_t code) override { shown_.console_byte(code); }
+  void mode_set(Machine& machine) override { shown_.mode_set(machine); }
+  void wait_for_key(Machine&) override { stop_here(Stop::KeyWait); }
+  void update_complete(const Machine&, Update what) override { frames_.update_complete(what); }
+
+ private:
+  enum class Turn : std::uint8_t { Host, Program };
+  // Thrown where an abandoned program stands, to unwind it.
+  struct Abandoned {};
+
+  void body(const std::function<int(Machine&)>& program);
+  void hand_over(Turn to);
+  void stop_here(Stop stop);
+
+  Screen& shown_;
+  Machine machine_{*this};
+  FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
+  bool watching_ = false;  // attached to the machine as its last instrument
+  std::thread context_;
+  std::mutex lock_;
+  std::condition_variable turned_;
+  Turn turn_ = Turn::Host;
+  Stop stop_ = Stop::End;
+  bool running_ = false;  // started and not yet at its end
+  bool abandon_ = false;
+  int exit_code_ = 0;
+  std::exception_ptr failure_;
+};
+
+}  // namespace pc
