@@ -13,13 +13,14 @@
 
 #include "program/driver.h"
 #include "machine/machine.h"
+#include "host/program_run.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal.h"
 #include "program/catalogue.h"
 
 namespace {
 
-class SilentScreen final : public pc::Screen {
+class SilentScreen final : public pc::FrameScreen {
  public:
   void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
 };
@@ -42,12 +43,13 @@ class BenchTerminal final : public pc::Presenter {
   pc::TerminalPicture picture_;
 };
 
-void run_selsort_on(pc::Screen& screen) {
-  pc::Machine machine(screen);
-  screen.attach(machine);
-  sorttest::run_on(machine, sorttest::SELSORT);
-  screen.detach(machine);
-  benchmark::DoNotOptimize(machine.video.data());
+void run_selsort_on(pc::FrameScreen& screen) {
+  pc::ProgramRun run(screen);
+  screen.attach(run.machine());
+  run.start([](pc::Machine& machine) { return sorttest::run_on(machine, sorttest::SELSORT); });
+  run.show_on(screen);
+  screen.detach(run.machine());
+  benchmark::DoNotOptimize(run.machine().video.data());
 }
 
 void headless_run(benchmark::State& state) {

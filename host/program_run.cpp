@@ -29,10 +29,7 @@ void ProgramRun::start(std::function<int(Machine&)> program) {
 }
 
 void ProgramRun::body(const std::function<int(Machine&)>& program) {
-  {
-    std::unique_lock hold(lock_);
-    turned_.wait(hold, [this] { return turn_ == Turn::Program; });
-  }
+  wait_for_turn(Turn::Program);
   if (!abandon_) {
     try {
       exit_code_ = program(machine_);
@@ -42,19 +39,28 @@ void ProgramRun::body(const std::function<int(Machine&)>& program) {
       failure_ = std::current_exception();
     }
   }
-  const std::lock_guard hold(lock_);
   running_ = false;
   stop_ = Stop::End;
-  turn_ = Turn::Host;
-  turned_.notify_all();
+  give_turn(Turn::Host);
+}
+
+void ProgramRun::give_turn(Turn to) {
+  turn_.store(to, std::memory_order_release);
+  turn_.notify_one();
+}
+
+void ProgramRun::wait_for_turn(Turn mine) {
+  // A frame at full speed is a few microseconds of the host's time: the turn usually comes back
+  // sooner than a sleeping thread would wake, so it is watched for a moment first.
+  for (int look = 0; look < SPINS; ++look)
+    if (turn_.load(std::memory_order_acquire) == mine) return;
+  for (Turn now = turn_.load(std::memory_order_acquire); now != mine; now = turn_.load(std::memory_order_acquire))
+    turn_.wait(now, std::memory_order_acquire);
 }
 
 void ProgramRun::hand_over(Turn to) {
-  const Turn back = to == Turn::Program ? Turn::Host : Turn::Program;
-  std::unique_lock hold(lock_);
-  turn_ = to;
-  turned_.notify_all();
-  turned_.wait(hold, [&] { return turn_ == back; });
+  give_turn(to);
+  wait_for_turn(to == Turn::Program ? Turn::Host : Turn::Program);
 }
 
 void ProgramRun::stop_here(Stop stop) {

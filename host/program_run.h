@@ -1,9 +1,8 @@
 #pragma once
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -34,7 +33,8 @@ class FrameScreen : public Screen {
 // A machine and the program running on it in a context of its own, so that the host can drive
 // the run frame by frame: each advance resumes the program until the frame asked for, a wait
 // for a key with the keyboard empty, or its end, and returns. Exactly one side runs at a time,
-// handed over under a lock, so a run does the same work in the same order as on one thread.
+// the other waiting for its turn, so a run does the same work in the same order as on one
+// thread.
 // The run is its machine's screen: it passes the console bytes on to the screen shown and
 // hands the waits for a key to the host.
 class ProgramRun final : public Screen, public Probe {
@@ -67,10 +67,13 @@ class ProgramRun final : public Screen, public Probe {
 
  private:
   enum class Turn : std::uint8_t { Host, Program };
+  static constexpr int SPINS = 20000;
   // Thrown where an abandoned program stands, to unwind it.
   struct Abandoned {};
 
   void body(const std::function<int(Machine&)>& program);
+  void give_turn(Turn to);
+  void wait_for_turn(Turn mine);
   void hand_over(Turn to);
   void stop_here(Stop stop);
 
@@ -79,9 +82,7 @@ class ProgramRun final : public Screen, public Probe {
   FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
   bool watching_ = false;  // attached to the machine as its last instrument
   std::thread context_;
-  std::mutex lock_;
-  std::condition_variable turned_;
-  Turn turn_ = Turn::Host;
+  std::atomic<Turn> turn_ = Turn::Host;
   Stop stop_ = Stop::End;
   bool running_ = false;  // started and not yet at its end
   bool abandon_ = false;
