@@ -58,6 +58,8 @@ class ProgramRun final : public Screen, public Probe {
   std::optional<int> show_on(FrameScreen& screen);
   // A program that has not reached its end is unwound where it stands; its context is joined.
   void end();
+  // The program's exit code, once an advance has answered Stop::End.
+  int exit_code() const { return exit_code_; }
 
   // The program's side.
   void console_byte(std::uint8_t code) override { shown_.console_byte(code); }
