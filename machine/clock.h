@@ -27,8 +27,8 @@ enum class ClockSource : std::uint8_t {
 
 using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
-// The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
-// screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
+// The alarms the clock keeps, one per instrument that wakes on emulated time: the frames the
+// run stops at for its screen, and the recording's frames. Each slot holds one alarm at a time.
 enum class AlarmSlot : std::uint8_t { Screen, Recording };
 inline constexpr std::size_t ALARM_SLOTS = 2;
 
