@@ -51,7 +51,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         break;
       case Instrument::Trace:
         file.open("/tmp/sorttest_bench_trace");
-        machine.attach(trace.emplace(file));
+        machine.attach(trace.emplace(file.stream()));
         bar_watchers.push_back(&*trace);
         break;
       case Instrument::Record:
