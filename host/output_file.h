@@ -19,7 +19,6 @@ class OutputFile {
   std::string open(std::string_view target);
   bool is_open() const { return file_ != nullptr; }
   std::FILE* stream() { return file_; }
-  const std::string& target() const { return target_; }
 
   // Closes the temporary file and renames it onto the target; answers the problem, or empty.
   std::string commit();

@@ -32,15 +32,15 @@ void complain(std::string_view program, const std::string& line) {
 
 }  // namespace
 
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const SessionProgram& program) {
-  return run_session(program_name, args, program, [&](const Settings& settings, std::string& error) {
-    return make_screen(settings, program_name, error);
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
+  return run_session(program, args, [&](const Settings& settings, std::string& error) {
+    return make_screen(settings, program.name, error);
   });
 }
 
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const SessionProgram& program, const ScreenMaker& make_screen) {
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args,
+                const ScreenMaker& make_screen) {
+  const std::string_view program_name = program.name;
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -48,7 +48,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   }
   const Settings& settings = parsed.settings;
   if (settings.help) {
-    std::fputs(usage_text(program_name).c_str(), stdout);
+    std::fputs(usage_text(program_name, sorttest::ABOUT_TEXT).c_str(), stdout);
     return 0;
   }
   if (settings.version) {
@@ -97,7 +97,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
   if (trace_file.is_open()) {
-    machine.attach(trace.emplace(trace_file));
+    machine.attach(trace.emplace(trace_file.stream()));
     bar_watchers.push_back(&*trace);
   }
   PauseCapture capture;
@@ -110,7 +110,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  run.start([&](Machine& on) { return program(on, bar_watchers); });
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
   screen->detach(machine);
@@ -148,10 +148,9 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   return code;
 }
 
-int run_session(std::string_view program_name, int argc, char** argv,
-                const SessionProgram& program) {
+int run_session(const sorttest::ProgramDescription& program, int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return run_session(program_name, args, program);
+  return run_session(program, args);
 }
 
 }  // namespace pc

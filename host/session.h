@@ -1,35 +1,30 @@
 #pragma once
-#include <functional>
 #include <span>
 #include <string_view>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "host/options.h"
 #include "host/program_run.h"
-#include "machine/machine.h"
-#include "program/bar_watcher.h"
+#include "program/driver.h"
 
 namespace pc {
 
-// A program run on the session's machine, telling the given instruments of each bar.
-using SessionProgram = std::function<int(Machine&, std::span<sorttest::BarWatcher* const>)>;
-
-// Runs a program (which answers its return code) on a fresh emulated PC set up as the command line asks: the screen, the clock,
-// the trace, the screenshot, the stats and the recording. Answers the exit code: the program's
-// own, or 1 when an output file could not be written at the end, 2 for bad options (nothing
-// runs).
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const SessionProgram& program);
-int run_session(std::string_view program_name, int argc, char** argv,
-                const SessionProgram& program);
+// Runs one of the programs on a fresh emulated PC set up as the command line asks: the screen,
+// the clock, the trace, the screenshot, the stats and the recording. Answers the exit code: the
+// program's own, or 1 when an output file could not be written at the end, 2 for bad options
+// (nothing runs).
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args);
+// The same from a program's entry point.
+int run_session(const sorttest::ProgramDescription& program, int argc, char** argv);
 
 // Makes the screen a session shows its run on; on failure answers null and says why in `error`.
 using ScreenMaker = std::function<std::unique_ptr<FrameScreen>(const Settings&, std::string& error)>;
 // The same on a screen of the caller's making. Closed by the person watching, the run ends
 // where it stands, nothing is written and the session answers 130, as if interrupted.
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const SessionProgram& program, const ScreenMaker& make_screen);
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args,
+                const ScreenMaker& make_screen);
 
 }  // namespace pc

@@ -28,9 +28,7 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
                    std::uint8_t colour) {
   const std::int16_t start = first_row < second_row ? first_row : second_row;
   const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
-  w.drawing.pixel_row = static_cast<std::uint16_t>(start);
-  w.drawing.pixel_column = column;
-  int offset = PIXEL_ADDRESS(column, w.drawing.pixel_row).offset;
+  int offset = PIXEL_ADDRESS(column, static_cast<std::uint16_t>(start)).offset;
 
   const std::uint8_t pixel_mask = pc::VideoMemory::mask_of(column);
   const auto keep_mask = static_cast<std::uint8_t>(~pixel_mask);
@@ -54,17 +52,9 @@ void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   w.pc.drawing_begins();
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
 
-  w.drawing.column = slot;
-  w.drawing.first_row = BOTTOM_ROW;
-  w.drawing.second_row = top;
-  w.drawing.colour = 1;
   VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
-
   // Clear the column above the bar; a bar reaching row 0 still clears row 0.
-  w.drawing.first_row = top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0};
-  w.drawing.second_row = 0;
-  w.drawing.colour = 0;
-  VERTICAL_LINE(w, slot, w.drawing.first_row, 0, 0);
+  VERTICAL_LINE(w, slot, top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0}, 0, 0);
 
   if (!w.bar_watchers.empty()) [[unlikely]]
     for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);

@@ -180,34 +180,33 @@ class ClosingPresenter final : public pc::Presenter {
   Watcher& watcher_;
 };
 
+// Whether the sort below was left where it stood and unwound.
+bool sort_unwound = false, sort_ended = false;
+
+void watched_sort(WorkArea& w) {
+  struct Unwound {
+    ~Unwound() { sort_unwound = true; }
+  } guard;
+  SELSORT.sort(w);
+  sort_ended = true;
+}
+
 TEST(Session, ClosedMidSortTheRunIsUnwoundAndNothingIsKept) {
   const fs::path folder = temp_path("closed");
   fs::create_directories(folder);
   const std::string trace = (folder / "t.txt").string(), shot = (folder / "s.png").string();
   const std::vector<std::string_view> args{"--time", "10:00:00.00", "--trace", trace, "--screenshot", shot};
+  ProgramDescription program = SELSORT;
+  program.sort = watched_sort;
   Watcher watcher;
-  struct Unwound {
-    bool& flag;
-    ~Unwound() { flag = true; }
-  };
-  bool unwound = false, ended = false;
-  const int code = pc::run_session(
-      "selsort", args,
-      [&](pc::Machine& machine, std::span<BarWatcher* const> watchers) {
-        const Unwound guard{unwound};
-        run_on(machine, SELSORT, watchers);
-        ended = true;
-        return 0;
-      },
-      [&](const pc::Settings& settings, std::string&) {
-        return std::make_unique<pc::PacedScreen>(std::make_unique<ClosingPresenter>(watcher), "selsort",
-                                                 settings.speed);
-      });
+  const int code = pc::run_session(program, args, [&](const pc::Settings& settings, std::string&) {
+    return std::make_unique<pc::PacedScreen>(std::make_unique<ClosingPresenter>(watcher), "selsort", settings.speed);
+  });
   EXPECT_EQ(code, 130);
   EXPECT_TRUE(watcher.closed);
   // The program stood mid-sort; it was unwound and its context joined before the session ended.
-  EXPECT_TRUE(unwound);
-  EXPECT_FALSE(ended);
+  EXPECT_TRUE(sort_unwound);
+  EXPECT_FALSE(sort_ended);
   EXPECT_TRUE(listing(folder).empty());
   fs::remove_all(folder);
 }
