@@ -98,6 +98,7 @@ std::string OutputFile::check(std::string_view target) {
       if (errno != ENOENT) return describe(errno);
       break;  // a new name
     }
+    if (S_ISDIR(info.st_mode)) return describe(EISDIR);
     // In a shared folder with the sticky bit, only what is one's own is followed or replaced:
     // another user may have put it there for this run to write through.
     struct stat folder {};
@@ -105,7 +106,6 @@ std::string OutputFile::check(std::string_view target) {
       return "cannot write " + quoted(target_) + ": another user's " + (S_ISLNK(info.st_mode) ? "symlink" : "file") +
              " in a sticky directory";
     if (!S_ISLNK(info.st_mode)) {
-      if (S_ISDIR(info.st_mode)) return describe(EISDIR);
       if (!S_ISREG(info.st_mode) || into_devices) return in_place();  // a device, a FIFO, a socket
       found_ = info;
       break;
