@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pc/options.h"
+#include "host/options.h"
 
 namespace pc {
 namespace {

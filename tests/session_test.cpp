@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "pc/screens/window.h"
+#include "host/screens/window.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

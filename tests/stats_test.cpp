@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/options.h"
-#include "pc/stats.h"
-#include "programs/descriptions.h"
+#include "host/options.h"
+#include "program/stats.h"
+#include "program/catalogue.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

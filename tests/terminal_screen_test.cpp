@@ -6,8 +6,8 @@
 #include <cctype>
 #include <string>
 
-#include "pc/screens/terminal.h"
-#include "pc/services.h"
+#include "host/screens/terminal.h"
+#include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
 

@@ -1,8 +1,8 @@
 // The time lines and the difference of two readings.
 #include <gtest/gtest.h>
 
-#include "harness/timing.h"
-#include "pc/cost_model.h"
+#include "program/timing.h"
+#include "machine/cost_model.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/options.h"
+#include "host/options.h"
 
 namespace pc {
 namespace {
