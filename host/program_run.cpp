@@ -54,6 +54,11 @@ void ProgramRun::wait_for_turn(Turn mine) {
   // sooner than a sleeping thread would wake, so it is watched for a moment first.
   for (int look = 0; look < SPINS; ++look)
     if (turn_.load(std::memory_order_acquire) == mine) return;
+  // On a busy host the other side may be waiting for a processor: let it have this one.
+  for (int look = 0; look < YIELDS; ++look) {
+    if (turn_.load(std::memory_order_acquire) == mine) return;
+    std::this_thread::yield();
+  }
   for (Turn now = turn_.load(std::memory_order_acquire); now != mine; now = turn_.load(std::memory_order_acquire))
     turn_.wait(now, std::memory_order_acquire);
 }

@@ -70,6 +70,7 @@ class ProgramRun final : public Screen, public Probe {
  private:
   enum class Turn : std::uint8_t { Host, Program };
   static constexpr int SPINS = 20000;
+  static constexpr int YIELDS = 50;
   // Thrown where an abandoned program stands, to unwind it.
   struct Abandoned {};
 

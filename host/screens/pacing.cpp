@@ -71,12 +71,23 @@ void PacedScreen::detach(Machine&) {
 }
 
 void PacedScreen::arm(const Machine& machine) {
-  // At full speed a frame boundary is a moment to look at the wall clock: every 1/60 s of
+  // At full speed a frame boundary is a moment to look at the wall clock: when the next frame
+  // is due to be shown, judged by the pace the host has kept, and no sooner than 1/60 s of
   // emulated time, a few microseconds of the host's.
   const double pace = std::isinf(speed_) ? 1.0 : speed_;
-  const auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
-                                                     static_cast<double>(FRAME.count()) * pace))));
+  auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
+                                               static_cast<double>(FRAME.count()) * pace))));
+  if (std::isinf(speed_)) cycles = std::max(cycles, cycles_until_shown(machine));
   boundary_ = machine.clock.cycles() + cycles;
+}
+
+std::uint64_t PacedScreen::cycles_until_shown(const Machine& machine) const {
+  const WallTime now = presenter_->now();
+  const WallTime ran = now - origin_wall_;
+  const WallTime left = last_shown_ + FRAME - now;
+  if (ran < FRAME / 256 || left <= WallTime(0)) return 0;  // too soon to tell, or due already
+  const auto done = static_cast<double>(machine.clock.cycles() - origin_cycles_);
+  return static_cast<std::uint64_t>(done * static_cast<double>(left.count()) / static_cast<double>(ran.count()));
 }
 
 Until PacedScreen::next_frame() const {

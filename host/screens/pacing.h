@@ -94,6 +94,9 @@ class PacedScreen final : public FrameScreen {
 
  private:
   void arm(const Machine& machine);
+  // At full speed, the emulated cycles the host will likely run before the next frame is due
+  // to be shown, at the pace it has kept since the speed was taken up; 0 when too soon to tell.
+  std::uint64_t cycles_until_shown(const Machine& machine) const;
   void rebase(const Machine& machine, WallTime now);
   void show(const Machine& machine);
   void hear(Machine& machine, WallTime deadline);
