@@ -17,6 +17,7 @@
 #include "pc/stats.h"
 #include "programs/descriptions.h"
 #include "support/fixtures.h"
+#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -47,33 +48,20 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
   }
 }
 
-// Parses the JSON with Python's own parser and prints it as the table's columns.
+// Reads the JSON and gives its figures as the table's columns.
 std::vector<Figures> json_rows(const std::string& program, const std::string& path) {
-  const std::string script =
-      "import json,sys\n"
-      "d=json.load(open(sys.argv[1]))\n"
-      "assert d['program']==sys.argv[2]\n"
-      "for p in d['phases']:\n"
-      " print(p['phase'],p['comparisons'],p['exchanges'],p['moves'],p['redraws'],p['pixel_writes'],"
-      "'%.6f'%p['emulated_seconds'],'%.6f'%(p['host_seconds']*1000))\n";
-  const std::string script_path = temp_path("read_stats.py");
-  std::FILE* file = std::fopen(script_path.c_str(), "w");
-  std::fputs(script.c_str(), file);
-  std::fclose(file);
-  std::FILE* pipe = ::popen(("python3 " + script_path + " " + path + " " + program).c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-  EXPECT_EQ(::pclose(pipe), 0) << "the JSON does not parse";
-  std::remove(script_path.c_str());
+  const auto json = parse_json(read_file(path));
+  EXPECT_TRUE(json.has_value()) << "the JSON does not parse";
+  if (!json) return {};
+  EXPECT_EQ((*json)["program"].text, program);
   std::vector<Figures> rows;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream cells(line);
-    Figures row;
-    for (const char* name :
-         {"phase", "comparisons", "exchanges", "moves", "redraws", "pixel writes", "emulated s", "host ms"})
-      cells >> row[name];
+  for (const Json& phase : (*json)["phases"].items) {
+    Figures row{{"phase", phase["phase"].text},
+                {"emulated s", phase["emulated_seconds"].text},
+                {"host ms", std::to_string(std::stod(phase["host_seconds"].text) * 1000)}};
+    for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"}, {"exchanges", "exchanges"},
+                                      {"moves", "moves"}, {"redraws", "redraws"}, {"pixel writes", "pixel_writes"}})
+      row[column] = phase[key].text;
     rows.push_back(row);
   }
   return rows;

@@ -214,7 +214,7 @@ int times_shown(const std::string& screen, const std::string& start) {
 const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
 TEST(TerminalScreen, WholeRunInTmux) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   EXPECT_TRUE(run.shows("speed max"));
@@ -256,7 +256,7 @@ TEST(TerminalScreen, WholeRunInTmux) {
 }
 
 TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("");
   ASSERT_TRUE(run.shows(TITLE));
   EXPECT_TRUE(run.shows(" selsort   speed 1x")) << run.pane().capture();
@@ -264,7 +264,7 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 }
 
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
     const char* how;
     int code;

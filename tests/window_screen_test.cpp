@@ -142,7 +142,7 @@ class WindowScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
-    if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    SORTTEST_NEEDS(have_tool("Xvfb") && have_tool("xdotool"), "Xvfb or xdotool is not installed");
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_TRUE(display_->running());
     window_ = std::make_unique<ShownWindow>(*display_);

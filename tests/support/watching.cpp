@@ -12,6 +12,11 @@ namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
+bool screens_required() {
+  const char* value = std::getenv("SORTTEST_REQUIRE_SCREENS");
+  return value != nullptr && std::string(value) == "1";
+}
+
 int shell(const std::string& command, std::string* output) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
