@@ -202,6 +202,13 @@ TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
   EXPECT_FALSE(temporaries_beside(trace));
 }
 
+#else
+
+TEST(WindowScreen, IsReadBackFromTheXServer) {
+  if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+  SORTTEST_NEEDS(false, "built without Xlib (libx11-dev), so the window tests are left out");
+}
+
 #endif
 
 TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
