@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/driver.h"
 #include "pc/options.h"
 #include "pc/stats.h"
 #include "programs/descriptions.h"
@@ -153,6 +154,35 @@ TEST(Stats, PhasesAreTheClockReadingsInPairs) {
   EXPECT_EQ(phases[1].name, "sort");
   EXPECT_EQ(phases[1].count(pc::Tally::Comparisons), 0u);
   EXPECT_EQ(phases[1].count(pc::Tally::Exchanges), 2u);
+}
+
+// The clock's cycle count at each of the program's readings of the clock.
+class ClockReadings final : public pc::Probe {
+ public:
+  void clock_read(const pc::Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
+  std::vector<std::uint64_t> cycles;
+};
+
+TEST(Stats, JsonEmulatedCyclesAreTheClocksCyclesBetweenThePhasesReadings) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    SCOPED_TRACE(program->name);
+    QuietScreen screen;
+    pc::Machine machine(screen);
+    ClockReadings readings;
+    pc::PhaseStatistics statistics;
+    machine.attach(readings);
+    machine.attach(statistics);
+    ASSERT_EQ(run_on(machine, *program), 0);
+    const auto json = parse_json(pc::stats_json(program->name, statistics.phases()));
+    ASSERT_TRUE(json.has_value());
+    const auto& phases = (*json)["phases"].items;
+    ASSERT_EQ(readings.cycles.size(), 2 * phases.size());
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+      const std::uint64_t between = readings.cycles[2 * p + 1] - readings.cycles[2 * p];
+      EXPECT_EQ(phases[p]["emulated_cycles"].whole(), between) << p;
+      EXPECT_NEAR(std::stod(phases[p]["emulated_seconds"].text), static_cast<double>(between) / pc::Clock::HZ, 1e-6);
+    }
+  }
 }
 
 TEST(Stats, JsonIntoAPipeLeavesThePipe) {
