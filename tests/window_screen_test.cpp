@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,19 @@ class ShownWindow {
   void resize(int width, int height) const {
     shell("DISPLAY=" + display_name_ + " xdotool windowsize " + std::to_string(id_) + " " + std::to_string(width) +
           " " + std::to_string(height));
+  }
+  // Every colour the window shows, as 0xRRGGBB.
+  std::set<std::uint32_t> colours() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, id_, &attributes);
+    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    std::set<std::uint32_t> seen;
+    if (image == nullptr) return seen;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x) seen.insert(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return seen;
   }
   // Whether the window's own pixel (x, y) is anything but black.
   bool lit_at(int x, int y) const {
@@ -184,6 +198,29 @@ TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
   for (std::size_t i = 0; i < memory.size(); ++i) differ += memory[i] != shown[i];
   EXPECT_EQ(differ, 0u);
   std::remove(shot.c_str());
+}
+
+TEST_F(WindowScreen, LitPixelsHaveThePhosphorsColourOnBlack) {
+  struct Case {
+    const char* option;
+    std::uint32_t lit;  // 0xRRGGBB
+  };
+  const Case cases[] = {
+      {"", 0xFFFFFF},
+      {"--colour=white", 0xFFFFFF},
+      {"--colour=green", 0x33FF66},  // a P1 green screen
+      {"--colour=amber", 0xFFB000},  // a P3 amber screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Background run(run_command(c.option));
+    ASSERT_TRUE(window_->find("selsort"));
+    ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " Sorting test and diagnose program.", 0); }));
+    // Sharp scaling mixes no colours: the title's pixels and the black of the rest, no other.
+    EXPECT_EQ(window_->colours(), (std::set<std::uint32_t>{0x000000, c.lit}));
+    window_->close();
+    EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+  }
 }
 
 TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
