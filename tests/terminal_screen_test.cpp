@@ -168,7 +168,9 @@ class TerminalRun {
  public:
   explicit TerminalRun(const std::string& options)
       : files_(temp_path("terminal_run")),
-        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
+        // With job control the program is the terminal's foreground job alone, so that Ctrl+C
+        // ends it and not the shell that notes the exit code after it.
+        pane_("set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
                   program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
                   "'; echo $? >" +
                   files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",

@@ -53,8 +53,9 @@ int next_server() {
 
 TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
     : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + "_" + std::to_string(next_server()) + " -f /dev/null") {
+  // Run by /bin/sh itself, not by the user's login shell, which may be any shell or none.
   shell(tmux_ + " new-session -d -s watch -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quoted(command));
+        " /bin/sh -c " + quoted(command));
   shell(tmux_ + " set-option -t watch remain-on-exit on");
 }
 
