@@ -1,8 +1,8 @@
 // The console of the graphics mode: text into graphics memory at a cursor, as a teletype.
 #include <gtest/gtest.h>
 
-#include "pc/font.h"
-#include "pc/services.h"
+#include "machine/font.h"
+#include "machine/services.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/screens/pacing.h"
+#include "machine/machine.h"
+#include "host/screens/pacing.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "programs/descriptions.h"
+#include "program/catalogue.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

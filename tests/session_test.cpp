@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "pc/gif_recorder.h"
-#include "pc/screens/window.h"
+#include "host/gif_recorder.h"
+#include "host/screens/window.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

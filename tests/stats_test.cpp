@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/driver.h"
-#include "pc/options.h"
-#include "pc/stats.h"
-#include "programs/descriptions.h"
+#include "host/options.h"
+#include "program/catalogue.h"
+#include "program/driver.h"
+#include "program/stats.h"
 #include "support/fixtures.h"
 #include "support/json.h"
 

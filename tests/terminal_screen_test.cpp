@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/screens/terminal.h"
-#include "pc/services.h"
+#include "host/screens/terminal.h"
+#include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
 

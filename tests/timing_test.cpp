@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "harness/timing.h"
-#include "pc/cost_model.h"
+#include "machine/cost_model.h"
+#include "program/timing.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/font.h"
-#include "pc/screens/window.h"
-#include "pc/video_memory.h"
+#include "machine/font.h"
+#include "host/screens/window.h"
+#include "machine/video_memory.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
 

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "harness/generator.h"
-#include "pc/services.h"
+#include "program/generator.h"
+#include "machine/services.h"
 
 namespace sorttest::testing {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "harness/work_area.h"
-#include "pc/machine.h"
+#include "program/work_area.h"
+#include "machine/machine.h"
 
 namespace sorttest::testing {
 

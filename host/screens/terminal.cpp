@@ -1,0 +1,184 @@
+#include "host/screens/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "machine/machine.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+
+namespace pc {
+
+void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte != 0x1b || i + 1 == bytes.size()) {
+      // A lone escape at the end of what came is the Esc key; bytes above ASCII are parts of
+      // characters no PC key gives.
+      if (byte == 0x7f) inputs.push_back({Input::Kind::Character, '\b'});
+      else if (byte < 0x80) inputs.push_back({Input::Kind::Character, byte});
+      ++i;
+      continue;
+    }
+    const char kind = bytes[i + 1];
+    if (kind != '[' && kind != 'O') {  // Alt and a key: the escape, then the key
+      inputs.push_back({Input::Kind::Character, 0x1b});
+      ++i;
+      continue;
+    }
+    // A control sequence: parameters, then one final byte from @ to ~.
+    std::size_t end = i + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+    if (end == bytes.size()) break;  // cut off: the rest comes with the next read
+    if (kind == '[' && bytes[end] == '~') {
+      switch (std::atoi(bytes.c_str() + i + 2)) {
+        case 15: inputs.push_back({Input::Kind::Pause}); break;
+        case 17: inputs.push_back({Input::Kind::Step}); break;
+        case 20: inputs.push_back({Input::Kind::Slower}); break;
+        case 21: inputs.push_back({Input::Kind::Faster}); break;
+        case 23: inputs.push_back({Input::Kind::FullScreen}); break;
+        case 24: inputs.push_back({Input::Kind::FullSpeed}); break;
+        default: break;  // other keys without a character
+      }
+    }
+    i = end + 1;
+  }
+  bytes.erase(0, i);
+}
+
+namespace {
+
+constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";  // alternate screen, no cursor
+constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What the interrupt handler needs to give the terminal back: fixed storage, no allocation.
+termios saved_modes{};
+int terminal_in = -1;
+int terminal_out = -1;
+std::atomic<bool> taken_over{false};
+volatile std::sig_atomic_t resized = 0;
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void give_back() {
+  if (!taken_over.exchange(false)) return;
+  write_all(terminal_out, GIVE_BACK, sizeof GIVE_BACK - 1);
+  ::tcsetattr(terminal_in, TCSAFLUSH, &saved_modes);
+}
+
+extern "C" void note_resize(int) { resized = 1; }
+
+class TerminalPresenter final : public Presenter {
+ public:
+  void open() override {
+    ::tcgetattr(STDIN_FILENO, &saved_modes);
+    terminal_in = STDIN_FILENO;
+    terminal_out = STDOUT_FILENO;
+    static const bool registered = (on_interrupt(give_back), true);
+    (void)registered;
+    termios raw = saved_modes;
+    // Keys one by one, unechoed, Enter as a carriage return; Ctrl+C still interrupts.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z would leave the terminal taken over
+    taken_over = true;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay for the first pause
+    write_all(STDOUT_FILENO, TAKE_OVER, sizeof TAKE_OVER - 1);
+
+    struct sigaction action {};
+    action.sa_handler = note_resize;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGWINCH, &action, &old_resize_);
+    measure();
+  }
+
+  void close() override {
+    if (!taken_over) return;
+    ::sigaction(SIGWINCH, &old_resize_, nullptr);
+    give_back();
+  }
+
+  ~TerminalPresenter() override { close(); }
+
+  void show(const Machine& machine, const Status& status) override {
+    shown_ = &machine;
+    status_ = status;
+    const std::string bytes = picture_.frame(machine.video, status);
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());  // one write for the whole frame
+  }
+
+  void listen(WallTime deadline, std::vector<Input>& inputs) override {
+    const std::size_t before = inputs.size();
+    for (;;) {
+      if (resized) {
+        resized = 0;
+        measure();
+        if (shown_ != nullptr) show(*shown_, status_);  // a resize is redrawn at once
+      }
+      const WallTime left = deadline - now();
+      const auto wait = left.count() > 0 ? left : WallTime(0);
+      timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
+                       static_cast<long>(wait.count() % 1'000'000'000)};
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::ppoll(&in, 1, &timeout, nullptr);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      char buffer[256];
+      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) {
+        // The terminal went away: nobody can answer a pause any more.
+        inputs.push_back({Input::Kind::Close});
+        return;
+      }
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      decode_terminal_keys(pending_, inputs);
+      if (inputs.size() > before || now() >= deadline) return;
+    }
+  }
+
+  WallTime now() const override { return host_now(); }
+
+ private:
+  void measure() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
+    picture_.resize(size.ws_col, size.ws_row);
+  }
+
+  TerminalPicture picture_;
+  std::string pending_;
+  const Machine* shown_ = nullptr;
+  Status status_;
+  struct sigaction old_resize_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_terminal_presenter(std::string& error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "--display: terminal needs standard input and output to be a terminal";
+    return nullptr;
+  }
+  return std::make_unique<TerminalPresenter>();
+}
+
+}  // namespace pc
