@@ -21,6 +21,7 @@ bool screens_required();
     FAIL() << (why) << ", and SORTTEST_REQUIRE_SCREENS=1 requires it";                          \
   else                                                                                          \
     GTEST_SKIP() << (why)
+
 // Runs a shell command; answers its exit status and its standard output.
 int shell(const std::string& command, std::string* output = nullptr);
 // Asks `done` again and again, a few milliseconds apart, until it is true or `limit` has gone by.
