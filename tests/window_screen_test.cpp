@@ -237,6 +237,10 @@ TEST(WindowScreen, IsReadBackFromTheXServer) {
 
 #endif
 
+// The window tests skip where the window is not built in; where it is, the module must be
+// found, so that a module lost from the build tree fails here rather than skipping them.
+TEST(WindowOption, TheModuleIsFoundWhereItIsBuilt) { EXPECT_EQ(pc::window_built_in(), SORTTEST_WINDOW_BUILT); }
+
 TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   std::string out;
   const int code = shell("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " --display=window 2>&1 </dev/null", &out);
