@@ -91,7 +91,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 
   ProgramRun run(*screen);
   Machine& machine = run.machine();
-  machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
+  // The host's time of day only when none was given: reading it loads the time zone.
+  machine.clock.start_at(settings.start_micros ? *settings.start_micros : host_micros_of_day());
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
