@@ -16,23 +16,28 @@ void ProgramRun::start(std::function<int(Machine&)> program) {
     machine_.attach(*this);
     watching_ = true;
   }
+  program_ = std::move(program);
   running_ = true;
   abandon_ = false;
+  answering_ = nullptr;
   turn_ = Turn::Host;
+}
+
+void ProgramRun::launch() {
   // The program's context takes no signals: they come to the host's side, where the screens
   // wait for them (a terminal's resize).
   sigset_t all, before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  context_ = std::thread([this, run = std::move(program)] { body(run); });
+  context_ = std::thread([this] { body(); });
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void ProgramRun::body(const std::function<int(Machine&)>& program) {
+void ProgramRun::body() {
   wait_for_turn(Turn::Program);
   if (!abandon_) {
     try {
-      exit_code_ = program(machine_);
+      exit_code_ = program_(machine_);
     } catch (const Abandoned&) {
       // Unwound at the host's word.
     } catch (...) {
@@ -74,8 +79,14 @@ void ProgramRun::stop_here(Stop stop) {
   if (abandon_) throw Abandoned{};
 }
 
+void ProgramRun::wait_for_key(Machine& machine) {
+  if (answering_ != nullptr) answering_->wait_for_key(machine);
+  else stop_here(Stop::KeyWait);
+}
+
 ProgramRun::Stop ProgramRun::advance(Until until) {
   if (!running_) return Stop::End;
+  if (!context_.joinable()) launch();
   if (until.drawing_end) frames_.due_after_drawing();
   else frames_.due_at(until.cycle);
   hand_over(Turn::Program);
@@ -85,6 +96,16 @@ ProgramRun::Stop ProgramRun::advance(Until until) {
 }
 
 std::optional<int> ProgramRun::show_on(FrameScreen& screen) {
+  const Until first = screen.next_frame();
+  if (running_ && !context_.joinable() && first.cycle == Clock::NEVER && !first.drawing_end) {
+    // A screen that wants no frames only answers the waits for a key: the program needs no
+    // context of its own and runs here to its end, its waits answered where they come.
+    running_ = false;  // whatever it throws, it runs only this once
+    answering_ = &screen;
+    exit_code_ = program_(machine_);
+    answering_ = nullptr;
+    return exit_code_;
+  }
   for (;;) {
     switch (advance(screen.next_frame())) {
       case Stop::End:

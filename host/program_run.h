@@ -54,7 +54,9 @@ class ProgramRun final : public Screen, public Probe {
   // program threw.
   Stop advance(Until until);
   // Runs the program to its end, frame by frame on `screen`: answers its exit code, or nothing
-  // when the screen was closed (the program then stands where it was, until end()).
+  // when the screen was closed (the program then stands where it was, until end()). For a
+  // screen that wants no frames the program runs on the caller's thread, which answers its
+  // waits for a key where they come: the same work, without a context to start.
   std::optional<int> show_on(FrameScreen& screen);
   // A program that has not reached its end is unwound where it stands; its context is joined.
   void end();
@@ -64,7 +66,7 @@ class ProgramRun final : public Screen, public Probe {
   // The program's side.
   void console_byte(std::uint8_t code) override { shown_.console_byte(code); }
   void mode_set(Machine& machine) override { shown_.mode_set(machine); }
-  void wait_for_key(Machine&) override { stop_here(Stop::KeyWait); }
+  void wait_for_key(Machine& machine) override;
   void update_complete(const Machine&, Update what) override { frames_.update_complete(what); }
 
  private:
@@ -74,7 +76,8 @@ class ProgramRun final : public Screen, public Probe {
   // Thrown where an abandoned program stands, to unwind it.
   struct Abandoned {};
 
-  void body(const std::function<int(Machine&)>& program);
+  void launch();
+  void body();
   void give_turn(Turn to);
   void wait_for_turn(Turn mine);
   void hand_over(Turn to);
@@ -84,7 +87,9 @@ class ProgramRun final : public Screen, public Probe {
   Machine machine_{*this};
   FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
   bool watching_ = false;  // attached to the machine as its last instrument
-  std::thread context_;
+  std::function<int(Machine&)> program_;
+  FrameScreen* answering_ = nullptr;  // the screen answering the waits of a run with no context
+  std::thread context_;  // started at the first advance
   std::atomic<Turn> turn_ = Turn::Host;
   Stop stop_ = Stop::End;
   bool running_ = false;  // started and not yet at its end

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "host/program_run.h"
@@ -91,6 +92,20 @@ TEST(ProgramRun, AnAbandonedProgramIsUnwoundWhereItStandsAndWhatItThrowsReachesT
   pc::ProgramRun run(screen);
   run.start([](pc::Machine&) -> int { throw std::runtime_error("no more memory"); });
   EXPECT_THROW(run.advance({}), std::runtime_error);
+  EXPECT_EQ(run.advance({}), pc::ProgramRun::Stop::End);
+}
+
+TEST(ProgramRun, AScreenThatWantsNoFramesHasTheProgramRunOnItsOwnThread) {
+  QuietScreen screen;
+  pc::ProgramRun run(screen);
+  std::thread::id ran_on;
+  run.start([&](pc::Machine& machine) {
+    ran_on = std::this_thread::get_id();
+    return pc::CHAR_INPUT_ECHO(machine);
+  });
+  EXPECT_EQ(run.show_on(screen), pc::Keyboard::ENTER);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+  EXPECT_EQ(screen.output, "\r");
   EXPECT_EQ(run.advance({}), pc::ProgramRun::Stop::End);
 }
 
