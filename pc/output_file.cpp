@@ -42,11 +42,10 @@ std::string OutputFile::open(std::string_view target) {
   const std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? target_ : target_.substr(cut + 1);
   std::string pattern = folder + "." + name + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  const int fd = create_temporary(pattern.data(), slot_);
   if (fd < 0) return describe(target_, errno);
   ::fchmod(fd, 0666 & ~process_umask());  // mkstemp's 0600 is for the temporary name only
   temporary_ = pattern;
-  slot_ = remember_temporary(temporary_.c_str());
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int error = errno;

@@ -32,6 +32,8 @@ void complain(std::string_view program, const std::string& line) {
 
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
                 const std::function<int(Machine&)>& program) {
+  // First, so that no output file is ever there without the cleanup that removes it.
+  install_interrupt_handlers();
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -79,7 +81,6 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     complain(program_name, error);
     return 2;
   }
-  install_interrupt_handlers();
 
   Machine machine(*screen);
   machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));

@@ -87,6 +87,8 @@ std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that no output file is ever there without the cleanup that removes it.
+  pc::install_interrupt_handlers();
   std::string chart_path, sheet_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -112,7 +114,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  pc::install_interrupt_handlers();
 
   std::vector<Result> results;
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));
