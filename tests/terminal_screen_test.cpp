@@ -160,18 +160,17 @@ TEST(TerminalKeys, Decoding) {
 }
 
 // A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
-// modes before and after, and the exit code.
+// modes before and after, and the exit code. The program gets every signal's default action,
+// as from a login shell, whatever the test's own environment ignores.
 class TerminalRun {
  public:
-  explicit TerminalRun(const std::string& options)
-      : files_(temp_path("terminal_run")),
-        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
-                  program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
-                  "'; echo $? >" +
-                  files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
-              100, 30) {}
+  // As a job, the program runs under a shell with job control: when it stops, the shell has the
+  // terminal and notes how the job stopped, and go_on() brings it back to the foreground.
+  explicit TerminalRun(const std::string& options, bool as_job = false)
+      : files_(temp_path("terminal_run")), pane_(command(options, as_job), 100, 30) {}
   ~TerminalRun() {
-    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace"}) std::remove((files_ + end).c_str());
+    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace", ".stopped", ".go"})
+      std::remove((files_ + end).c_str());
   }
   bool shows(const std::string& text) {
     return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
@@ -184,16 +183,50 @@ class TerminalRun {
     if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
     return std::stoi(read_file(files_ + ".rc"));
   }
-  void expect_terminal_restored() {
-    EXPECT_EQ(read_file(files_ + ".before"), read_file(files_ + ".after"));
+  // Waits until the job has stopped and its shell has the terminal; answers what the shell
+  // saw (128 + the signal that stopped it), or -1.
+  int stopped() {
+    if (!eventually([&] { return !read_file(files_ + ".stopped").empty(); })) return -1;
+    return std::stoi(read_file(files_ + ".stopped"));
+  }
+  void go_on() { shell("timeout 10 sh -c 'echo >" + files_ + ".go'"); }
+  // The terminal's modes, the cursor and the screen as they were before the program ran.
+  void expect_given_back(const std::string& modes) {
+    EXPECT_EQ(read_file(files_ + ".before"), modes);
     EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
     EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
+  }
+  void expect_terminal_restored() { expect_given_back(read_file(files_ + ".after")); }
+  // The pane's terminal modes now, as `stty -g` gives them.
+  std::string modes_now() {
+    std::string modes;
+    shell("stty -g -F " + pane_.format("#{pane_tty}"), &modes);
+    return modes;
+  }
+  // Something else writes on the terminal while the program is stopped: it clears the screen.
+  void scribble() { shell("printf '\\033[H\\033[2J' >" + pane_.format("#{pane_tty}")); }
+  bool taken_over() {
+    return eventually([&] { return pane_.format("#{alternate_on}") == "1" && pane_.format("#{cursor_flag}") == "0"; });
   }
   std::string program_pid() const { return read_file(files_ + ".pid"); }
   std::string trace_path() const { return files_ + ".trace"; }
   TmuxPane& pane() { return pane_; }
 
  private:
+  std::string command(const std::string& options, bool as_job) const {
+    const std::string program = "env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") +
+                                " --time 10:00:00.00 --trace " + files_ + ".trace " + options;
+    const std::string before = "stty -g >" + files_ + ".before; ";
+    const std::string after = "stty -g >" + files_ + ".after; exec sleep 600";
+    if (!as_job)
+      return before + "env --default-signal sh -c 'echo $$ >" + files_ + ".pid; exec " + program + "'; echo $? >" +
+             files_ + ".rc; " + after;
+    ::mkfifo((files_ + ".go").c_str(), 0600);
+    return before + "exec env --default-signal sh -c 'set -m; " + program + " & echo $! >" + files_ +
+           ".pid; fg >/dev/null; echo $? >" + files_ + ".stopped; read go <" + files_ + ".go; fg >/dev/null; echo $? >" +
+           files_ + ".rc; " + after + "'";
+  }
+
   std::string files_;
   TmuxPane pane_;
 };
@@ -267,9 +300,13 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* how;
+    const char* keys;    // typed, or
+    const char* signal;  // sent from outside
     int code;
   };
-  for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
+  for (const Case& c : {Case{"Ctrl+C", "C-c", nullptr, 130}, Case{"SIGTERM", nullptr, "TERM", 143},
+                        Case{"Ctrl+\\", "C-\\\\", nullptr, 131}, Case{"SIGPIPE", nullptr, "PIPE", 141},
+                        Case{"SIGUSR1", nullptr, "USR1", 138}, Case{"SIGHUP", nullptr, "HUP", 129}}) {
     SCOPED_TRACE(c.how);
     TerminalRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
     ASSERT_TRUE(run.shows(TITLE));
@@ -277,11 +314,70 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
     ASSERT_TRUE(run.lost(TITLE));
     run.pane().send_keys("Enter");
     ASSERT_TRUE(run.shows("speed 1x"));
-    if (std::string(c.how) == "Ctrl+C") run.pane().send_keys("C-c");
-    else shell("kill -TERM " + run.program_pid());
+    if (c.keys != nullptr) run.pane().send_keys(c.keys);
+    else shell(std::string("kill -") + c.signal + " " + run.program_pid());
     EXPECT_EQ(run.exit_code(), c.code);
     run.expect_terminal_restored();
     EXPECT_FALSE(std::ifstream(run.trace_path()).good()) << "an output file was left";
+  }
+}
+
+TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* how;
+    const char* keys;    // typed, or
+    const char* signal;  // sent from outside
+    int stop_signal;
+    bool mid_sort;  // else at the first pause
+  };
+  const Case cases[] = {
+      {"Ctrl+Z at a pause", "C-z", nullptr, SIGTSTP, false},
+      {"Ctrl+Z mid-sort", "C-z", nullptr, SIGTSTP, true},
+      {"SIGTSTP mid-sort", nullptr, "TSTP", SIGTSTP, true},
+      {"SIGTTIN at a pause", nullptr, "TTIN", SIGTTIN, false},
+      {"SIGTTOU at a pause", nullptr, "TTOU", SIGTTOU, false},
+      // No program sees a SIGSTOP: the terminal stays as it is until the program goes on.
+      {"SIGSTOP mid-sort", nullptr, "STOP", SIGSTOP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TerminalRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
+    ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+    const std::string raw = run.modes_now();
+    const char* shown = TITLE;
+    if (c.mid_sort) {
+      run.pane().send_keys("Enter");
+      ASSERT_TRUE(run.lost(TITLE));
+      run.pane().send_keys("Enter");
+      shown = " selsort   speed 1x";
+      ASSERT_TRUE(run.shows(shown));
+    }
+    if (c.keys != nullptr) run.pane().send_keys(c.keys);
+    else shell(std::string("kill -") + c.signal + " " + run.program_pid());
+    ASSERT_EQ(run.stopped(), 128 + c.stop_signal);
+    if (c.stop_signal != SIGSTOP) {
+      run.expect_given_back(run.modes_now());
+    }
+    run.scribble();
+    run.go_on();
+    // Taken again and drawn whole over what was written meanwhile, keys raw again.
+    ASSERT_TRUE(run.taken_over());
+    EXPECT_TRUE(run.shows(shown)) << run.pane().capture();
+    EXPECT_EQ(run.modes_now(), raw);
+    // The run goes on to its end, hearing the keys.
+    if (c.mid_sort) {
+      run.pane().send_keys("F12");
+    } else {
+      run.pane().send_keys("Enter");
+      ASSERT_TRUE(run.lost(TITLE));
+      run.pane().send_keys("Enter");
+    }
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+    run.expect_terminal_restored();
+    EXPECT_FALSE(read_file(run.trace_path()).empty());
   }
 }
 
