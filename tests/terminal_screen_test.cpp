@@ -159,6 +159,15 @@ TEST(TerminalKeys, Decoding) {
   }
 }
 
+const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
+
+// What ends or stops a run: keys typed in its terminal, or a signal sent from outside.
+struct Cause {
+  const char* how;
+  const char* keys;    // tmux key names, or
+  const char* signal;  // the signal's name, for kill
+};
+
 // A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
 // modes before and after, and the exit code. The program gets every signal's default action,
 // as from a login shell, whatever the test's own environment ignores.
@@ -171,6 +180,17 @@ class TerminalRun {
   ~TerminalRun() {
     for (const char* end : {".before", ".after", ".rc", ".pid", ".trace", ".stopped", ".go"})
       std::remove((files_ + end).c_str());
+  }
+  void undergo(const Cause& cause) {
+    if (cause.keys != nullptr) pane_.send_keys(cause.keys);
+    else shell(std::string("kill -") + cause.signal + " " + program_pid());
+  }
+  // From the first pause of a run at --speed=1 into its sort, which takes about ten seconds.
+  bool reach_the_sort() {
+    pane_.send_keys("Enter");
+    if (!lost(TITLE)) return false;
+    pane_.send_keys("Enter");
+    return shows("speed 1x");
   }
   bool shows(const std::string& text) {
     return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
@@ -244,8 +264,6 @@ int times_shown(const std::string& screen, const std::string& start) {
   return count;
 }
 
-const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
-
 TEST(TerminalScreen, WholeRunInTmux) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   TerminalRun run("--display=terminal --speed=max");
@@ -299,23 +317,23 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   struct Case {
-    const char* how;
-    const char* keys;    // typed, or
-    const char* signal;  // sent from outside
+    Cause cause;
     int code;
   };
-  for (const Case& c : {Case{"Ctrl+C", "C-c", nullptr, 130}, Case{"SIGTERM", nullptr, "TERM", 143},
-                        Case{"Ctrl+\\", "C-\\\\", nullptr, 131}, Case{"SIGPIPE", nullptr, "PIPE", 141},
-                        Case{"SIGUSR1", nullptr, "USR1", 138}, Case{"SIGHUP", nullptr, "HUP", 129}}) {
-    SCOPED_TRACE(c.how);
-    TerminalRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
+  const Case cases[] = {
+      {{"Ctrl+C", "C-c", nullptr}, 130},
+      {{"SIGTERM", nullptr, "TERM"}, 143},
+      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"SIGPIPE", nullptr, "PIPE"}, 141},
+      {{"SIGUSR1", nullptr, "USR1"}, 138},
+      {{"SIGHUP", nullptr, "HUP"}, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
+    TerminalRun run("--display=terminal --speed=1");
     ASSERT_TRUE(run.shows(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.lost(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.shows("speed 1x"));
-    if (c.keys != nullptr) run.pane().send_keys(c.keys);
-    else shell(std::string("kill -") + c.signal + " " + run.program_pid());
+    ASSERT_TRUE(run.reach_the_sort());
+    run.undergo(c.cause);
     EXPECT_EQ(run.exit_code(), c.code);
     run.expect_terminal_restored();
     EXPECT_FALSE(std::ifstream(run.trace_path()).good()) << "an output file was left";
@@ -325,36 +343,27 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
 TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   struct Case {
-    const char* how;
-    const char* keys;    // typed, or
-    const char* signal;  // sent from outside
+    Cause cause;
     int stop_signal;
     bool mid_sort;  // else at the first pause
   };
   const Case cases[] = {
-      {"Ctrl+Z at a pause", "C-z", nullptr, SIGTSTP, false},
-      {"Ctrl+Z mid-sort", "C-z", nullptr, SIGTSTP, true},
-      {"SIGTSTP mid-sort", nullptr, "TSTP", SIGTSTP, true},
-      {"SIGTTIN at a pause", nullptr, "TTIN", SIGTTIN, false},
-      {"SIGTTOU at a pause", nullptr, "TTOU", SIGTTOU, false},
+      {{"Ctrl+Z at a pause", "C-z", nullptr}, SIGTSTP, false},
+      {{"Ctrl+Z mid-sort", "C-z", nullptr}, SIGTSTP, true},
+      {{"SIGTSTP mid-sort", nullptr, "TSTP"}, SIGTSTP, true},
+      {{"SIGTTIN at a pause", nullptr, "TTIN"}, SIGTTIN, false},
+      {{"SIGTTOU at a pause", nullptr, "TTOU"}, SIGTTOU, false},
       // No program sees a SIGSTOP: the terminal stays as it is until the program goes on.
-      {"SIGSTOP mid-sort", nullptr, "STOP", SIGSTOP, true},
+      {{"SIGSTOP mid-sort", nullptr, "STOP"}, SIGSTOP, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
+    SCOPED_TRACE(c.cause.how);
     TerminalRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
     ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
     const std::string raw = run.modes_now();
-    const char* shown = TITLE;
-    if (c.mid_sort) {
-      run.pane().send_keys("Enter");
-      ASSERT_TRUE(run.lost(TITLE));
-      run.pane().send_keys("Enter");
-      shown = " selsort   speed 1x";
-      ASSERT_TRUE(run.shows(shown));
-    }
-    if (c.keys != nullptr) run.pane().send_keys(c.keys);
-    else shell(std::string("kill -") + c.signal + " " + run.program_pid());
+    const char* shown = c.mid_sort ? " selsort   speed 1x" : TITLE;
+    ASSERT_TRUE(!c.mid_sort || run.reach_the_sort());
+    run.undergo(c.cause);
     ASSERT_EQ(run.stopped(), 128 + c.stop_signal);
     if (c.stop_signal != SIGSTOP) {
       run.expect_given_back(run.modes_now());
