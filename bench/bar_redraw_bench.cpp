@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "display/bar_display.h"
-#include "harness/generator.h"
-#include "pc/gif_recorder.h"
-#include "pc/machine.h"
-#include "pc/services.h"
-#include "pc/stats.h"
+#include "program/bar_display.h"
+#include "program/generator.h"
+#include "host/gif_recorder.h"
+#include "machine/machine.h"
+#include "machine/services.h"
+#include "program/stats.h"
 
 namespace {
 

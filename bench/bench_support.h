@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "pc/gif_recorder.h"
-#include "pc/machine.h"
-#include "pc/output_file.h"
+#include "host/gif_recorder.h"
+#include "machine/machine.h"
+#include "host/output_file.h"
 
 // What the benchmarks share: a screen that shows nothing, and a recording into a scratch file.
 namespace bench_support {

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "bench_support.h"
-#include "harness/driver.h"
-#include "pc/gif_recorder.h"
-#include "pc/machine.h"
-#include "pc/stats.h"
-#include "pc/trace.h"
-#include "programs/descriptions.h"
+#include "program/driver.h"
+#include "host/gif_recorder.h"
+#include "machine/machine.h"
+#include "program/stats.h"
+#include "program/trace.h"
+#include "program/catalogue.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "harness/driver.h"
-#include "pc/machine.h"
-#include "pc/screens/pacing.h"
-#include "pc/screens/terminal.h"
-#include "programs/descriptions.h"
+#include "program/driver.h"
+#include "machine/machine.h"
+#include "host/screens/pacing.h"
+#include "host/screens/terminal.h"
+#include "program/catalogue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Bars in graphics memory: heights, the pixels of a column, and the full drawing.
 #include <gtest/gtest.h>
 
-#include "display/bar_display.h"
-#include "pc/services.h"
+#include "program/bar_display.h"
+#include "machine/services.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

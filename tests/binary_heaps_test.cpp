@@ -2,7 +2,7 @@
 // cases of each step.
 #include <gtest/gtest.h>
 
-#include "sorts/binary_heaps.h"
+#include "program/sorts/binary_heaps.h"
 #include "support/heap_runs.h"
 
 namespace sorttest::testing {

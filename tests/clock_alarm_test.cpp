@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pc/clock.h"
+#include "machine/clock.h"
 
 namespace pc {
 namespace {

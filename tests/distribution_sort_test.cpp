@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sorts/distribution_sort.h"
+#include "program/sorts/distribution_sort.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

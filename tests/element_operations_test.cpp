@@ -1,7 +1,7 @@
 // The element operations: what they compare, write and redraw, in which order.
 #include <gtest/gtest.h>
 
-#include "sorts/element_operations.h"
+#include "program/sorts/element_operations.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sorts/four_child_heaps.h"
+#include "program/sorts/four_child_heaps.h"
 #include "support/heap_runs.h"
 
 namespace sorttest::testing {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "harness/generator.h"
+#include "program/generator.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/gif_recorder.h"
-#include "display/bar_display.h"
-#include "pc/font.h"
-#include "pc/options.h"
-#include "pc/services.h"
-#include "programs/descriptions.h"
+#include "host/gif_recorder.h"
+#include "program/bar_display.h"
+#include "machine/font.h"
+#include "host/options.h"
+#include "machine/services.h"
+#include "program/catalogue.h"
 #include "support/fixtures.h"
 
 #ifdef SORTTEST_HAVE_GIF

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sorts/insertion_sorts.h"
+#include "program/sorts/insertion_sorts.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

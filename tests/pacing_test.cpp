@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/screens/pacing.h"
+#include "machine/machine.h"
+#include "host/screens/pacing.h"
 
 namespace pc {
 namespace {
@@ -128,6 +128,34 @@ TEST(Pacing, SpeedKeysApplyFromTheNextFrame) {
   for (std::size_t i = heard + 1; i < shown.size(); ++i) {
     EXPECT_NEAR(emulated_seconds(shown[i].cycles - shown[i - 1].cycles), 2 * seconds(PacedScreen::FRAME), 0.001);
     EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(PacedScreen::FRAME), 0.001);
+  }
+}
+
+TEST(Pacing, AHostThatFellFarBehindGoesOnFromNowAndASmallLagIsMadeUp) {
+  struct Case {
+    WallTime stall;  // the host stops for this long after the first emulated second
+    double end;      // wall seconds when the second emulated second is done
+  };
+  const Case cases[] = {
+      {100ms, 2.0},           // behind by less than the limit: made up, the run ends on time
+      {2000ms, 2.0 + 2.0},    // far behind: the second emulated second starts after the stall
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(seconds(c.stall));
+    Rig rig(1.0);
+    rig.run_to(SECOND);
+    rig.host.now += c.stall;
+    const std::size_t before = rig.host.shown.size();
+    rig.run_to(2 * SECOND);
+    EXPECT_NEAR(seconds(rig.host.now), c.end, 2 * seconds(PacedScreen::FRAME));  // from the first frame after it
+    const auto after = rig.frames_since(before);
+    ASSERT_GE(after.size(), 2u);
+    // Never a burst of frames racing to catch up past the limit: frames shown at one wall time
+    // cover no more emulated time than the limit.
+    std::uint64_t raced = 0;
+    for (std::size_t i = 1; i < after.size(); ++i)
+      if (after[i].at == after[i - 1].at) raced += after[i].cycles - after[i - 1].cycles;
+    EXPECT_LE(emulated_seconds(raced), seconds(PacedScreen::CATCH_UP_LIMIT) + seconds(PacedScreen::FRAME));
   }
 }
 

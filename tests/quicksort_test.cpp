@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/cost_model.h"
-#include "sorts/quicksort.h"
-#include "sorts/singleton_sort.h"
+#include "machine/cost_model.h"
+#include "program/sorts/quicksort.h"
+#include "program/sorts/singleton_sort.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

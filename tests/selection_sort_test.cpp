@@ -1,7 +1,7 @@
 // The selection sort on the fixed data and on small arrangements.
 #include <gtest/gtest.h>
 
-#include "sorts/selection_sort.h"
+#include "program/sorts/selection_sort.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

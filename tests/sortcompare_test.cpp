@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "programs/descriptions.h"
+#include "program/catalogue.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

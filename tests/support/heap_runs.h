@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/driver.h"
+#include "program/driver.h"
 #include "support/fixtures.h"
 
 // What the heap tests check alike for every heap shape: a build and its sort on the generated

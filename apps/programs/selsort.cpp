@@ -1,0 +1,3 @@
+#include "program/catalogue.h"
+
+int main(int argc, char** argv) { return sorttest::run_program(sorttest::SELSORT, argc, argv); }

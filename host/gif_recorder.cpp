@@ -1,0 +1,208 @@
+#include "host/gif_recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace pc {
+namespace {
+
+constexpr int FRAMES_PER_SECOND = 25;
+constexpr int FRAME_DELAY = 100 / FRAMES_PER_SECOND;  // GIF delays are in hundredths of a second
+constexpr int PAUSE_HOLD = 100;
+constexpr int LAST_HOLD = 300;
+constexpr int MAX_DELAY = 65535;
+constexpr int ROW_REPEAT = 2;  // 640 x 200 shown as 640 x 400
+
+struct Rectangle {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool empty() const { return width == 0; }
+};
+
+// The smallest rectangle of pixels that differ between two pictures.
+Rectangle changed_between(const VideoMemory::Bytes& before, const VideoMemory::Bytes& after) {
+  std::array<std::uint8_t, VideoMemory::BYTES_PER_ROW> columns{};
+  int top = -1, bottom = -1;
+  for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
+    const std::size_t row = VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+    std::uint8_t any = 0;
+    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b) {
+      const auto difference = static_cast<std::uint8_t>(before[row + b] ^ after[row + b]);
+      columns[b] = static_cast<std::uint8_t>(columns[b] | difference);
+      any = static_cast<std::uint8_t>(any | difference);
+    }
+    if (any != 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  if (top < 0) return {};
+  std::size_t first = 0, last = VideoMemory::BYTES_PER_ROW - 1;
+  while (columns[first] == 0) ++first;
+  while (columns[last] == 0) --last;
+  // The leftmost pixel of a byte is its top bit.
+  const int left = static_cast<int>(first * 8) + std::countl_zero(columns[first]);
+  const int right = static_cast<int>(last * 8) + 7 - std::countr_zero(columns[last]);
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* file = static_cast<std::FILE*>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
+}
+
+class GifRecorder final : public Recording {
+ public:
+  GifRecorder(Machine& machine, OutputFile& file, double speed)
+      : machine_(machine),
+        interval_(std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / FRAMES_PER_SECOND)))) {
+    int error = 0;
+    gif_ = EGifOpen(file.stream(), write_to_file, &error);
+    if (gif_ == nullptr) {
+      problem_ = std::string("cannot start the GIF encoder: ") + GifErrorString(error);
+      return;
+    }
+    EGifSetGifVersion(gif_, true);
+    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    check(EGifPutScreenDesc(gif_, VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, 1, 0, map));
+    GifFreeMapObject(map);
+    // Loop for ever, as a picture in a page should.
+    static const GifByteType NETSCAPE[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType FOREVER[] = {1, 0, 0};
+    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+    check(EGifPutExtensionBlock(gif_, sizeof NETSCAPE, NETSCAPE));
+    check(EGifPutExtensionBlock(gif_, sizeof FOREVER, FOREVER));
+    check(EGifPutExtensionTrailer(gif_));
+    // The picture as it stands (cleared, usually) is the first frame's until it changes.
+    pending_ = machine.video.bytes();
+    bars_seen_ = machine.clock.tally(Tally::Redraws);
+    arm(interval_);
+  }
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+  ~GifRecorder() override {
+    machine_.clock.clear_alarm(AlarmSlot::Recording);
+    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  }
+
+  void bar_plotted(std::uint16_t, const std::uint8_t*) override {
+    bars_seen_ = machine_.clock.tally(Tally::Redraws);  // no bar is being drawn now
+    if (ticks_due_ > 0) [[unlikely]]
+      capture(0);
+  }
+  void key_wait(const Machine&) override {
+    // No frames while the machine waits: the pause's picture is held for its own time, and
+    // the frame times go on after the wait from where they stood before it.
+    const std::uint64_t now = machine_.clock.cycles();
+    to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
+    machine_.clock.clear_alarm(AlarmSlot::Recording);
+    capture(PAUSE_HOLD);
+  }
+  void key_taken(const Machine&) override { arm(to_next_frame_); }
+
+  std::string finish() override {
+    machine_.clock.clear_alarm(AlarmSlot::Recording);
+    pending_delay_ = std::max(pending_delay_, LAST_HOLD);
+    write_pending();
+    if (gif_ != nullptr) {
+      int error = 0;
+      if (EGifCloseFile(gif_, &error) != GIF_OK && problem_.empty())
+        problem_ = std::string("the GIF encoder failed: ") + GifErrorString(error);
+      gif_ = nullptr;
+    }
+    return problem_;
+  }
+
+ private:
+  void arm(std::uint64_t cycles_to_next_frame) {
+    deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
+    machine_.clock.set_alarm(AlarmSlot::Recording, deadline_, [this] { tick(); });
+  }
+
+  // A frame boundary has passed (perhaps several, after a long piece of work). The frame is
+  // taken now unless a bar is being drawn: the redraw counter runs ahead of the bars reported
+  // plotted while one is, and the end of that bar takes the frame.
+  void tick() {
+    const std::uint64_t passed = 1 + (machine_.clock.cycles() - deadline_) / interval_;
+    ticks_due_ += passed;
+    arm(deadline_ + passed * interval_ - machine_.clock.cycles());
+    if (machine_.clock.tally(Tally::Redraws) == bars_seen_) capture(0);
+  }
+
+  // Takes the picture as it stands. The frame before it was shown until the first frame
+  // boundary that passed; the boundaries after that one (a long piece of work that drew
+  // nothing) already showed this picture. `hold` is added to what is shown now.
+  void capture(int hold) {
+    const int first = ticks_due_ > 0 ? FRAME_DELAY : 0;
+    const int rest = static_cast<int>(std::min<std::uint64_t>(ticks_due_, MAX_DELAY)) * FRAME_DELAY - first;
+    ticks_due_ = 0;
+    pending_delay_ += first;
+    if (machine_.mode == Machine::GRAPHICS_MODE && machine_.video.bytes() != pending_) {
+      // A picture shown for no time at all is not a frame: the new one replaces it.
+      if (pending_delay_ > 0) write_pending();
+      pending_ = machine_.video.bytes();
+      pending_delay_ = 0;
+    }
+    pending_delay_ = std::min(pending_delay_ + rest + hold, MAX_DELAY);
+  }
+
+  void write_pending() {
+    if (gif_ == nullptr || !problem_.empty()) return;
+    Rectangle area = frames_ == 0 ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
+                                  : changed_between(written_, pending_);
+    if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = std::min(pending_delay_, MAX_DELAY);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+    check(EGifPutImageDesc(gif_, area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT, false,
+                           nullptr));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
+    for (int y = area.top; y < area.top + area.height && problem_.empty(); ++y) {
+      for (int x = 0; x < area.width; ++x)
+        line[static_cast<std::size_t>(x)] = lit_in(pending_, area.left + x, y) ? 1 : 0;
+      for (int repeat = 0; repeat < ROW_REPEAT; ++repeat) check(EGifPutLine(gif_, line.data(), area.width));
+    }
+    written_ = pending_;
+    ++frames_;
+  }
+
+  void check(int status) {
+    if (status != GIF_OK && problem_.empty())
+      problem_ = std::string("the GIF encoder failed: ") + GifErrorString(gif_->Error);
+  }
+
+  Machine& machine_;
+  const std::uint64_t interval_;  // emulated cycles from one frame to the next
+  GifFileType* gif_ = nullptr;
+  std::string problem_;
+  std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
+  std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
+  std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
+  std::uint64_t bars_seen_ = 0;      // the redraw counter when the last bar was finished
+  VideoMemory::Bytes written_{};  // what the frames written so far show
+  VideoMemory::Bytes pending_{};  // the picture of the frame not yet written
+  int pending_delay_ = 0;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+bool gif_recording_built() { return true; }
+
+std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed) {
+  return std::make_unique<GifRecorder>(machine, file, speed);
+}
+
+}  // namespace pc

@@ -1,0 +1,10 @@
+// The recording when this build has no giflib: none, and the options say so before any run.
+#include "host/gif_recorder.h"
+
+namespace pc {
+
+bool gif_recording_built() { return false; }
+
+std::unique_ptr<Recording> start_gif_recording(Machine&, OutputFile&, double) { return nullptr; }
+
+}  // namespace pc

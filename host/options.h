@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/clock.h"
+
+namespace pc {
+
+enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
+
+// The colour of the window's lit pixels, after the phosphors of the monochrome monitors.
+enum class Phosphor : std::uint8_t { White, Green, Amber };
+
+// --speed=max: as fast as the host can.
+inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
+// The range of --speed and of the hot keys that halve and double it.
+inline constexpr double SLOWEST_SPEED = 1.0 / 64;
+inline constexpr double FASTEST_SPEED = 1024;
+
+// What the emulated PC is asked to do around the program it runs. The program itself reads
+// no arguments.
+struct Settings {
+  DisplayKind display = DisplayKind::Automatic;
+  std::string trace_path;
+  std::string screenshot_path;
+  bool stats = false;       // --stats: the counts of each timed phase after the run
+  std::string stats_path;   // --stats=FILE: as JSON to FILE; empty: as a table to standard error
+  std::string record_path;  // --record: an animated GIF of the run
+  double speed = 1.0;       // --speed: how many times faster than the original PC the run is
+                            // shown; FULL_SPEED for max
+  std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
+  ClockSource clock = ClockSource::Emulated;
+  Phosphor colour = Phosphor::White;
+  bool help = false;
+  bool version = false;
+};
+
+// Whether an option takes a value: never, always (--name VALUE or --name=VALUE), or only in
+// the --name=VALUE form.
+enum class ValueKind : std::uint8_t { None, Required, Optional };
+
+// One row of the option table, from which both the parser and the usage text are made.
+struct OptionSpec {
+  std::string_view name;
+  ValueKind value;
+  std::string_view value_name;
+  std::string_view help;
+};
+
+std::span<const OptionSpec> option_table();
+
+struct ParseResult {
+  Settings settings;
+  std::string error;  // one line naming the option and the problem; empty when all is well
+};
+
+ParseResult parse_options(std::span<const std::string_view> args);
+
+// Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
+std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
+
+// A value as a message shows it: in single quotes, with control characters, backslashes and
+// bytes that are not UTF-8 escaped (\n, \x1b), so that no value can move the cursor or change
+// the colours of the terminal that shows the message.
+std::string quoted(std::string_view value);
+
+// The --help text for a program.
+std::string usage_text(std::string_view program);
+
+}  // namespace pc

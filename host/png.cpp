@@ -1,0 +1,53 @@
+#include "host/png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+namespace pc {
+namespace {
+
+struct Format {
+  int width, height, bit_depth;
+  bool tall_pixels;  // the pHYs of the adapter's picture on a 4:3 monitor
+};
+
+// Encodes rows that `row(y)` points to, each already in the PNG's own row layout.
+template <typename RowOf>
+std::string encode(std::FILE* file, const Format& format, RowOf row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return "cannot start the PNG encoder";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "the PNG encoder failed";
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
+               format.bit_depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (format.tall_pixels) png_set_pHYs(png, info, 12, 5, PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  for (int y = 0; y < format.height; ++y) png_write_row(png, row(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return {};
+}
+
+}  // namespace
+
+std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture) {
+  // A pixel row of the adapter is already a one-bit PNG row: leftmost pixel in the top bit.
+  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true}, [&](int y) {
+    return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+  });
+}
+
+std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return "the picture's size does not match its pixels";
+  return encode(file, {width, height, 8, false},
+                [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); });
+}
+
+}  // namespace pc

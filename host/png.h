@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "machine/video_memory.h"
+
+namespace pc {
+
+// Writes the 640 x 200 picture as a one-bit PNG (lit pixels white) whose pHYs chunk gives the
+// tall pixel shape of the picture on a 4:3 monitor: 12 pixels a unit across, 5 down.
+// Answers the problem, or empty.
+std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture);
+
+// Writes an 8-bit grey picture of square pixels, row after row from the top.
+// Answers the problem, or empty.
+std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels);
+
+}  // namespace pc

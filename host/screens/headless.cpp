@@ -1,0 +1,31 @@
+#include "host/screens/headless.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "machine/machine.h"
+
+namespace pc {
+
+void HeadlessScreen::console_byte(std::uint8_t code) { std::fputc(code, output_); }
+
+void HeadlessScreen::wait_for_key(Machine& machine) {
+  std::fflush(output_);
+  unsigned char byte = Keyboard::ENTER;
+  if (!input_ended_) {
+    ssize_t got = 0;
+    do got = ::read(input_fd_, &byte, 1);
+    while (got < 0 && errno == EINTR);
+    if (got != 1) {
+      input_ended_ = true;
+      byte = Keyboard::ENTER;
+    }
+  }
+  machine.keyboard.press(byte == '\n' ? Keyboard::ENTER : byte);
+}
+
+void HeadlessScreen::detach(Machine&) { std::fflush(output_); }
+
+}  // namespace pc

@@ -1,0 +1,123 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/options.h"
+#include "machine/probe.h"
+#include "machine/screen.h"
+
+namespace pc {
+
+// Wall time on the host's steady clock, or on a test's fake one.
+using WallTime = std::chrono::nanoseconds;
+// The host's steady clock now.
+WallTime host_now();
+
+// One thing the person watching did.
+struct Input {
+  enum class Kind : std::uint8_t {
+    Character,   // a key with a character: for the program's keyboard
+    Slower,      // F9
+    Faster,      // F10
+    FullSpeed,   // F12: as fast as the host can, on and off
+    Pause,       // F5: stop the run, and start it again
+    Step,        // F6: while stopped, run to the end of the next redraw and show it
+    FullScreen,  // F11
+    Close,       // the window was closed
+  };
+  Kind kind;
+  std::uint8_t code = 0;  // the character, for Kind::Character
+};
+
+// What the status line or title tells about the show.
+struct Status {
+  std::string_view program;
+  std::string speed;  // "1x", "0.5x", "max"
+  bool paused = false;
+  std::string live;   // the emulated time of day and the work counted so far
+  friend bool operator==(const Status&, const Status&) = default;
+};
+
+// The host side of a watched screen, a terminal or a window: it draws the machine's picture
+// and hears the keys. The pacing decides when.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Takes over the terminal or opens the window.
+  virtual void open() {}
+  // Draws the video memory as it stands, with the status.
+  virtual void show(const Machine& machine, const Status& status) = 0;
+  // Waits until `deadline` or until input comes, whichever is first, and appends what came;
+  // a deadline already passed only collects what is waiting.
+  virtual void listen(WallTime deadline, std::vector<Input>& inputs) = 0;
+  virtual WallTime now() const = 0;
+  virtual void toggle_full_screen() {}
+  // Gives the terminal back or closes the window. Also called on the way out of an error.
+  virtual void close() {}
+};
+
+// A watched screen: the wall time follows the emulated clock at the chosen speed, the picture
+// is presented at frame boundaries about 60 times a second of wall time, and waiting for a key
+// lets the emulated clock run as a real one would. The emulation runs between the frames. It
+// also watches the redraws, so that a single step stops after one.
+class PacedScreen final : public Screen, public Probe {
+ public:
+  static constexpr WallTime FRAME = std::chrono::nanoseconds(16'666'667);  // 60 Hz
+  // Behind by more than this, the pacing starts again from now instead of racing to catch up.
+  static constexpr WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
+  // F9 and F10 halve and double the speed between these; doubling past the fastest is max.
+  static constexpr double SLOWEST = SLOWEST_SPEED;
+  static constexpr double FASTEST = FASTEST_SPEED;
+
+  // `transcript_to`, when given, gets the console text at the end of a run that was not cut short.
+  PacedScreen(std::unique_ptr<Presenter> presenter, std::string program, double speed,
+              std::FILE* transcript_to = nullptr);
+  ~PacedScreen() override;
+
+  void attach(Machine& machine) override;
+  void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
+  void wait_for_key(Machine& machine) override;
+  void detach(Machine& machine) override;
+  void bar_plotted(std::uint16_t slot, const std::uint8_t* record) override;
+
+  Status status() const;
+  // Everything the program wrote to the console, which goes to standard output at the end.
+  const std::string& transcript() const { return transcript_; }
+
+ private:
+  void frame(Machine& machine);
+  void arm(Machine& machine);
+  void rebase(const Machine& machine, WallTime now);
+  void show(const Machine& machine);
+  void hear(Machine& machine, WallTime deadline);
+  void stay_paused(Machine& machine);
+  void take_up_speed(const Machine& machine, WallTime now);
+  double wanted_speed() const;
+
+  std::unique_ptr<Presenter> presenter_;
+  std::string program_;
+  double chosen_speed_;      // the speed F9 and F10 step from, kept while F12 is on
+  bool full_speed_on_ = false;  // F12
+  bool paused_ = false;
+  bool step_ = false;        // F6: pause again after the next redraw
+  double speed_;             // the speed the current frame runs at
+  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
+  WallTime origin_wall_{};           //   the current speed paces
+  WallTime last_shown_{};
+  Status shown_status_;
+  std::string transcript_;
+  std::FILE* transcript_to_;
+  std::vector<Input> inputs_;
+  bool open_ = false;
+  Machine* machine_ = nullptr;
+};
+
+// The speed as the status shows it: "1x", "0.25x", "max".
+std::string speed_text(double speed);
+
+}  // namespace pc

@@ -1,0 +1,222 @@
+#include "host/screens/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "machine/machine.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+
+namespace pc {
+
+void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte != 0x1b || i + 1 == bytes.size()) {
+      // A lone escape at the end of what came is the Esc key; bytes above ASCII are parts of
+      // characters no PC key gives.
+      if (byte == 0x7f) inputs.push_back({Input::Kind::Character, '\b'});
+      else if (byte < 0x80) inputs.push_back({Input::Kind::Character, byte});
+      ++i;
+      continue;
+    }
+    const char kind = bytes[i + 1];
+    if (kind != '[' && kind != 'O') {  // Alt and a key: the escape, then the key
+      inputs.push_back({Input::Kind::Character, 0x1b});
+      ++i;
+      continue;
+    }
+    // A control sequence: parameters, then one final byte from @ to ~.
+    std::size_t end = i + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+    if (end == bytes.size()) break;  // cut off: the rest comes with the next read
+    if (kind == '[' && bytes[end] == '~') {
+      switch (std::atoi(bytes.c_str() + i + 2)) {
+        case 15: inputs.push_back({Input::Kind::Pause}); break;
+        case 17: inputs.push_back({Input::Kind::Step}); break;
+        case 20: inputs.push_back({Input::Kind::Slower}); break;
+        case 21: inputs.push_back({Input::Kind::Faster}); break;
+        case 23: inputs.push_back({Input::Kind::FullScreen}); break;
+        case 24: inputs.push_back({Input::Kind::FullSpeed}); break;
+        default: break;  // other keys without a character
+      }
+    }
+    i = end + 1;
+  }
+  bytes.erase(0, i);
+}
+
+namespace {
+
+constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";  // alternate screen, no cursor
+constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What the signal handlers need to give the terminal back and take it again: fixed storage,
+// no allocation.
+termios saved_modes{};
+termios raw_modes{};
+int terminal_in = -1;
+int terminal_out = -1;
+std::atomic<bool> taken_over{false};
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Async-signal-safe: write, tcgetpgrp and tcsetattr only.
+void give_back() {
+  if (!taken_over.load()) return;
+  // In the background the terminal belongs to another job: it is given back once this process
+  // is in the foreground again (at its stop there) or, ending in the background, left alone.
+  const pid_t foreground = ::tcgetpgrp(terminal_in);
+  if (foreground > 0 && foreground != ::getpgrp()) return;
+  taken_over.store(false);
+  write_all(terminal_out, GIVE_BACK, sizeof GIVE_BACK - 1);
+  ::tcsetattr(terminal_in, TCSAFLUSH, &saved_modes);
+}
+
+// The process goes on after a stop: the terminal is taken again, outside the handler.
+void note_continued() { continued = 1; }
+
+extern "C" void note_resize(int) { resized = 1; }
+
+// Keys raw, the alternate screen, no cursor. A process in the background stops in tcsetattr
+// (SIGTTOU) and goes on from there once it is brought to the foreground.
+void take_over() {
+  const StopsHeld held;
+  taken_over.store(true);
+  ::tcsetattr(terminal_in, TCSANOW, &raw_modes);  // keys typed ahead stay for the first pause
+  write_all(terminal_out, TAKE_OVER, sizeof TAKE_OVER - 1);
+}
+
+class TerminalPresenter final : public Presenter {
+ public:
+  void open() override {
+    ::tcgetattr(STDIN_FILENO, &saved_modes);
+    terminal_in = STDIN_FILENO;
+    terminal_out = STDOUT_FILENO;
+    static const bool registered = (on_interrupt(give_back, note_continued), true);
+    (void)registered;
+    raw_modes = saved_modes;
+    // Keys one by one, unechoed, Enter as a carriage return; Ctrl+C, Ctrl+\ and Ctrl+Z still
+    // send their signals.
+    raw_modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+
+    struct sigaction action {};
+    action.sa_handler = note_resize;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGWINCH, &action, &old_resize_);
+    open_ = true;
+    take_over();
+    measure();
+  }
+
+  void close() override {
+    if (!open_) return;
+    open_ = false;
+    ::sigaction(SIGWINCH, &old_resize_, nullptr);
+    const StopsHeld held;
+    give_back();
+  }
+
+  ~TerminalPresenter() override { close(); }
+
+  void show(const Machine& machine, const Status& status) override {
+    catch_up();
+    shown_ = &machine;
+    status_ = status;
+    const std::string bytes = picture_.frame(machine.video, status);
+    // One write for the whole frame, which a stop does not cut: the rest would land on the
+    // terminal given back.
+    const StopsHeld held;
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
+
+  void listen(WallTime deadline, std::vector<Input>& inputs) override {
+    const std::size_t before = inputs.size();
+    for (;;) {
+      if (resized || continued) {
+        catch_up();
+        if (shown_ != nullptr) show(*shown_, status_);  // redrawn at once
+      }
+      const WallTime left = deadline - now();
+      const auto wait = left.count() > 0 ? left : WallTime(0);
+      timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
+                       static_cast<long>(wait.count() % 1'000'000'000)};
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::ppoll(&in, 1, &timeout, nullptr);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      char buffer[256];
+      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) {
+        // The terminal went away: nobody can answer a pause any more.
+        inputs.push_back({Input::Kind::Close});
+        return;
+      }
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      decode_terminal_keys(pending_, inputs);
+      if (inputs.size() > before || now() >= deadline) return;
+    }
+  }
+
+  WallTime now() const override { return host_now(); }
+
+ private:
+  // After a stop the terminal is taken again and everything redrawn, as after a resize.
+  void catch_up() {
+    if (continued) {
+      continued = 0;
+      take_over();
+      resized = 1;
+    }
+    if (resized) {
+      resized = 0;
+      measure();
+    }
+  }
+
+  void measure() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
+    picture_.resize(size.ws_col, size.ws_row);
+  }
+
+  TerminalPicture picture_;
+  std::string pending_;
+  const Machine* shown_ = nullptr;
+  Status status_;
+  struct sigaction old_resize_ {};
+  bool open_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_terminal_presenter(std::string& error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "--display: terminal needs standard input and output to be a terminal";
+    return nullptr;
+  }
+  return std::make_unique<TerminalPresenter>();
+}
+
+}  // namespace pc

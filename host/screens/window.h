@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/options.h"
+#include "host/screens/pacing.h"
+
+namespace pc {
+
+// Whether this program was built with the window.
+bool window_built_in();
+// Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
+bool display_present();
+
+// Shows the machine in a window: the 640 x 200 picture at the 4:3 shape of a colour monitor,
+// scaled sharp to the window with black borders, lit pixels in the chosen phosphor's colour,
+// and the window's keys for the keyboard. Answers null, with the reason in `error`, when no
+// window can be opened.
+std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error);
+
+}  // namespace pc

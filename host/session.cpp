@@ -1,0 +1,140 @@
+#include "host/session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/gif_recorder.h"
+#include "host/options.h"
+#include "program/pause_capture.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+#include "host/png.h"
+#include "host/screens/screens.h"
+#include "program/stats.h"
+#include "program/trace.h"
+
+#ifndef SORTTEST_VERSION
+#define SORTTEST_VERSION "0"
+#endif
+
+namespace pc {
+namespace {
+
+void complain(std::string_view program, const std::string& line) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
+}
+
+// Answers `code`, or 1 when standard output did not take all that was written to it.
+int with_standard_output(std::string_view program, int code) {
+  if (flushed(stdout)) return code;
+  complain(program, "standard output: write error");
+  return 1;
+}
+
+}  // namespace
+
+int run_session(std::string_view program_name, std::span<const std::string_view> args,
+                const std::function<int(Machine&)>& program) {
+  keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  install_interrupt_handlers();
+  const ParseResult parsed = parse_options(args);
+  if (!parsed.error.empty()) {
+    complain(program_name, parsed.error);
+    return 2;
+  }
+  const Settings& settings = parsed.settings;
+  if (settings.help) {
+    std::fputs(usage_text(program_name).c_str(), stdout);
+    return with_standard_output(program_name, 0);
+  }
+  if (settings.version) {
+    std::printf("%.*s (sorttest) %s\n", static_cast<int>(program_name.size()), program_name.data(),
+                SORTTEST_VERSION);
+    return with_standard_output(program_name, 0);
+  }
+
+  if (!settings.record_path.empty() && !gif_recording_built()) {
+    complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
+    return 2;
+  }
+  OutputFile trace_file, screenshot_file, stats_file, record_file;
+  const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
+                            Output{"--screenshot", settings.screenshot_path, screenshot_file},
+                            Output{"--stats", settings.stats_path, stats_file},
+                            Output{"--record", settings.record_path, record_file}};
+  if (auto problem = open_outputs(outputs); !problem.empty()) {
+    complain(program_name, problem);
+    return 2;
+  }
+  // The screen comes after the outputs, so that a bad path never opens a window or takes over
+  // the terminal first.
+  std::string error;
+  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
+  if (!screen) {
+    for (const Output& opened : outputs) opened.file.abandon();
+    complain(program_name, error);
+    return 2;
+  }
+
+  Machine machine(*screen);
+  machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
+  machine.clock.set_source(settings.clock);
+  std::optional<Trace> trace;
+  if (trace_file.is_open()) machine.attach(trace.emplace(trace_file));
+  PauseCapture capture;
+  if (screenshot_file.is_open()) machine.attach(capture);
+  PhaseStatistics statistics;
+  if (settings.stats) machine.attach(statistics);
+  std::unique_ptr<Recording> recording;
+  // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
+  const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
+  if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
+
+  screen->attach(machine);
+  int code = program(machine);
+  screen->detach(machine);
+  code = with_standard_output(program_name, code);
+
+  // Each output is finished into its temporary file; a problem abandons that file alone.
+  auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {
+    if (problem.empty()) return;
+    complain(program_name, std::string(option) + ": " + problem);
+    file.abandon();
+    code = 1;
+  };
+  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
+  if (recording) finish("--record", record_file, recording->finish());
+  if (settings.stats) {
+    const std::vector<PhaseStats> phases = statistics.phases();
+    if (stats_file.is_open()) {
+      std::fputs(stats_json(program_name, phases).c_str(), stats_file.stream());
+    } else {
+      std::fputs(stats_table(program_name, phases).c_str(), stderr);
+      if (!flushed(stderr)) {
+        complain(program_name, "--stats: standard error: write error");
+        code = 1;
+      }
+    }
+  }
+  for (const Output& output : outputs) {
+    if (!output.file.is_open()) continue;
+    if (auto problem = output.file.commit(); !problem.empty()) {
+      complain(program_name, std::string(output.option) + ": " + problem);
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int run_session(std::string_view program_name, int argc, char** argv,
+                const std::function<int(Machine&)>& program) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return run_session(program_name, args, program);
+}
+
+}  // namespace pc

@@ -1,0 +1,83 @@
+#include "machine/clock.h"
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+namespace pc {
+
+void Clock::pass(std::chrono::nanoseconds wall) {
+  if (wall.count() > 0) cycles_ += cycles_in(wall);
+  if (cycles_ >= next_alarm_) ring();
+}
+
+void Clock::set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake) {
+  Alarm& alarm = alarms_[static_cast<std::size_t>(slot)];
+  alarm.wake = std::move(wake);
+  alarm.cycle = cycle;
+  find_next_alarm();
+}
+
+void Clock::clear_alarm(AlarmSlot slot) {
+  alarms_[static_cast<std::size_t>(slot)] = Alarm{};
+  find_next_alarm();
+}
+
+void Clock::find_next_alarm() {
+  next_alarm_ = NEVER;
+  for (const Alarm& alarm : alarms_) next_alarm_ = std::min(next_alarm_, alarm.cycle);
+}
+
+void Clock::ring() {
+  for (Alarm& alarm : alarms_) {
+    if (alarm.cycle > cycles_) continue;
+    // Disarmed before the wake runs, so that it rings once for this cycle; the wake is moved
+    // out so that it may set its slot's next alarm while it runs.
+    alarm.cycle = NEVER;
+    const std::function<void()> wake = std::exchange(alarm.wake, nullptr);
+    if (wake) wake();
+  }
+  find_next_alarm();
+}
+
+std::chrono::nanoseconds Clock::duration_of(std::uint64_t cycles) {
+  const auto whole = cycles / HZ;
+  const auto rest = cycles % HZ;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(whole * 1'000'000'000ULL +
+                                                            rest * 1'000'000'000ULL / HZ));
+}
+
+std::uint64_t Clock::cycles_in(std::chrono::nanoseconds duration) {
+  const auto ns = static_cast<std::uint64_t>(duration.count());
+  return ns / 1'000'000'000ULL * HZ + ns % 1'000'000'000ULL * HZ / 1'000'000'000ULL;
+}
+
+TimeOfDay Clock::time_of_day() const {
+  if (source_ == ClockSource::Host) return time_of_day_from_micros(host_micros_of_day());
+  const auto elapsed = static_cast<std::uint64_t>(duration_of(cycles_).count() / 1000);
+  return time_of_day_from_micros((start_micros_ + elapsed) % MICROS_PER_DAY);
+}
+
+TimeOfDay time_of_day_from_micros(std::uint64_t micros_of_day) {
+  const auto hundredths = micros_of_day % Clock::MICROS_PER_DAY / 10'000;
+  return TimeOfDay{static_cast<std::uint8_t>(hundredths / 360'000),
+                   static_cast<std::uint8_t>(hundredths / 6'000 % 60),
+                   static_cast<std::uint8_t>(hundredths / 100 % 60),
+                   static_cast<std::uint8_t>(hundredths % 100)};
+}
+
+std::uint64_t host_micros_of_day() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          now.time_since_epoch() % std::chrono::seconds(1))
+                          .count();
+  return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + static_cast<std::uint64_t>(local.tm_min) * 60 +
+          static_cast<std::uint64_t>(local.tm_sec)) *
+             1'000'000ULL +
+         static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
+}
+
+}  // namespace pc

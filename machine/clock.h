@@ -1,0 +1,93 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "machine/cost_model.h"
+
+namespace pc {
+
+// A time of day as the operating system reports it.
+struct TimeOfDay {
+  std::uint8_t hours = 0;
+  std::uint8_t minutes = 0;
+  std::uint8_t seconds = 0;
+  std::uint8_t hundredths = 0;
+  friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
+};
+
+// Where the time of day comes from.
+enum class ClockSource : std::uint8_t {
+  Emulated,  // the start time plus the emulated cost of the work done
+  Host,      // the host's own local time of day, for measuring this machine
+};
+
+using Tallies = std::array<std::uint64_t, TALLY_COUNT>;
+
+// The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
+// screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
+enum class AlarmSlot : std::uint8_t { Screen, Recording };
+inline constexpr std::size_t ALARM_SLOTS = 2;
+
+// The emulated PC's clock: emulated time is the cycles of work charged to it, never the wall
+// clock, so the times a program prints depend only on the program.
+class Clock {
+ public:
+  static constexpr std::uint64_t HZ = 4'772'727;  // 14.31818 MHz crystal divided by three
+  static constexpr std::uint64_t MICROS_PER_DAY = 86'400'000'000ULL;
+  static constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
+
+  // Emulated time of day at cycle 0, in microseconds since midnight.
+  void start_at(std::uint64_t micros_of_day) { start_micros_ = micros_of_day % MICROS_PER_DAY; }
+  void set_source(ClockSource source) { source_ = source; }
+  ClockSource source() const { return source_; }
+
+  // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
+  // One comparison with the earliest alarm is all that the work pays for them.
+  void charge(const Cost& cost, std::uint64_t count = 1) {
+    tallies_[static_cast<std::size_t>(cost.tally)] += count;
+    cycles_ += cost.cycles * count;
+    if (cycles_ >= next_alarm_) [[unlikely]]
+      ring();
+  }
+  // Time that passes without work, as while the machine waits for a key.
+  void pass(std::chrono::nanoseconds wall);
+
+  // Calls `wake` once when the emulated cycle count reaches `cycle`, replacing the slot's
+  // earlier alarm. A wake may set its own slot's next alarm.
+  void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
+  void clear_alarm(AlarmSlot slot);
+
+  std::uint64_t cycles() const { return cycles_; }
+  const Tallies& tallies() const { return tallies_; }
+  std::uint64_t tally(Tally t) const { return tallies_[static_cast<std::size_t>(t)]; }
+  static std::chrono::nanoseconds duration_of(std::uint64_t cycles);
+  static std::uint64_t cycles_in(std::chrono::nanoseconds duration);
+
+  // The time of day as the operating system reads it: truncated to hundredths.
+  TimeOfDay time_of_day() const;
+
+ private:
+  struct Alarm {
+    std::uint64_t cycle = NEVER;
+    std::function<void()> wake;
+  };
+  void ring();
+  void find_next_alarm();
+
+  std::uint64_t cycles_ = 0;
+  std::uint64_t start_micros_ = 0;
+  std::uint64_t next_alarm_ = NEVER;  // the earliest of the alarms' cycles
+  std::array<Alarm, ALARM_SLOTS> alarms_{};
+  Tallies tallies_{};
+  ClockSource source_ = ClockSource::Emulated;
+};
+
+// Microseconds since local midnight on the host now.
+std::uint64_t host_micros_of_day();
+TimeOfDay time_of_day_from_micros(std::uint64_t micros_of_day);
+
+}  // namespace pc

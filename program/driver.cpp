@@ -1,0 +1,82 @@
+#include "program/driver.h"
+
+#include <cstring>
+#include <memory>
+
+#include "program/bar_display.h"
+#include "program/generator.h"
+#include "program/timing.h"
+#include "machine/services.h"
+#include "host/session.h"
+
+namespace sorttest {
+namespace {
+
+void pause(WorkArea& w) { pc::CHAR_INPUT_ECHO(w.pc); }
+
+void time_phase(WorkArea& w, Routine routine, std::uint8_t start_slot) {
+  GET_TIME(w, start_slot);
+  routine(w);
+  GET_TIME(w, static_cast<std::uint8_t>(start_slot + 1));
+}
+
+void print_elapsed(WorkArea& w, std::uint8_t start_slot) {
+  ELAPSED_TIME(w, start_slot);
+  PRINT_TIME(w, RESULT_SLOT);
+}
+
+}  // namespace
+
+const char* second_start_point(const char* test_name_text) {
+  const char* inner = std::strchr(test_name_text, '$');
+  const std::size_t length = std::strlen(test_name_text);
+  if (inner != test_name_text + length - 1) return inner + 1;
+  return test_name_text + length - 3;
+}
+
+void RUN_TEST(WorkArea& w, const ProgramDescription& program) {
+  pc::SET_VIDEO_MODE(w.pc, pc::Machine::GRAPHICS_MODE);
+  pc::PRINT_STRING(w.pc, w.TITLE_TEXT);
+  pc::PRINT_STRING(w.pc, w.TEST_NAME_TEXT);
+  pc::PRINT_STRING(w.pc, second_start_point(w.TEST_NAME_TEXT));
+  FILL_RECORDS(w);
+  pause(w);
+  DRAW_ALL_BARS(w);
+  pause(w);
+
+  if (program.build != nullptr) {
+    time_phase(w, program.build, BUILD_START);
+    pause(w);  // between the phases, outside both timed intervals
+    time_phase(w, program.sort, SORT_START);
+    PRINT_TIME(w, BUILD_START);
+    PRINT_TIME(w, BUILD_END);
+    print_elapsed(w, BUILD_START);
+    NEW_LINE(w);
+  } else {
+    time_phase(w, program.sort, SORT_START);
+  }
+  PRINT_TIME(w, SORT_END);
+  PRINT_TIME(w, SORT_START);
+  print_elapsed(w, SORT_START);
+
+  pc::PRINT_STRING(w.pc, w.FINIS_TEXT);
+  pause(w);
+  pc::SET_VIDEO_MODE(w.pc, pc::Machine::TEXT_MODE);
+  pc::EXIT_PROGRAM(w.pc, 0);
+}
+
+int run_on(pc::Machine& machine, const ProgramDescription& program) {
+  // The work area is large and lives for the whole run, as the program's one static object.
+  auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
+  try {
+    RUN_TEST(*w, program);
+  } catch (const pc::ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+int run_program(const ProgramDescription& program, int argc, char** argv) {
+  return pc::run_session(program.name, argc, argv, [&](pc::Machine& machine) { return run_on(machine, program); });
+}
+
+}  // namespace sorttest

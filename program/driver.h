@@ -1,0 +1,34 @@
+#pragma once
+#include <string_view>
+
+#include "program/work_area.h"
+
+namespace sorttest {
+
+using Routine = void (*)(WorkArea&);
+
+// What makes one of the ten programs itself: its name, its test text and its routines. A heap
+// program has a build routine, timed on its own before the sort routine.
+struct ProgramDescription {
+  std::string_view name;           // "selsort"
+  std::string_view algorithm;      // "Selection sort", as people call it
+  const char* test_name_text;      // ends in "\r\n$"; a heap program's has a "$" inside
+  Routine sort;
+  Routine build = nullptr;
+};
+
+// Where the second PRINT_STRING of the test name starts: after its inner "$", or else at its
+// closing line end, which prints an empty row under the name.
+const char* second_start_point(const char* test_name_text);
+
+// The program's whole sequence, from mode 6 to EXIT_PROGRAM.
+[[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program);
+
+// Runs the program's whole sequence on a machine that is already set up (its screen, its
+// instruments), in-process, to its exit; answers the exit code.
+int run_on(pc::Machine& machine, const ProgramDescription& program);
+
+// The program's entry point: runs it on an emulated PC set up from the command line.
+int run_program(const ProgramDescription& program, int argc, char** argv);
+
+}  // namespace sorttest

@@ -1,0 +1,28 @@
+#include "program/sorts/element_operations.h"
+
+#include <utility>
+
+#include "program/bar_display.h"
+#include "machine/cost_model.h"
+
+namespace sorttest {
+
+bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
+  w.pc.clock.charge(pc::cost::KEY_COMPARE);
+  return key_number(w.records[a]) < key_number(w.records[b]);
+}
+
+void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
+  w.pc.clock.charge(pc::cost::RECORD_EXCHANGE);
+  std::swap(w.records[a], w.records[b]);
+  PLOT_BAR(w, a);
+  PLOT_BAR(w, b);
+}
+
+void COPY_RECORD(WorkArea& w, std::uint16_t source, std::uint16_t target) {
+  w.pc.clock.charge(pc::cost::RECORD_COPY);
+  w.records[target] = w.records[source];
+  PLOT_BAR(w, target);
+}
+
+}  // namespace sorttest

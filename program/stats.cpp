@@ -1,0 +1,83 @@
+#include "program/stats.h"
+
+#include <cstdio>
+
+#include "machine/machine.h"
+#include "program/text_table.h"
+
+namespace pc {
+namespace {
+
+// The counters shown for a phase, with their heading and JSON names.
+struct Column {
+  Tally tally;
+  const char* heading;
+  const char* key;
+};
+constexpr Column COUNTED[] = {
+    {Tally::Comparisons, "comparisons", "comparisons"}, {Tally::Exchanges, "exchanges", "exchanges"},
+    {Tally::Moves, "moves", "moves"},                   {Tally::Redraws, "redraws", "redraws"},
+    {Tally::PixelWrites, "pixel writes", "pixel_writes"},
+};
+
+}  // namespace
+
+void PhaseStatistics::clock_read(const Machine& machine) {
+  readings_.push_back({machine.clock.tallies(), machine.clock.cycles(), std::chrono::steady_clock::now()});
+}
+
+std::vector<PhaseStats> PhaseStatistics::phases() const {
+  std::vector<PhaseStats> phases;
+  const std::size_t count = readings_.size() / 2;
+  for (std::size_t p = 0; p < count; ++p) {
+    const Reading& start = readings_[2 * p];
+    const Reading& end = readings_[2 * p + 1];
+    PhaseStats phase;
+    phase.name = p + 1 == count ? "sort" : "build";
+    for (std::size_t t = 0; t < TALLY_COUNT; ++t) phase.counts[t] = end.tallies[t] - start.tallies[t];
+    phase.cycles = end.cycles - start.cycles;
+    phase.host = std::chrono::duration_cast<std::chrono::nanoseconds>(end.host - start.host);
+    phases.push_back(phase);
+  }
+  return phases;
+}
+
+std::string stats_table(std::string_view program, std::span<const PhaseStats> phases) {
+  std::vector<std::vector<std::string>> rows{{"phase"}};
+  for (const Column& column : COUNTED) rows[0].emplace_back(column.heading);
+  rows[0].insert(rows[0].end(), {"emulated s", "host ms"});
+  for (const PhaseStats& phase : phases) {
+    std::vector<std::string> row{std::string(phase.name)};
+    for (const Column& column : COUNTED) row.push_back(std::to_string(phase.count(column.tally)));
+    row.push_back(fixed_point(phase.emulated_seconds(), 3));
+    row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
+    rows.push_back(std::move(row));
+  }
+  return std::string(program) + ": the timed phases\n" + aligned_table(rows);
+}
+
+std::string stats_json(std::string_view program, std::span<const PhaseStats> phases) {
+  std::string json = "{\n  \"program\": \"" + std::string(program) + "\",\n  \"phases\": [";
+  for (std::size_t p = 0; p < phases.size(); ++p) {
+    const PhaseStats& phase = phases[p];
+    json += std::string(p == 0 ? "" : ",") + "\n    {\"phase\": \"" + std::string(phase.name) + "\"";
+    for (const Column& column : COUNTED)
+      json += ", \"" + std::string(column.key) + "\": " + std::to_string(phase.count(column.tally));
+    json += ", \"emulated_cycles\": " + std::to_string(phase.cycles);
+    json += ", \"emulated_seconds\": " + fixed_point(phase.emulated_seconds(), 6);
+    json += ", \"host_seconds\": " + fixed_point(phase.host_seconds(), 9) + "}";
+  }
+  return json + "\n  ]\n}\n";
+}
+
+std::string counters_text(const Clock& clock) {
+  char text[128];
+  std::snprintf(text, sizeof text, "comparisons %llu exchanges %llu moves %llu redraws %llu",
+                static_cast<unsigned long long>(clock.tally(Tally::Comparisons)),
+                static_cast<unsigned long long>(clock.tally(Tally::Exchanges)),
+                static_cast<unsigned long long>(clock.tally(Tally::Moves)),
+                static_cast<unsigned long long>(clock.tally(Tally::Redraws)));
+  return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/probe.h"
+
+namespace pc {
+
+// What one timed phase of a run cost: the cost accounting's counters over the phase, its
+// emulated time and the host's time for it.
+struct PhaseStats {
+  std::string_view name;  // "sort", or "build" for the phase before a heap program's sort
+  Tallies counts{};
+  std::uint64_t cycles = 0;
+  std::chrono::nanoseconds host{};
+
+  std::uint64_t count(Tally tally) const { return counts[static_cast<std::size_t>(tally)]; }
+  double emulated_seconds() const { return static_cast<double>(cycles) / static_cast<double>(Clock::HZ); }
+  double host_seconds() const { return std::chrono::duration<double>(host).count(); }
+};
+
+// Cuts a run into its timed phases at the program's readings of the clock. The programs read
+// it immediately before and immediately after each timed routine and nowhere else, so readings
+// 1 and 2 enclose the first phase and 3 and 4 the second. Each reading keeps the clock's
+// counters as they stand: the figures are the cost accounting's own.
+class PhaseStatistics final : public Probe {
+ public:
+  void clock_read(const Machine& machine) override;
+  // The phases of the readings so far; the last is the sort, one before it the build.
+  std::vector<PhaseStats> phases() const;
+
+ private:
+  struct Reading {
+    Tallies tallies;
+    std::uint64_t cycles;
+    std::chrono::steady_clock::time_point host;
+  };
+  std::vector<Reading> readings_;
+};
+
+// The phases as an aligned table, with a heading line naming the program.
+std::string stats_table(std::string_view program, std::span<const PhaseStats> phases);
+// The same figures as one JSON object.
+std::string stats_json(std::string_view program, std::span<const PhaseStats> phases);
+
+// The counters of the run so far in one short line, for a window title or a status line.
+std::string counters_text(const Clock& clock);
+
+}  // namespace pc

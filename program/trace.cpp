@@ -1,0 +1,19 @@
+#include "program/trace.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace pc {
+
+void Trace::bar_plotted(std::uint16_t slot, const std::uint8_t* record) {
+  char line[16];
+  char* end = std::to_chars(line, line + 5, slot).ptr;
+  *end++ = ' ';
+  for (int i = 0; i < 7; ++i) *end++ = static_cast<char>(record[i]);
+  *end++ = '\n';
+  std::fwrite(line, 1, static_cast<std::size_t>(end - line), file_.stream());
+}
+
+void Trace::key_wait(const Machine&) { std::fputs("pause\n", file_.stream()); }
+
+}  // namespace pc

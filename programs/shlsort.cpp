@@ -1,3 +1,0 @@
-#include "programs/descriptions.h"
-
-int main(int argc, char** argv) { return sorttest::run_program(sorttest::SHLSORT, argc, argv); }
