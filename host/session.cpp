@@ -48,6 +48,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args,
                 const ScreenMaker& make_screen) {
   keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  install_interrupt_handlers();
   const std::string_view program_name = program.name;
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
@@ -87,7 +89,6 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, error);
     return 2;
   }
-  install_interrupt_handlers();
 
   ProgramRun run(*screen);
   Machine& machine = run.machine();
