@@ -24,10 +24,11 @@ void ProgramRun::start(std::function<int(Machine&)> program) {
 }
 
 void ProgramRun::launch() {
-  // The program's context takes no signals: they come to the host's side, where the screens
-  // wait for them (a terminal's resize).
+  // The program's context takes no signals but its own faults: the others come to the host's
+  // side, where the screens wait for them (a terminal's resize) and hold them (a stop).
   sigset_t all, before;
   sigfillset(&all);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
   ::pthread_sigmask(SIG_SETMASK, &all, &before);
   context_ = std::thread([this] { body(); });
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
