@@ -34,9 +34,10 @@ class FrameScreen : public Screen {
 // the run frame by frame: each advance resumes the program until the frame asked for, a wait
 // for a key with the keyboard empty, or its end, and returns. Exactly one side runs at a time,
 // the other waiting for its turn, so a run does the same work in the same order as on one
-// thread.
-// The run is its machine's screen: it passes the console bytes on to the screen shown and
-// hands the waits for a key to the host.
+// thread. An advance never waits for anyone but the program, so a screen that must never
+// block can make one advance per frame of its own, and several runs can each be advanced to
+// the same emulated moment. The run is its machine's screen: it passes the console bytes on
+// to the screen shown and hands the waits for a key to the host.
 class ProgramRun final : public Screen, public Probe {
  public:
   enum class Stop : std::uint8_t { Frame, KeyWait, End };
