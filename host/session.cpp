@@ -13,6 +13,7 @@
 #include "host/interrupts.h"
 #include "host/output_file.h"
 #include "host/png.h"
+#include "host/program_run.h"
 #include "host/screens/screens.h"
 #include "program/stats.h"
 #include "program/trace.h"

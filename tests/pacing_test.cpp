@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/program_run.h"
 #include "host/screens/pacing.h"
 #include "machine/machine.h"
 #include "machine/services.h"

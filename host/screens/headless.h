@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/program_run.h"
+#include "host/screens/frame_screen.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"

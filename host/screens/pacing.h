@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/options.h"
-#include "host/program_run.h"
+#include "host/screens/frame_screen.h"
 
 namespace pc {
 
