@@ -72,7 +72,7 @@ class ProgramRun final : public Screen, public Probe {
   bool watching_ = false;  // attached to the machine as its last instrument
   std::function<int(Machine&)> program_;
   FrameScreen* answering_ = nullptr;  // the screen answering the waits of a run with no context
-  std::thread context_;  // started at the first advance
+  std::thread context_;               // started at the first advance
   std::atomic<Turn> turn_ = Turn::Host;
   Stop stop_ = Stop::End;
   bool running_ = false;  // started and not yet at its end
