@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/screens/terminal.h"
+#include "machine/font.h"
 #include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
@@ -25,7 +26,7 @@ struct Printed {
     picture.resize(columns, rows);
     return frame();
   }
-  std::string frame() { return picture.frame(machine.video, status); }
+  std::string frame() { return picture.frame(machine.video, machine.console, status); }
   // The cells of one terminal row of the picture as UTF-8.
   std::string row(int at) const {
     std::string out;
@@ -115,6 +116,37 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   EXPECT_NE(p.frame().find("paused"), std::string::npos);
   // A resize draws everything again.
   EXPECT_NE(p.show_on(100, 30).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalPicture, EveryIntactCellShowsItsCodePage437Character) {
+  // Code page 437's characters as the public table gives them, a few of each kind.
+  const std::pair<std::uint8_t, char32_t> chart[] = {
+      {0x01, U'☺'}, {0x03, U'♥'}, {0x0F, U'☼'}, {0x1A, U'→'}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'},
+      {0x80, U'Ç'}, {0x9B, U'¢'}, {0xA8, U'¿'}, {0xB0, U'░'}, {0xC4, U'─'}, {0xCE, U'╬'}, {0xDB, U'█'},
+      {0xE0, U'α'}, {0xE1, U'ß'}, {0xEC, U'∞'}, {0xF1, U'±'}, {0xFB, U'√'}, {0xFE, U'■'}};
+  for (const auto& [code, character] : chart) EXPECT_EQ(pc::unicode_for(code), character) << int{code};
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (byte == pc::Console::BELL || byte == pc::Console::BACKSPACE || byte == pc::Console::TAB ||
+        byte == pc::Console::LINE_FEED || byte == pc::Console::CARRIAGE_RETURN)
+      continue;  // the console acts on these instead of drawing them
+    Printed p("x$");
+    pc::CHAR_OUTPUT(p.machine, byte);
+    p.show_on(80, 26);
+    const bool blank = pc::glyph_for(byte) == pc::Glyph{};
+    EXPECT_EQ(p.picture.cells()[1], blank ? U' ' : pc::unicode_for(byte));
+    EXPECT_EQ(p.picture.cells()[0], U'x');
+  }
+}
+
+TEST(TerminalPicture, AShapeTheConsoleDidNotDrawIsPicture) {
+  // The graphics light the cell of the full block that the console drew beside it.
+  Printed p("\xdb$");
+  for (int x = 8; x < 16; ++x) p.light_column(x, 0, 7);
+  p.show_on(80, 26);
+  EXPECT_EQ(p.picture.cells()[0], U'█');
+  EXPECT_EQ(p.picture.cells()[1], U'\u28ff');
 }
 
 TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {

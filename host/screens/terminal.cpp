@@ -122,7 +122,7 @@ class TerminalPresenter final : public Presenter {
   void show(const Machine& machine, const Status& status) override {
     shown_ = &machine;
     status_ = status;
-    const std::string bytes = picture_.frame(machine.video, status);
+    const std::string bytes = picture_.frame(machine.video, machine.console, status);
     write_all(STDOUT_FILENO, bytes.data(), bytes.size());  // one write for the whole frame
   }
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "host/screens/pacing.h"
+#include "machine/console.h"
 #include "machine/video_memory.h"
 
 namespace pc {
 
 // The picture of the machine as terminal cells: Braille characters, two dots across and four
-// down a cell, for the graphics, and real characters wherever the screen still shows an intact
-// character cell of the console, so that a reader sees the program's text as text. Each frame
+// down a cell, for the graphics, and real characters (code page 437's, in Unicode) wherever the
+// screen still shows an intact character cell of the console, so that a reader sees the program's text as text. Each frame
 // answers the bytes that bring the terminal from the last frame to this one: only the cells
 // that changed, with the cursor moves between them.
 class TerminalPicture {
@@ -23,7 +24,7 @@ class TerminalPicture {
   void resize(int columns, int rows);
   // The next frame redraws everything (the terminal was cleared, say).
   void invalidate() { drawn_.clear(); status_drawn_.clear(); }
-  std::string frame(const VideoMemory& video, const Status& status);
+  std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
   struct Area {
@@ -36,7 +37,7 @@ class TerminalPicture {
 
  private:
   void draw_picture(const VideoMemory& video);
-  void draw_text(const VideoMemory& video);
+  void draw_text(const VideoMemory& video, const Console& console);
   std::string changes();
   std::string status_line(const Status& status) const;
   std::string too_small_message() const;
