@@ -19,8 +19,9 @@ constexpr std::array OPTIONS{
     OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
                "start the emulated clock at this time of day, not the host's"},
-    OptionSpec{"clock", ValueKind::Required, "emulated|host",
-               "time of day from the emulated PC's work (default) or the host's clock"},
+    OptionSpec{"clock", ValueKind::Required, "emulated|ticks|host",
+               "time of day from the emulated PC's work, exact to the hundredth (default); the same "
+               "read from the PC's 18.2 Hz timer ticks, as its system did; or the host's clock"},
     OptionSpec{"speed", ValueKind::Required, "N|max",
                "when watched, N times the original PC's pace (default 1; 0.5 or 1/4 allowed), or "
                "as fast as the host can"},
@@ -85,8 +86,9 @@ std::string apply(Settings& s, const OptionSpec& option, std::string_view value,
     if (!s.start_micros) return shown + " is not a time of day (HH:MM:SS.hh)";
   } else if (option.name == "clock") {
     if (value == "emulated") s.clock = ClockSource::Emulated;
+    else if (value == "ticks") s.clock = ClockSource::Ticks;
     else if (value == "host") s.clock = ClockSource::Host;
-    else return shown + " is not a clock (emulated or host)";
+    else return shown + " is not a clock (emulated, ticks or host)";
   } else if (option.name == "speed") {
     const auto speed = parse_speed(value);
     if (!speed) return shown + " is not a speed (a positive number up to 1000000, a fraction or max)";

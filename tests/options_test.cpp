@@ -38,7 +38,7 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--time=10:60:00.00"}, "--time: '10:60:00.00' is not a time of day (HH:MM:SS.hh)"},
       {{"--time"}, "--time: needs a value (HH:MM:SS.hh)"},
       {{"--display=vga"}, "--display: 'vga' is not a display (none, terminal or window)"},
-      {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated or host)"},
+      {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated, ticks or host)"},
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
