@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "host/screens/headless.h"
 #include "program/bar_display.h"
 #include "program/generator.h"
 #include "host/gif_recorder.h"
@@ -48,7 +49,7 @@ class CountingProbe final : public sorttest::BarWatcher {
 };
 
 void plot_bar(benchmark::State& state, Attached attached) {
-  bench_support::SilentScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   CountingProbe counting;
   pc::PhaseStatistics statistics;

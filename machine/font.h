@@ -12,8 +12,8 @@ using Glyph = std::array<std::uint8_t, 8>;
 // letters and signs above 7Fh. Only the blanks (00h, 20h and FFh) share a shape.
 const Glyph& glyph_for(std::uint8_t code);
 
-// The Unicode character that code page 437 names for a code, for showing a cell as text; the
-// blanks are spaces (FFh a no-break space).
+// The Unicode character that code page 437 names for a code, for showing a cell as text (00h is
+// NUL and FFh the no-break space, both drawn blank).
 char32_t unicode_for(std::uint8_t code);
 
 }  // namespace pc

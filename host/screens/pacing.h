@@ -16,7 +16,9 @@ namespace pc {
 // Wall time on the host's steady clock, or on a test's fake one.
 using WallTime = std::chrono::nanoseconds;
 // The host's steady clock now.
-WallTime host_now();
+inline WallTime host_now() {
+  return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 // One thing the person watching did.
 struct Input {
@@ -71,8 +73,8 @@ class PacedScreen final : public Screen, public Probe {
   // Behind by more than this, the pacing starts again from now instead of racing to catch up.
   static constexpr WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
   // F9 and F10 halve and double the speed between these; doubling past the fastest is max.
-  static constexpr double SLOWEST = 1.0 / 64;
-  static constexpr double FASTEST = 1024;
+  static constexpr double SLOWEST = SLOWEST_SPEED;
+  static constexpr double FASTEST = FASTEST_SPEED;
 
   // `transcript_to`, when given, gets the console text at the end of a run that was not cut short.
   PacedScreen(std::unique_ptr<Presenter> presenter, std::string program, double speed,

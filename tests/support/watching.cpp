@@ -8,19 +8,22 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/fixtures.h"
+
 namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
+bool screens_required() {
+  const char* value = std::getenv("SORTTEST_REQUIRE_SCREENS");
+  return value != nullptr && std::string(value) == "1";
+}
+
 int shell(const std::string& command, std::string* output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    if (output != nullptr) output->append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string got;
+  const int code = run_command(command, got);
+  if (output != nullptr) output->append(got);
+  return code;
 }
 
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -48,8 +51,9 @@ int next_server() {
 
 TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
     : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + "_" + std::to_string(next_server()) + " -f /dev/null") {
+  // Run by /bin/sh itself, not by the user's login shell, which may be any shell or none.
   shell(tmux_ + " new-session -d -s watch -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quoted(command));
+        " /bin/sh -c " + quoted(command));
   shell(tmux_ + " set-option -t watch remain-on-exit on");
 }
 
