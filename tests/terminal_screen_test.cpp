@@ -305,7 +305,7 @@ TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   ASSERT_EQ(run.exit_code(), 0);
   EXPECT_EQ(run.pane().format("#{alternate_on}"), "0");
   // The transcript as a terminal shows it: the title, the sort's end and start (the pauses
-  // waited for the keys let the clock run, so only their shape is known), the 10.879 seconds
+  // waited for the keys let the clock run, so only their shape is known), the 12.650 seconds
   // of the sort between them as the difference of two readings in hundredths, " finis.",
   // and nothing after it.
   std::istringstream screen(run.pane().capture());
@@ -318,7 +318,7 @@ TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   const std::regex time_of_day(R"( 10:[0-5]\d:[0-5]\d\.\d\d)");
   EXPECT_TRUE(std::regex_match(rows[2], time_of_day)) << rows[2];
   EXPECT_TRUE(std::regex_match(rows[3], time_of_day)) << rows[3];
-  EXPECT_TRUE(std::regex_match(rows[4], std::regex(R"(  0:00:10\.8[78])"))) << rows[4];
+  EXPECT_TRUE(std::regex_match(rows[4], std::regex(R"(  0:00:12\.6[45])"))) << rows[4];
   const auto hundredths = [](const std::string& row) {
     return (std::stoi(row.substr(4, 2)) * 60 + std::stoi(row.substr(7, 2))) * 100 + std::stoi(row.substr(10, 2));
   };

@@ -67,7 +67,8 @@ TEST(Timing, GetTimeReadsTheEmulatedClockTruncatedToHundredths) {
   GET_TIME(w, SORT_START);
   // The reading itself costs a little time, far less than a hundredth.
   EXPECT_EQ(w.TimeTable[SORT_START], (TimeStamp{10, 4, 59, 85}));
-  machine.clock.charge(pc::cost::PIXEL_WRITE, pc::Clock::HZ / 88);  // about one second of pixels
+  // About one second of pixels.
+  machine.clock.charge(pc::cost::PIXEL_WRITE, pc::Clock::HZ / pc::cost::PIXEL_WRITE.cycles);
   GET_TIME(w, SORT_END);
   EXPECT_EQ(w.TimeTable[SORT_END], (TimeStamp{10, 5, 0, 85}));
 }
