@@ -23,9 +23,9 @@ class Console {
 
   // What writing one code did.
   struct Effect {
-    int characters = 1;      // the characters written for it: a tab's spaces, else one
-    bool scrolled = false;   // the screen scrolled up a row
-    bool bell = false;       // the code was the bell
+    int characters = 1;     // the characters written for it: a tab's spaces, else one
+    bool scrolled = false;  // the screen scrolled up a row
+    bool bell = false;      // the code was the bell
   };
 
   explicit Console(VideoMemory& video) : video_(video) {}
@@ -41,9 +41,7 @@ class Console {
   int row() const { return row_; }
   // The code last drawn into a cell (00h for none): the cell still shows its glyph unless
   // something else drew there since.
-  std::uint8_t code_at(int column, int row) const {
-    return codes_[static_cast<std::size_t>(row * COLUMNS + column)];
-  }
+  std::uint8_t code_at(int column, int row) const { return codes_[static_cast<std::size_t>(row * COLUMNS + column)]; }
 
  private:
   // Draws one cell at the cursor and advances; answers whether the screen scrolled.

@@ -134,8 +134,10 @@ TEST_F(ConsoleTest, ModeSixClearsTheScreenAndHomesTheCursor) {
 
 TEST_F(ConsoleTest, EveryCodeEchoedAtAPauseDrawsItsOwnShape) {
   // The five codes that the console acts on instead of drawing them.
-  const std::map<int, int> controls = {{pc::Console::BELL, 3},       {pc::Console::BACKSPACE, 2},
-                                       {pc::Console::TAB, 8},        {pc::Console::LINE_FEED, 3},
+  const std::map<int, int> controls = {{pc::Console::BELL, 3},
+                                       {pc::Console::BACKSPACE, 2},
+                                       {pc::Console::TAB, 8},
+                                       {pc::Console::LINE_FEED, 3},
                                        {pc::Console::CARRIAGE_RETURN, 0}};
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);

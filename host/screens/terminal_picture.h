@@ -12,9 +12,8 @@ namespace pc {
 // The picture of the machine as terminal cells: Braille characters, two dots across and four
 // down a cell, for the graphics, and real characters (code page 437's, in Unicode) wherever the
 // screen still shows an intact character cell of the console, so that a reader sees the
-// program's text as text. Each frame
-// answers the bytes that bring the terminal from the last frame to this one: only the cells
-// that changed, with the cursor moves between them.
+// program's text as text. Each frame answers the bytes that bring the terminal from the last
+// frame to this one: only the cells that changed, with the cursor moves between them.
 class TerminalPicture {
  public:
   static constexpr int MIN_COLUMNS = 80;
