@@ -26,7 +26,7 @@ class BenchTerminal final : public pc::Presenter {
  public:
   BenchTerminal(std::size_t& frames, int columns, int rows) : frames_(frames) { picture_.resize(columns, rows); }
   void show(const pc::Machine& machine, const pc::Status& status) override {
-    benchmark::DoNotOptimize(picture_.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture_.frame(machine.video, machine.console, status));
     ++frames_;
   }
   void listen(pc::WallTime, std::vector<pc::Input>& inputs) override {
@@ -75,7 +75,7 @@ void terminal_frame(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(machine.video.data(), machine.video.data() + pc::VideoMemory::SIZE, fill);
     fill = static_cast<std::uint8_t>(~fill);
-    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, status));
   }
 }
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   const pc::Status status{"selsort", "max", false, {}};
   const double frame = median_ms([&] {
     machine.video[0] = static_cast<std::uint8_t>(~machine.video[0]);
-    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, status));
   });
   std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms (%zu frames, "
               "one at each pause): %.0f%% more\n",

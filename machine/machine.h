@@ -35,10 +35,15 @@ class Machine {
       return;
     for (Probe* probe : probes) probe->update_complete(*this, what);
   }
+  // Sounds the beep: the bell written to the console, or a key typed into a full buffer. It
+  // takes no time of the program's, as the machine has no speaker yet.
+  void beep() {
+    for (Probe* probe : probes) probe->beep(*this);
+  }
 
   VideoMemory video;
   Console console{video};
-  Keyboard keyboard;
+  Keyboard keyboard{[this] { beep(); }};
   Clock clock;
   Screen& screen;
   std::vector<Probe*> probes;
