@@ -106,6 +106,15 @@ constexpr std::array OPTIONS{
                [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
     OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG",
                [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
+    OptionSpec{"screenshot-at", ValueKind::Required, "N|Ts",
+               "the screenshot right after the N-th bar redraw (counted from the first of the full "
+               "drawing), or T seconds of emulated time after the program started (12.5s), instead "
+               "of at the last key wait",
+               [](Settings& s, std::string_view value, bool) {
+                 s.screenshot_at = parse_moment(value);
+                 return s.screenshot_at ? std::string()
+                                        : quoted(value) + " is not a moment (a redraw number, or seconds as 12.5s)";
+               }},
     OptionSpec{"stats", ValueKind::Optional, "FILE",
                "after the run, each timed phase's counts and times: a table on standard error, or "
                "JSON to FILE",
@@ -214,6 +223,8 @@ ParseResult parse_options(std::span<const std::string_view> args) {
     }
     if (auto problem = option->apply(result.settings, value, given); !problem.empty()) return fail(name, problem);
   }
+  if (result.settings.screenshot_at && result.settings.screenshot_path.empty())
+    return fail("screenshot-at", "needs --screenshot=FILE for the picture");
   return result;
 }
 

@@ -29,9 +29,10 @@ enum class ClockSource : std::uint8_t {
 using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
 // The alarms the clock keeps, one per instrument that wakes on emulated time: the frames the
-// run stops at for its screen, and the recording's frames. Each slot holds one alarm at a time.
-enum class AlarmSlot : std::uint8_t { Screen, Recording };
-inline constexpr std::size_t ALARM_SLOTS = 2;
+// run stops at for its screen, the recording's frames, and a capture at a moment. Each slot
+// holds one alarm at a time.
+enum class AlarmSlot : std::uint8_t { Screen, Recording, Capture };
+inline constexpr std::size_t ALARM_SLOTS = 3;
 
 // The emulated PC's clock: emulated time is the cycles of work charged to it, never the wall
 // clock, so the times a program prints depend only on the program.
