@@ -62,6 +62,13 @@ class Clock {
   void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
   void clear_alarm(AlarmSlot slot);
 
+  // Sets the cycles and the counters as they stood at a moment of a run, to show it again; the
+  // alarms are left as they are.
+  void restore(std::uint64_t cycles, const Tallies& tallies) {
+    cycles_ = cycles;
+    tallies_ = tallies;
+  }
+
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }
   std::uint64_t tally(Counter counter) const { return tallies_[counter.index()]; }

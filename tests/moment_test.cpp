@@ -9,50 +9,21 @@
 #include <vector>
 
 #include "host/moment.h"
-#include "host/program_run.h"
 #include "program/catalogue.h"
-#include "program/stats.h"
 #include "support/fixtures.h"
+#include "support/moments.h"
 
 namespace sorttest::testing {
 namespace {
 
-// The screen of a run stopped by a probe at `moment`: at the end of the N-th redraw, found by
-// single steps, or at the frame due at the moment's cycle; every wait answered with Enter.
-// Redraw 0 is the first wait for a key: the Enter that ends it is echoed as a carriage
-// return, which draws nothing, and the drawing begins.
+// The screen of a run stopped by a probe at `moment`.
 std::vector<bool> stopped_screen(const ProgramDescription& program, const pc::Moment& moment) {
-  QuietScreen screen;
-  pc::ProgramRun run(screen);
-  pc::Machine& machine = run.machine();
-  run.start([&](pc::Machine& on) { return run_on(on, program); });
-  const bool by_redraw = moment.kind == pc::Moment::Kind::Redraw;
-  for (;;) {
-    const pc::Until until = by_redraw ? pc::Until{.drawing_end = true} : pc::Until{.cycle = moment.value};
-    const pc::ProgramRun::Stop stop = run.advance(until);
-    if (stop == pc::ProgramRun::Stop::End) {
-      ADD_FAILURE() << "the run ended before the moment";
-      break;
-    }
-    const bool there = by_redraw ? machine.clock.tally(pc::Tally::Redraws) == moment.value
-                                 : stop == pc::ProgramRun::Stop::Frame || machine.clock.cycles() >= moment.value;
-    if (there) break;
-    if (stop == pc::ProgramRun::Stop::KeyWait) screen.wait_for_key(machine);
-  }
   std::vector<bool> lit;
-  for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
-    for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) lit.push_back(machine.video.lit(x, y));
+  stop_at(program, moment, [&](const pc::Machine& machine) {
+    for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) lit.push_back(machine.video.lit(x, y));
+  });
   return lit;
-}
-
-// The phases of a headless run of the program, with their redraw numbers.
-std::vector<pc::PhaseStats> phases_of(const ProgramDescription& program) {
-  QuietScreen screen;
-  pc::Machine machine(screen);
-  pc::PhaseStatistics statistics;
-  machine.attach(statistics);
-  run_on(machine, program);
-  return statistics.phases();
 }
 
 TEST(ScreenshotAt, ThePictureIsTheScreenOfARunStoppedAtTheMoment) {
