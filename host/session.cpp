@@ -30,6 +30,10 @@ void complain(std::string_view program, const std::string& line) {
 
 }  // namespace
 
+std::string version_text(std::string_view program_name) {
+  return std::string(program_name) + " (sorttest) " SORTTEST_VERSION "\n";
+}
+
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
                 const std::function<int(Machine&)>& program) {
   const ParseResult parsed = parse_options(args);
@@ -43,8 +47,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
     return 0;
   }
   if (settings.version) {
-    std::printf("%.*s (sorttest) %s\n", static_cast<int>(program_name.size()), program_name.data(),
-                SORTTEST_VERSION);
+    std::fputs(version_text(program_name).c_str(), stdout);
     return 0;
   }
 

@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "machine/machine.h"
 
 namespace pc {
+
+// The line --version prints: "selsort (sorttest) 1.0.0".
+std::string version_text(std::string_view program_name);
 
 // Runs a program (which answers its return code) on a fresh emulated PC set up as the command line asks: the screen, the clock,
 // the trace, the screenshot, the stats and the recording. Answers the exit code: the program's

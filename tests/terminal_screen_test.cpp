@@ -159,43 +159,16 @@ TEST(TerminalKeys, Decoding) {
   }
 }
 
-// A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
-// modes before and after, and the exit code.
-class TerminalRun {
+// selsort on the terminal of a tmux pane, from a fixed start, writing a trace.
+class SelsortRun : public TerminalRun {
  public:
-  explicit TerminalRun(const std::string& options)
-      : files_(temp_path("terminal_run")),
-        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
-                  program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
-                  "'; echo $? >" +
-                  files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
-              100, 30) {}
-  ~TerminalRun() {
-    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace"}) std::remove((files_ + end).c_str());
-  }
-  bool shows(const std::string& text) {
-    return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
-  }
-  bool lost(const std::string& text) {
-    return eventually([&] { return pane_.capture().find(text) == std::string::npos; });
-  }
-  // Waits for the program's end; answers its exit code, or -1.
-  int exit_code() {
-    if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
-    return std::stoi(read_file(files_ + ".rc"));
-  }
-  void expect_terminal_restored() {
-    EXPECT_EQ(read_file(files_ + ".before"), read_file(files_ + ".after"));
-    EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
-  }
-  std::string program_pid() const { return read_file(files_ + ".pid"); }
-  std::string trace_path() const { return files_ + ".trace"; }
-  TmuxPane& pane() { return pane_; }
+  explicit SelsortRun(const std::string& options)
+      : TerminalRun("selsort", "--time 10:00:00.00 --trace " + trace_file() + " " + options) {}
+  ~SelsortRun() { std::remove(trace_file().c_str()); }
+  std::string trace_path() const { return trace_file(); }
 
  private:
-  std::string files_;
-  TmuxPane pane_;
+  static std::string trace_file() { return temp_path("terminal_run.trace"); }
 };
 
 // How many times `start` followed by the rest of a time line (seconds, ".", hundredths) shows.
@@ -215,7 +188,7 @@ const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.
 
 TEST(TerminalScreen, WholeRunInTmux) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-  TerminalRun run("--display=terminal --speed=max");
+  SelsortRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   EXPECT_TRUE(run.shows("speed max"));
   EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
@@ -257,7 +230,7 @@ TEST(TerminalScreen, WholeRunInTmux) {
 
 TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-  TerminalRun run("");
+  SelsortRun run("");
   ASSERT_TRUE(run.shows(TITLE));
   EXPECT_TRUE(run.shows(" selsort   speed 1x")) << run.pane().capture();
   EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
@@ -271,7 +244,7 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   };
   for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
     SCOPED_TRACE(c.how);
-    TerminalRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
+    SelsortRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
     ASSERT_TRUE(run.shows(TITLE));
     run.pane().send_keys("Enter");
     ASSERT_TRUE(run.lost(TITLE));

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+
 namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
@@ -106,6 +110,38 @@ VirtualDisplay::~VirtualDisplay() {
   ::waitpid(pid_, nullptr, 0);
 }
 
+
+TerminalRun::TerminalRun(const std::string& program, const std::string& arguments)
+    : files_(temp_path("terminal_run")),
+      pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
+                program_path(program) + " " + arguments + "'; echo $? >" + files_ + ".rc; stty -g >" + files_ +
+                ".after; exec sleep 600",
+            100, 30) {}
+
+TerminalRun::~TerminalRun() {
+  for (const char* end : {".before", ".after", ".rc", ".pid"}) std::remove((files_ + end).c_str());
+}
+
+bool TerminalRun::shows(const std::string& text) {
+  return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
+}
+
+bool TerminalRun::lost(const std::string& text) {
+  return eventually([&] { return pane_.capture().find(text) == std::string::npos; });
+}
+
+int TerminalRun::exit_code() {
+  if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
+  return std::stoi(read_file(files_ + ".rc"));
+}
+
+void TerminalRun::expect_terminal_restored() {
+  EXPECT_EQ(read_file(files_ + ".before"), read_file(files_ + ".after"));
+  EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
+}
+
+std::string TerminalRun::program_pid() const { return read_file(files_ + ".pid"); }
 }  // namespace sorttest::testing
 
 namespace sorttest::testing {

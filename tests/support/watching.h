@@ -43,6 +43,26 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// A built program run in a tmux pane of 100 x 30, from a shell that notes the terminal's modes
+// before and after, and the exit code.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& program, const std::string& arguments);
+  ~TerminalRun();
+  bool shows(const std::string& text);  // eventually
+  bool lost(const std::string& text);   // eventually no longer
+  // Waits for the program's end; answers its exit code, or -1.
+  int exit_code();
+  // The modes as before, the cursor shown, the normal screen.
+  void expect_terminal_restored();
+  std::string program_pid() const;
+  TmuxPane& pane() { return pane_; }
+
+ private:
+  std::string files_;
+  TmuxPane pane_;
+};
+
 }  // namespace sorttest::testing
 
 namespace sorttest::testing {

@@ -1,0 +1,203 @@
+// sorttest: the ten programs under one name, for someone who does not know theirs. A menu on a
+// terminal, the list elsewhere, and commands to list, run, compare and explain them.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comparison.h"
+#include "host/session.h"
+#include "host/screens/menu.h"
+#include "program/catalogue.h"
+#include "program/text_table.h"
+
+namespace sorttest {
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: sorttest [COMMAND [ARGUMENT]...]\n"
+    "The ten sort test programs of an emulated PC under one name.\n"
+    "\n"
+    "  sorttest                     on a terminal, a menu to pick a program and run it;\n"
+    "                               elsewhere, the list of the programs\n"
+    "  sorttest list [--json]       the programs: algorithm, build and sort times on the\n"
+    "                               original PC, bar redraws\n"
+    "  sorttest run NAME [OPTION]...\n"
+    "                               run the program NAME, exactly as NAME [OPTION]...\n"
+    "  sorttest compare [OPTION]... run every program headless and compare them\n"
+    "                               (as sortcompare)\n"
+    "  sorttest help [NAME]         this help, or the help of a program or a command\n"
+    "  -h, --help                   show this help and exit\n"
+    "  -V, --version                show the version and exit\n"
+    "\n"
+    "Each program is a command of its own too: selsort, heapsrt2, heapsort, heapsrt4,\n"
+    "heapsrt5, sngsort, inssort, shlsort, dstsort and quiksort.\n"
+    "\n"
+    "Exit status: as the program or command run; 2 for an unknown command or name.\n";
+
+constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "help"};
+
+void complain(const std::string& line) { std::fprintf(stderr, "sorttest: %s\n", line.c_str()); }
+
+// The number of single-letter edits between two words.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+template <typename Names>
+std::string_view closest(std::string_view word, const Names& names) {
+  std::string_view best;
+  std::size_t best_distance = SIZE_MAX;
+  for (std::string_view name : names)
+    if (const std::size_t d = edit_distance(word, name); d < best_distance) best = name, best_distance = d;
+  return best;
+}
+
+std::vector<std::string_view> program_names() {
+  std::vector<std::string_view> names;
+  for (const ProgramDescription* program : ALL_PROGRAMS) names.push_back(program->name);
+  return names;
+}
+
+const ProgramDescription* find_program(std::string_view name) {
+  for (const ProgramDescription* program : ALL_PROGRAMS)
+    if (program->name == name) return program;
+  return nullptr;
+}
+
+int unknown_program(std::string_view name) {
+  complain("'" + std::string(name) + "' is not a program; did you mean '" +
+           std::string(closest(name, program_names())) + "'? (see sorttest list)");
+  return 2;
+}
+
+// Seconds on the original PC as the list shows them; "-" for a phase the program has not.
+std::string seconds(double value) { return value > 0 ? pc::fixed_point(value, 2) : "-"; }
+
+std::string list_table(const std::vector<sortcompare::Result>& results) {
+  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "build s", "sort s", "redraws"}};
+  for (const sortcompare::Result& r : results)
+    rows.push_back({std::string(r.program->name), std::string(r.program->algorithm), seconds(r.phase_seconds("build")),
+                    seconds(r.phase_seconds("sort")), std::to_string(r.total.count(pc::Tally::Redraws))});
+  return pc::aligned_table(rows, 2);
+}
+
+std::string list_json(const std::vector<sortcompare::Result>& results) {
+  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
+  auto number = [](double value) { return value > 0 ? pc::fixed_point(value, 6) : std::string("null"); };
+  std::string json = "{\n  \"programs\": [";
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const sortcompare::Result& r = results[i];
+    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(r.program->name) +
+            ", \"algorithm\": " + text(r.program->algorithm) + ", \"shows\": " + text(r.program->shows) +
+            ", \"build_seconds\": " + number(r.phase_seconds("build")) +
+            ", \"sort_seconds\": " + number(r.phase_seconds("sort")) +
+            ", \"redraws\": " + std::to_string(r.total.count(pc::Tally::Redraws)) + "}";
+  }
+  return json + "\n  ]\n}\n";
+}
+
+int list(std::span<const std::string_view> args) {
+  const bool json = args.size() == 1 && args[0] == "--json";
+  if (!args.empty() && !json) {
+    complain("list: '" + std::string(args[0]) + "': unknown argument (list takes only --json)");
+    return 2;
+  }
+  const auto results = sortcompare::run_all();
+  std::fputs((json ? list_json(results) : list_table(results)).c_str(), stdout);
+  return 0;
+}
+
+// Runs a program as if started by its own name: `argv[0]` is that name, the rest its options.
+int run_as_named(const ProgramDescription& program, std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  return run_program(program, static_cast<int>(argv.size() - 1), const_cast<char**>(argv.data()));
+}
+
+int run(int argc, char** argv) {
+  if (argc < 3) {
+    complain("run: which program? (see sorttest list)");
+    return 2;
+  }
+  const ProgramDescription* program = find_program(argv[2]);
+  if (program == nullptr) return unknown_program(argv[2]);
+  return run_program(*program, argc - 2, argv + 2);
+}
+
+int help(std::span<const std::string_view> args) {
+  if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS)) {
+    if (!args.empty() && args[0] == "compare") {
+      const std::string_view asked[] = {"--help"};
+      return sortcompare::compare_command("sorttest compare", asked);
+    }
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  const ProgramDescription* program = find_program(args[0]);
+  if (program == nullptr) return unknown_program(args[0]);
+  return run_as_named(*program, {program->name.data(), "--help"});
+}
+
+int menu() {
+  const auto results = sortcompare::run_all();
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fputs(list_table(results).c_str(), stdout);
+    return 0;
+  }
+  std::vector<std::vector<std::string>> cells;
+  for (const sortcompare::Result& r : results)
+    cells.push_back({std::string(r.program->name), std::string(r.program->algorithm),
+                     pc::fixed_point(r.total.emulated_seconds(), 2) + " s"});
+  const std::string lines = pc::aligned_table(cells, 2);
+  std::vector<MenuEntry> entries;
+  std::size_t at = 0;
+  for (const sortcompare::Result& r : results) {
+    const std::size_t end = lines.find('\n', at);
+    entries.push_back({lines.substr(at, end - at), std::string(r.program->shows)});
+    at = end + 1;
+  }
+  const auto chosen = choose_on_terminal(
+      " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
+  if (!chosen) return 0;
+  const ProgramDescription& program = *results[*chosen].program;
+  return run_as_named(program, {program.name.data()});
+}
+
+}  // namespace
+}  // namespace sorttest
+
+int main(int argc, char** argv) {
+  using namespace sorttest;
+  if (argc < 2) return menu();
+  const std::string_view command = argv[1];
+  const std::vector<std::string_view> rest(argv + 2, argv + argc);
+  if (command == "list") return list(rest);
+  if (command == "run") return run(argc, argv);
+  if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
+  if (command == "help") return help(rest);
+  if (command == "--help" || command == "-h") return help({});
+  if (command == "--version" || command == "-V") {
+    std::fputs(pc::version_text("sorttest").c_str(), stdout);
+    return 0;
+  }
+  std::vector<std::string_view> known(std::begin(COMMANDS), std::end(COMMANDS));
+  const std::string_view near = closest(command, known);
+  const ProgramDescription* program = find_program(command);
+  complain("'" + std::string(command) + "' is not a command; did you mean '" +
+           (program != nullptr ? "run " + std::string(command) : std::string(near)) + "'? (see sorttest --help)");
+  return 2;
+}

@@ -1,0 +1,134 @@
+#include "host/screens/menu.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "host/interrupts.h"
+
+namespace sorttest {
+namespace {
+
+constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, no cursor
+constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::size_t DEFAULT_COLUMNS = 80;
+
+// What the interrupt handler needs to give the terminal back: fixed storage, no allocation.
+termios saved_modes{};
+std::atomic<bool> taken_over{false};
+
+void write_out(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(STDOUT_FILENO, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void give_back() {
+  if (!taken_over.exchange(false)) return;
+  write_out(GIVE_BACK, sizeof GIVE_BACK - 1);
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
+}
+
+void take_over() {
+  ::tcgetattr(STDIN_FILENO, &saved_modes);
+  static const bool registered = (pc::on_interrupt(give_back), true);
+  (void)registered;
+  pc::install_interrupt_handlers();
+  termios raw = saved_modes;
+  // Keys one by one and unechoed; Ctrl+C still interrupts, and nothing stops or dumps the
+  // process with the terminal still raw.
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  taken_over = true;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  write_out(TAKE_OVER, sizeof TAKE_OVER - 1);
+}
+
+std::size_t terminal_columns() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return DEFAULT_COLUMNS;
+}
+
+}  // namespace
+
+std::vector<MenuKey> decode_menu_keys(std::string_view bytes) {
+  std::vector<MenuKey> keys;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char byte = bytes[i];
+    if (byte == '\x1b') {
+      // ESC [ or ESC O, parameters, then the final letter: A is up and B down, with or without
+      // a modifier; anything else after ESC is another key's.
+      if (i + 2 < bytes.size() && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
+        std::size_t end = i + 2;
+        while (end + 1 < bytes.size() && (bytes[end] == ';' || (bytes[end] >= '0' && bytes[end] <= '9'))) ++end;
+        if (bytes[end] == 'A') keys.push_back(MenuKey::Up);
+        if (bytes[end] == 'B') keys.push_back(MenuKey::Down);
+        i = end;
+      } else if (i + 1 == bytes.size()) {
+        keys.push_back(MenuKey::Quit);
+      }
+    } else if (byte == 'k') {
+      keys.push_back(MenuKey::Up);
+    } else if (byte == 'j') {
+      keys.push_back(MenuKey::Down);
+    } else if (byte == '\r' || byte == '\n') {
+      keys.push_back(MenuKey::Choose);
+    } else if (byte == 'q') {
+      keys.push_back(MenuKey::Quit);
+    }
+  }
+  return keys;
+}
+
+std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entries, std::size_t chosen,
+                       std::size_t columns) {
+  auto line = [&](std::string_view text) { return std::string(text.substr(0, columns - 1)) + "\x1b[K\r\n"; };
+  std::string frame = "\x1b[H" + line(heading) + line("");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool marked = i == chosen;
+    if (marked) frame += "\x1b[7m";
+    frame += line((marked ? " > " : "   ") + entries[i].line);
+    if (marked) frame += "\x1b[0m";
+    frame += line("             " + entries[i].detail);
+  }
+  frame += line("") + line(" Up and Down choose, Enter runs, q quits.");
+  return frame + "\x1b[J";
+}
+
+std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries) {
+  take_over();
+  std::size_t chosen = 0;
+  std::optional<std::size_t> answer;
+  for (bool done = false; !done;) {
+    const std::string frame = menu_frame(heading, entries, chosen, terminal_columns());
+    write_out(frame.data(), frame.size());
+    char bytes[64];
+    const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the terminal is gone
+    for (MenuKey key : decode_menu_keys(std::string_view(bytes, static_cast<std::size_t>(got)))) {
+      if (key == MenuKey::Up && chosen > 0) --chosen;
+      if (key == MenuKey::Down && chosen + 1 < entries.size()) ++chosen;
+      if (key == MenuKey::Choose) answer = chosen;
+      done = key == MenuKey::Choose || key == MenuKey::Quit;
+      if (done) break;
+    }
+  }
+  give_back();
+  return answer;
+}
+
+}  // namespace sorttest

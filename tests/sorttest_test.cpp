@@ -1,0 +1,212 @@
+// sorttest: the ten programs under one name, its menu on a terminal, and its commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/screens/menu.h"
+#include "program/catalogue.h"
+#include "support/fixtures.h"
+#include "support/watching.h"
+
+namespace sorttest::testing {
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome run_sorttest_or(const std::string& program, const std::string& arguments) {
+  const std::string err_path = temp_path("sorttest.err");
+  Outcome outcome;
+  outcome.code = run_program(program, arguments + " 2>" + err_path, outcome.out);
+  outcome.err = read_file(err_path);
+  std::remove(err_path.c_str());
+  return outcome;
+}
+
+Outcome sorttest(const std::string& arguments) { return run_sorttest_or("sorttest", arguments); }
+
+TEST(Sorttest, RunIsExactlyTheProgramByItsName) {
+  struct Case {
+    const char* program;
+    const char* arguments;
+  };
+  const Case cases[] = {{"selsort", "--time 10:00:00.00"}, {"heapsrt4", "--time 23:59:58.00 --display=none"},
+                        {"quiksort", "--help"},              {"dstsort", "--version"},
+                        {"shlsort", "--speed=0"},            {"sngsort", "--stats --time 1:00:00.00"},
+                        {"inssort", "extra"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
+    const Outcome own = run_sorttest_or(c.program, c.arguments);
+    const Outcome through = sorttest(std::string("run ") + c.program + " " + c.arguments);
+    EXPECT_EQ(through.code, own.code);
+    EXPECT_EQ(through.out, own.out);
+    // The host's milliseconds in a --stats table differ from run to run; the rest does not.
+    EXPECT_EQ(through.err.substr(0, through.err.find("host ms")), own.err.substr(0, own.err.find("host ms")));
+    EXPECT_FALSE(through.out.empty() && through.err.empty());
+  }
+}
+
+TEST(Sorttest, AnUnknownNameIsOneLineWithTheClosestName) {
+  struct Case {
+    const char* arguments;
+    const char* suggested;
+  };
+  const Case cases[] = {{"run quicksort", "did you mean 'quiksort'?"},
+                        {"run heepsort --speed=4", "did you mean 'heapsort'?"},
+                        {"run HEAPSRT5", "did you mean 'heapsrt5'?"},
+                        {"help selsrot", "did you mean 'selsort'?"},
+                        {"lsit", "did you mean 'list'?"},
+                        {"comapre", "did you mean 'compare'?"},
+                        {"selsort", "did you mean 'run selsort'?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = sorttest(c.arguments);
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(outcome.err.starts_with("sorttest: ")) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.suggested), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+  }
+}
+
+TEST(Sorttest, HelpAndVersion) {
+  const Outcome usage = sorttest("--help");
+  EXPECT_EQ(usage.code, 0);
+  for (const char* command : {"sorttest list", "sorttest run NAME", "sorttest compare", "sorttest help"})
+    EXPECT_NE(usage.out.find(command), std::string::npos) << command;
+  struct Case {
+    const char* arguments;
+    std::string expected;
+  };
+  const Case cases[] = {{"-h", usage.out},
+                        {"help", usage.out},
+                        {"help run", usage.out},
+                        {"help heapsrt2", run_sorttest_or("heapsrt2", "--help").out},
+                        {"--version", "sorttest (sorttest) 1.0.0\n"},
+                        {"-V", "sorttest (sorttest) 1.0.0\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = sorttest(c.arguments);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out, c.expected);
+  }
+  const Outcome compare_help = sorttest("help compare");
+  EXPECT_EQ(compare_help.code, 0);
+  EXPECT_TRUE(compare_help.out.starts_with("Usage: sorttest compare ")) << compare_help.out;
+}
+
+// Seconds of one phase of a program's own --stats table, "-" when it has no such phase.
+std::string own_phase_seconds(const std::vector<Figures>& phases, const std::string& name) {
+  for (const Figures& phase : phases)
+    if (phase.at("phase") == name) return phase.at("emulated s");
+  return "-";
+}
+
+TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
+  const Outcome listed = sorttest("list");
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  // Not on a terminal, sorttest alone gives the same list.
+  EXPECT_EQ(sorttest("").out, listed.out);
+  const auto rows = parse_table(listed.out);
+  ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
+  const std::string json = sorttest("list --json").out;
+  std::size_t previous_entry = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ProgramDescription& program = *ALL_PROGRAMS[i];
+    SCOPED_TRACE(std::string(program.name));
+    EXPECT_EQ(rows[i].at("program"), program.name);
+    EXPECT_EQ(rows[i].at("algorithm"), program.algorithm);
+    const std::string table = run_sorttest_or(std::string(program.name), "--stats").err;
+    const auto phases = parse_table(table.substr(table.find('\n') + 1));
+    for (const char* phase : {"build", "sort"}) {
+      const std::string own = own_phase_seconds(phases, phase);
+      const std::string shown = rows[i].at(std::string(phase) + " s");
+      if (own == "-") EXPECT_EQ(shown, "-") << phase;
+      else EXPECT_NEAR(std::stod(shown), std::stod(own), 0.006) << phase;
+    }
+    std::uint64_t redraws = 0;
+    for (const Figures& phase : phases) redraws += std::stoull(phase.at("redraws"));
+    EXPECT_EQ(rows[i].at("redraws"), std::to_string(redraws));
+    // The same program in the JSON, in the same place, with the same redraws.
+    const std::string entry = "{\"name\": \"" + std::string(program.name) + "\", \"algorithm\": \"" +
+                              std::string(program.algorithm) + "\", \"shows\": \"" + std::string(program.shows) +
+                              "\", \"build_seconds\": " + (program.build != nullptr ? "" : "null,");
+    const std::size_t at = json.find(entry);
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_GT(at, previous_entry);
+    previous_entry = at;
+    EXPECT_NE(json.find("\"redraws\": " + std::to_string(redraws) + "}", at), std::string::npos);
+  }
+}
+
+TEST(SorttestMenu, KeysFromTheTerminal) {
+  using K = MenuKey;
+  struct Case {
+    std::string bytes;
+    std::vector<MenuKey> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[B\x1b[B\r", {K::Down, K::Down, K::Choose}},
+      {"\x1bOA\x1bOB\n", {K::Up, K::Down, K::Choose}},  // the application cursor keys
+      {"jjk", {K::Down, K::Down, K::Up}},
+      {"\x1b[1;5B", {K::Down}},            // with Ctrl held
+      {"\x1b[15~\x1b[C\x1b[D", {}},        // F5 and the sideways arrows do nothing
+      {"x\x1b", {K::Quit}},                 // a lone Escape
+      {"q", {K::Quit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(decode_menu_keys(c.bytes), c.keys);
+  }
+}
+
+const ProgramDescription& THIRD = *ALL_PROGRAMS[2];
+
+TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run("sorttest", "");
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
+  EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
+  EXPECT_TRUE(run.shows(" > " + std::string(ALL_PROGRAMS[0]->name)));
+  run.pane().send_keys("Down");
+  run.pane().send_keys("Down");
+  EXPECT_TRUE(run.shows(" > " + std::string(THIRD.name))) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  // The program shows itself on the terminal, as when started by its own name.
+  ASSERT_TRUE(run.shows(" " + std::string(THIRD.name) + "   speed 1x")) << run.pane().capture();
+  run.pane().send_keys("F12");
+  EXPECT_TRUE(run.shows("speed max")) << run.pane().capture();
+  for (int pause = 0; pause < 4; ++pause) run.pane().send_keys("Enter");  // kept for the pauses
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
+  // Its console text stands on the normal screen afterwards.
+  std::string test_name = THIRD.test_name_text;
+  std::erase(test_name, '$');
+  EXPECT_TRUE(run.shows(test_name.substr(2, test_name.find('\r') - 2))) << run.pane().capture();
+  EXPECT_TRUE(run.shows(" finis."));
+}
+
+TEST(SorttestMenu, LeftWithCtrlCOrQTheTerminalIsRestored) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* key;
+    int code;
+  };
+  for (const Case& c : {Case{"C-c", 130}, Case{"q", 0}}) {
+    SCOPED_TRACE(c.key);
+    TerminalRun run("sorttest", "");
+    ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+    run.pane().send_keys("Down");
+    run.pane().send_keys(c.key);
+    EXPECT_EQ(run.exit_code(), c.code);
+    run.expect_terminal_restored();
+    EXPECT_TRUE(run.lost("Enter runs")) << run.pane().capture();
+  }
+}
+
+}  // namespace
+}  // namespace sorttest::testing
