@@ -1,16 +1,44 @@
-# Installs the build into PREFIX and checks that every program and the manual page are there.
+# Installs the build into PREFIX and checks what a user finds there: every program, sorttest and
+# sortcompare, a manual page under each name that man opens, the bash completion under each
+# name, the desktop entry, and sorttest listing the ten programs from the installed copy.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file IN LISTS PROGRAMS)
-  if(NOT EXISTS ${PREFIX}/${BINDIR}/${file})
-    message(FATAL_ERROR "not installed: ${BINDIR}/${file}")
+set(commands ${PROGRAMS} sorttest sortcompare)
+foreach(command IN LISTS commands)
+  foreach(file ${BINDIR}/${command} ${MANDIR}/man1/${command}.1 ${DATADIR}/bash-completion/completions/${command})
+    if(NOT EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  # man follows a page's .so to sorttest(1).
+  execute_process(COMMAND man -M ${PREFIX}/${MANDIR} ${command} OUTPUT_VARIABLE page RESULT_VARIABLE failed
+                  ERROR_VARIABLE problem)
+  if(failed OR NOT page MATCHES "SORTTEST\\(1\\)")
+    message(FATAL_ERROR "man ${command}: ${problem}")
   endif()
 endforeach()
-if(NOT EXISTS ${PREFIX}/${MANDIR}/man1/sorttest.1)
-  message(FATAL_ERROR "not installed: ${MANDIR}/man1/sorttest.1")
+foreach(file ${DATADIR}/applications/sorttest.desktop ${EXTRA_FILES})
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREFIX}/${BINDIR}/sorttest list OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+foreach(program IN LISTS PROGRAMS)
+  if(failed OR NOT listed MATCHES "\n${program} ")
+    message(FATAL_ERROR "the installed sorttest list does not show ${program}:\n${listed}")
+  endif()
+endforeach()
+# The installed completion completes the installed sorttest in a non-interactive bash.
+execute_process(COMMAND bash -c "PATH=${PREFIX}/${BINDIR}:$PATH; source ${PREFIX}/${DATADIR}/bash-completion/completions/sorttest
+                                 complete -p sorttest >/dev/null && COMP_LINE='sorttest run q' && COMP_POINT=14 && _sorttest
+                                 echo \"\${COMPREPLY[*]}\""
+                OUTPUT_VARIABLE offered OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT offered STREQUAL "quiksort")
+  message(FATAL_ERROR "the installed completion offers '${offered}' for 'sorttest run q'")
 endif()
 file(REMOVE_RECURSE ${PREFIX})
