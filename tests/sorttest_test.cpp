@@ -166,7 +166,7 @@ TEST(SorttestMenu, KeysFromTheTerminal) {
 const ProgramDescription& THIRD = *ALL_PROGRAMS[2];
 
 TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("sorttest", "");
   ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
   EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
@@ -191,7 +191,7 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
 }
 
 TEST(SorttestMenu, LeftWithCtrlCOrQTheTerminalIsRestored) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
     const char* key;
     int code;

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <string>
-#include <tuple>
 
 #include "machine/machine.h"
 #include "host/interrupts.h"
+#include "host/options.h"
 #include "host/output_file.h"
 #include "program/pause_capture.h"
 #include "host/png.h"
@@ -90,38 +90,43 @@ std::vector<Result> run_all() {
 }
 
 int compare_command(std::string_view name, std::span<const std::string_view> args) {
+  pc::keep_standard_streams_open();
   const int shown = static_cast<int>(name.size());
+  // Answers `code`, or 1 when standard output did not take all that was written to it.
+  auto with_standard_output = [&](int code) {
+    if (pc::flushed(stdout)) return code;
+    std::fprintf(stderr, "%.*s: standard output: write error\n", shown, name.data());
+    return 1;
+  };
   std::string chart_path, sheet_path;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help") {
       std::printf(USAGE, shown, name.data());
-      return 0;
+      return with_standard_output(0);
     }
     std::string* target = arg == "--chart" ? &chart_path : arg == "--sheet" ? &sheet_path : nullptr;
-    if (target == nullptr || i + 1 >= args.size()) {
-      std::fprintf(stderr, "%.*s: '%.*s': %s (see --help)\n", shown, name.data(), static_cast<int>(arg.size()),
-                   arg.data(), target == nullptr ? "unknown option" : "needs a file name");
+    // A next argument that is an option means the file name was left out.
+    if (target == nullptr || i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+      std::fprintf(stderr, "%.*s: %s: %s (see --help)\n", shown, name.data(), pc::quoted(arg).c_str(),
+                   target == nullptr ? "unknown option" : "needs a file name");
       return 2;
     }
     *target = args[++i];
   }
   // The outputs are opened before anything runs, so that a bad path costs nothing.
   pc::OutputFile chart_file, sheet_file;
-  for (auto [option, path, file] : {std::tuple{"--chart", &chart_path, &chart_file},
-                                    std::tuple{"--sheet", &sheet_path, &sheet_file}}) {
-    if (path->empty()) continue;
-    if (auto problem = file->open(*path); !problem.empty()) {
-      std::fprintf(stderr, "%.*s: %s: %s\n", shown, name.data(), option, problem.c_str());
-      return 2;
-    }
+  const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
+  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+    return 2;
   }
   pc::install_interrupt_handlers();
 
   const std::vector<Result> results = run_all();
   std::fputs(table(results).c_str(), stdout);
 
-  int code = 0;
+  int code = with_standard_output(0);
   if (chart_file.is_open()) {
     std::vector<sortcompare::ChartRow> rows;
     for (const Result& r : results)

@@ -16,6 +16,11 @@ namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
+bool screens_required() {
+  const char* value = std::getenv("SORTTEST_REQUIRE_SCREENS");
+  return value != nullptr && std::string(value) == "1";
+}
+
 int shell(const std::string& command, std::string* output) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -52,8 +57,9 @@ int next_server() {
 
 TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
     : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + "_" + std::to_string(next_server()) + " -f /dev/null") {
+  // Run by /bin/sh itself, not by the user's login shell, which may be any shell or none.
   shell(tmux_ + " new-session -d -s watch -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quoted(command));
+        " /bin/sh -c " + quoted(command));
   shell(tmux_ + " set-option -t watch remain-on-exit on");
 }
 
@@ -113,7 +119,9 @@ VirtualDisplay::~VirtualDisplay() {
 
 TerminalRun::TerminalRun(const std::string& program, const std::string& arguments)
     : files_(temp_path("terminal_run")),
-      pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
+      // With job control the program is the terminal's foreground job alone, so that Ctrl+C
+      // ends it and not the shell that notes the exit code after it.
+      pane_("set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
                 program_path(program) + " " + arguments + "'; echo $? >" + files_ + ".rc; stty -g >" + files_ +
                 ".after; exec sleep 600",
             100, 30) {}
