@@ -13,12 +13,12 @@
 namespace sorttest::testing {
 namespace {
 
-// "--name", "--name=VALUE" or "--name[=VALUE]" of every option that --help lists.
+// "--name", "--name=VALUE", "--name[=VALUE]" or "-n, --name" of every option that --help lists.
 std::vector<std::string> help_options(const std::string& help) {
   std::vector<std::string> options;
   std::istringstream in(help);
   for (std::string line; std::getline(in, line);)
-    if (line.starts_with("  --")) options.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line.starts_with("  -")) options.push_back(line.substr(2, line.find("  ", 2) - 2));
   std::sort(options.begin(), options.end());
   return options;
 }
@@ -106,7 +106,8 @@ TEST(Completion, OffersTheOptionsOfHelp) {
   ASSERT_EQ(run_program("selsort", "--help", help), 0);
   // "--stats[=FILE]" is offered as "--stats" and "--stats=", "--time=HH:MM:SS.hh" as "--time=".
   std::vector<std::string> expected;
-  for (const std::string& option : help_options(help)) {
+  for (std::string option : help_options(help)) {
+    if (!option.starts_with("--")) option.erase(0, option.find("--"));  // "-h, --help" is offered as --help
     const auto value = option.find_first_of("[=");
     if (value == std::string::npos || option[value] == '[') expected.push_back(option.substr(0, value));
     if (value != std::string::npos) expected.push_back(option.substr(0, value) + "=");
