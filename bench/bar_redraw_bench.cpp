@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "host/screens/headless.h"
 #include "program/bar_display.h"
 #include "program/generator.h"
 #include "host/gif_recorder.h"
@@ -41,26 +42,26 @@ void plain_loop(benchmark::State& state) {
 enum class Attached { Nothing, CountingProbe, Stats, Recording };
 
 // Sees every bar, as a trace does, and does nothing with it but count.
-class CountingProbe final : public pc::Probe {
+class CountingProbe final : public sorttest::BarWatcher {
  public:
-  void bar_plotted(std::uint16_t, const std::uint8_t*) override { ++plotted; }
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override { ++plotted; }
   std::uint64_t plotted = 0;
 };
 
 void plot_bar(benchmark::State& state, Attached attached) {
-  bench_support::SilentScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   CountingProbe counting;
   pc::PhaseStatistics statistics;
   pc::OutputFile file;
   std::unique_ptr<pc::Recording> recording;
-  if (attached == Attached::CountingProbe) machine.attach(counting);
   if (attached == Attached::Stats) machine.attach(statistics);
   if (attached == Attached::Recording) {
     recording = bench_support::start_recording(state, machine, file, 1.0);
     if (!recording) return;
   }
   auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
+  if (attached == Attached::CountingProbe) w->bar_watchers.push_back(&counting);
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   sorttest::FILL_RECORDS(*w);
   std::uint16_t slot = 1;

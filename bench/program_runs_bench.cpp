@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "host/screens/headless.h"
 #include "program/driver.h"
 #include "host/gif_recorder.h"
 #include "machine/machine.h"
@@ -36,11 +37,12 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
   std::uint64_t cycles = 0;
   long gif_bytes = 0;
   for (auto _ : state) {
-    bench_support::SilentScreen screen;
+    pc::EnterScreen screen;
     pc::Machine machine(screen);
     pc::OutputFile file;
     pc::PhaseStatistics statistics;
     std::optional<pc::Trace> trace;
+    std::vector<sorttest::BarWatcher*> bar_watchers;
     std::unique_ptr<pc::Recording> recording;
     switch (instrument) {
       case Instrument::None:
@@ -50,7 +52,8 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         break;
       case Instrument::Trace:
         file.open("/tmp/sorttest_bench_trace");
-        machine.attach(trace.emplace(file));
+        machine.attach(trace.emplace(file.stream()));
+        bar_watchers.push_back(&*trace);
         break;
       case Instrument::Record:
       case Instrument::Record20:
@@ -58,7 +61,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         if (!recording) return;
         break;
     }
-    sorttest::run_on(machine, *program);
+    sorttest::run_on(machine, *program, bar_watchers);
     if (recording) recording->finish();
     if (file.is_open()) {
       std::fflush(file.stream());

@@ -39,7 +39,6 @@ class OutputFile {
 
   bool is_open() const { return file_ != nullptr; }
   std::FILE* stream() { return file_; }
-  const std::string& target() const { return target_; }
 
   // Finishes the file (renames the temporary onto the target); answers the problem, or empty.
   std::string commit();

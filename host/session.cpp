@@ -41,8 +41,8 @@ std::string version_text(std::string_view program_name) {
   return std::string(program_name) + " (sorttest) " SORTTEST_VERSION "\n";
 }
 
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const std::function<int(Machine&)>& program) {
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
+  const std::string_view program_name = program.name;
   keep_standard_streams_open();
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
@@ -51,7 +51,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   }
   const Settings& settings = parsed.settings;
   if (settings.help) {
-    std::fputs(usage_text(program_name).c_str(), stdout);
+    std::fputs(usage_text(program_name, sorttest::ABOUT_TEXT).c_str(), stdout);
     return with_standard_output(program_name, 0);
   }
   if (settings.version) {
@@ -84,10 +84,15 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   install_interrupt_handlers();
 
   Machine machine(*screen);
-  machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
+  // The host's time of day only when none was given: reading it loads the time zone.
+  machine.clock.start_at(settings.start_micros ? *settings.start_micros : host_micros_of_day());
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
-  if (trace_file.is_open()) machine.attach(trace.emplace(trace_file));
+  std::vector<sorttest::BarWatcher*> bar_watchers;
+  if (trace_file.is_open()) {
+    machine.attach(trace.emplace(trace_file.stream()));
+    bar_watchers.push_back(&*trace);
+  }
   PauseCapture capture;
   if (screenshot_file.is_open()) machine.attach(capture);
   PhaseStatistics statistics;
@@ -98,7 +103,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  int code = program(machine);
+  int code = sorttest::run_on(machine, program, bar_watchers);
   screen->detach(machine);
   code = with_standard_output(program_name, code);
 
@@ -133,10 +138,9 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   return code;
 }
 
-int run_session(std::string_view program_name, int argc, char** argv,
-                const std::function<int(Machine&)>& program) {
+int run_session(const sorttest::ProgramDescription& program, int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return run_session(program_name, args, program);
+  return run_session(program, args);
 }
 
 }  // namespace pc

@@ -25,7 +25,7 @@ enum class ClockSource : std::uint8_t {
   Host,      // the host's own local time of day, for measuring this machine
 };
 
-using Tallies = std::array<std::uint64_t, TALLY_COUNT>;
+using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
 // The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
 // screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
@@ -43,12 +43,11 @@ class Clock {
   // Emulated time of day at cycle 0, in microseconds since midnight.
   void start_at(std::uint64_t micros_of_day) { start_micros_ = micros_of_day % MICROS_PER_DAY; }
   void set_source(ClockSource source) { source_ = source; }
-  ClockSource source() const { return source_; }
 
   // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
   // One comparison with the earliest alarm is all that the work pays for them.
   void charge(const Cost& cost, std::uint64_t count = 1) {
-    tallies_[static_cast<std::size_t>(cost.tally)] += count;
+    tallies_[cost.tally.index()] += count;
     cycles_ += cost.cycles * count;
     if (cycles_ >= next_alarm_) [[unlikely]]
       ring();
@@ -63,7 +62,7 @@ class Clock {
 
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }
-  std::uint64_t tally(Tally t) const { return tallies_[static_cast<std::size_t>(t)]; }
+  std::uint64_t tally(Counter counter) const { return tallies_[counter.index()]; }
   static std::chrono::nanoseconds duration_of(std::uint64_t cycles);
   static std::uint64_t cycles_in(std::chrono::nanoseconds duration);
 

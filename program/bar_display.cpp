@@ -1,6 +1,6 @@
 #include "program/bar_display.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 
 namespace sorttest {
 namespace {
@@ -8,6 +8,7 @@ namespace {
 constexpr std::int16_t BOTTOM_ROW = SCREEN_HEIGHT - 1;
 constexpr int EVEN_TO_ODD = static_cast<int>(pc::VideoMemory::ODD_BANK);                       // +8192
 constexpr int ODD_TO_EVEN = static_cast<int>(pc::VideoMemory::BYTES_PER_ROW) - EVEN_TO_ODD;  // -8112
+constexpr int BANK_ROW = static_cast<int>(pc::VideoMemory::BYTES_PER_ROW);  // two pixel rows down in one bank
 
 }  // namespace
 
@@ -28,23 +29,24 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
                    std::uint8_t colour) {
   const std::int16_t start = first_row < second_row ? first_row : second_row;
   const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
-  w.drawing.pixel_row = static_cast<std::uint16_t>(start);
-  w.drawing.pixel_column = column;
-  int offset = PIXEL_ADDRESS(column, w.drawing.pixel_row).offset;
+  const int offset = PIXEL_ADDRESS(column, static_cast<std::uint16_t>(start)).offset;
 
   const std::uint8_t pixel_mask = pc::VideoMemory::mask_of(column);
   const auto keep_mask = static_cast<std::uint8_t>(~pixel_mask);
   const auto new_bit = static_cast<std::uint8_t>(pixel_mask & w.COLOUR_FILL[colour]);
-  int step = offset < EVEN_TO_ODD ? EVEN_TO_ODD : ODD_TO_EVEN;
+  // The rows alternate between the two banks; the line's second row is one step from its first.
+  const int second = offset + (offset < EVEN_TO_ODD ? EVEN_TO_ODD : ODD_TO_EVEN);
 
+  // Each bank's rows are written in a pass of their own, every other pixel of the line: a write
+  // and a read of the other bank, 8 KiB apart, would wait on each other in the host's memory
+  // pipeline. Nothing sees the memory before the line is finished, so the order does not show.
   std::uint8_t* memory = w.pc.video.data();
-  for (int n = 0; n < pixels; ++n) {
-    std::uint8_t& byte = memory[offset];
-    byte = static_cast<std::uint8_t>(byte & keep_mask);
-    byte = static_cast<std::uint8_t>(byte | new_bit);
-    offset += step;
-    step = EVEN_TO_ODD + ODD_TO_EVEN - step;  // the rows alternate between the two banks
-  }
+  const auto write_bank = [&](int at, int rows) {
+    for (std::uint8_t* byte = memory + at; rows > 0; --rows, byte += BANK_ROW)
+      *byte = static_cast<std::uint8_t>((*byte & keep_mask) | new_bit);
+  };
+  write_bank(offset, (pixels + 1) / 2);
+  write_bank(second, pixels / 2);
   w.pc.clock.charge(pc::cost::PIXEL_WRITE, static_cast<std::uint64_t>(pixels));
 }
 
@@ -53,20 +55,14 @@ void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
 
-  w.drawing.column = slot;
-  w.drawing.first_row = BOTTOM_ROW;
-  w.drawing.second_row = top;
-  w.drawing.colour = 1;
   VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
-
   // Clear the column above the bar; a bar reaching row 0 still clears row 0.
-  w.drawing.first_row = top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0};
-  w.drawing.second_row = 0;
-  w.drawing.colour = 0;
-  VERTICAL_LINE(w, slot, w.drawing.first_row, 0, 0);
+  VERTICAL_LINE(w, slot, top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0}, 0, 0);
 
+  if (!w.bar_watchers.empty()) [[unlikely]]
+    for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);
   if (!w.pc.probes.empty()) [[unlikely]]
-    for (pc::Probe* probe : w.pc.probes) probe->bar_plotted(slot, reinterpret_cast<const std::uint8_t*>(&record));
+    w.pc.update_complete(pc::Update::Drawing);
 }
 
 void DRAW_ALL_BARS(WorkArea& w) {

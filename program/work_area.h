@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "program/bar_watcher.h"
 #include "program/record.h"
 #include "machine/machine.h"
 
@@ -35,16 +37,6 @@ using TimeStamp = pc::TimeOfDay;
 
 // Slots of the TimeTable; each phase's end slot directly follows its start slot.
 enum TimeSlot : std::uint8_t { BUILD_START = 0, BUILD_END = 1, SORT_START = 2, SORT_END = 3, RESULT_SLOT = 4 };
-
-// The values of the run of pixels being drawn, left by the last line drawn.
-struct DrawingParameters {
-  std::uint16_t pixel_row = 0;
-  std::uint16_t pixel_column = 0;
-  std::uint8_t colour = 0;
-  std::uint16_t column = 0;
-  std::int16_t first_row = 0;
-  std::int16_t second_row = 0;
-};
 
 inline constexpr std::uint32_t LCG_SEED = 31415926;
 inline constexpr std::uint32_t LCG_MULTIPLIER = 1664525;
@@ -102,11 +94,13 @@ struct WorkArea {
   std::uint32_t generator_increment = LCG_INCREMENT;
 
   std::array<std::uint8_t, 2> COLOUR_FILL{0x00, 0xFF};
-  DrawingParameters drawing{};
 
   const char* TITLE_TEXT = " Sorting test and diagnose program.$";
   const char* FINIS_TEXT = "\r\n finis.\r\n$";
   const char* TEST_NAME_TEXT;
+
+  // Told of each finished bar; none unless an instrument asks.
+  std::vector<BarWatcher*> bar_watchers;
 };
 
 }  // namespace sorttest

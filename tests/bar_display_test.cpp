@@ -30,42 +30,42 @@ TEST(BarDisplay, HeightsAndRowsOfKnownKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    Bench bench;
-    bench.set_keys({c.key}, 300);
-    const Record& record = bench.w.records[300];
+    Testbed testbed;
+    testbed.set_keys({c.key}, 300);
+    const Record& record = testbed.w.records[300];
     EXPECT_EQ(bar_height(key_value(record)), c.height);
-    PLOT_BAR(bench.w, 300);
-    EXPECT_EQ(top_of_column(bench.machine, 300), c.top_row);
+    PLOT_BAR(testbed.w, 300);
+    EXPECT_EQ(top_of_column(testbed.machine, 300), c.top_row);
   }
 }
 
 TEST(BarDisplay, EveryBarWritesTwoHundredPixelsAndTheTallestTwoHundredAndOne) {
   for (const char* key : {"AA", "MC", "YW", "YX"}) {
-    Bench bench;
-    bench.set_keys({key}, 10);
-    const auto before = bench.machine.clock.tally(pc::Tally::PixelWrites);
-    PLOT_BAR(bench.w, 10);
-    EXPECT_EQ(bench.machine.clock.tally(pc::Tally::PixelWrites) - before, key[1] == 'X' ? 201u : 200u) << key;
+    Testbed testbed;
+    testbed.set_keys({key}, 10);
+    const auto before = testbed.machine.clock.tally(pc::Tally::PixelWrites);
+    PLOT_BAR(testbed.w, 10);
+    EXPECT_EQ(testbed.machine.clock.tally(pc::Tally::PixelWrites) - before, key[1] == 'X' ? 201u : 200u) << key;
   }
 }
 
 TEST(BarDisplay, AShorterBarLeavesNothingAboveItAndNeighboursStay) {
-  Bench bench;
-  bench.set_keys({"YY", "YY", "YY"}, 20);
-  for (std::uint16_t s = 20; s <= 22; ++s) PLOT_BAR(bench.w, s);
-  bench.set_keys({"BA"}, 21);
-  PLOT_BAR(bench.w, 21);
-  EXPECT_EQ(top_of_column(bench.machine, 21), 192);
-  EXPECT_EQ(top_of_column(bench.machine, 20), 1);
-  EXPECT_EQ(top_of_column(bench.machine, 22), 1);
+  Testbed testbed;
+  testbed.set_keys({"YY", "YY", "YY"}, 20);
+  for (std::uint16_t s = 20; s <= 22; ++s) PLOT_BAR(testbed.w, s);
+  testbed.set_keys({"BA"}, 21);
+  PLOT_BAR(testbed.w, 21);
+  EXPECT_EQ(top_of_column(testbed.machine, 21), 192);
+  EXPECT_EQ(top_of_column(testbed.machine, 20), 1);
+  EXPECT_EQ(top_of_column(testbed.machine, 22), 1);
 }
 
 TEST(BarDisplay, VerticalLineTakesRowsInEitherOrderAndKeepsOtherPixels) {
-  Bench bench;
-  auto& video = bench.machine.video;
+  Testbed testbed;
+  auto& video = testbed.machine.video;
   video[pc::VideoMemory::offset_of(8, 50)] = 0xFF;
-  VERTICAL_LINE(bench.w, 9, 60, 40, 1);
-  VERTICAL_LINE(bench.w, 9, 50, 50, 0);
+  VERTICAL_LINE(testbed.w, 9, 60, 40, 1);
+  VERTICAL_LINE(testbed.w, 9, 50, 50, 0);
   for (int y = 0; y < 200; ++y) EXPECT_EQ(video.lit(9, y), y >= 40 && y <= 60 && y != 50) << y;
   for (int x : {8, 10, 11, 15}) EXPECT_EQ(video.lit(x, 50), true);
   EXPECT_EQ(PIXEL_ADDRESS(9, 51).offset, 8192 + 25 * 80 + 1);
@@ -73,17 +73,17 @@ TEST(BarDisplay, VerticalLineTakesRowsInEitherOrderAndKeepsOtherPixels) {
 }
 
 TEST(BarDisplay, DrawAllBarsPlotsSlots639DownTo2AndErasesTheTitleThere) {
-  Bench bench;
-  pc::PRINT_STRING(bench.machine, " Sorting$");
-  const auto title = bench.machine.video.bytes();
-  DRAW_ALL_BARS(bench.w);
-  ASSERT_EQ(bench.plots.slots.size(), 638u);
-  EXPECT_EQ(bench.plots.slots.front(), 639);
-  EXPECT_EQ(bench.plots.slots.back(), 2);
+  Testbed testbed;
+  pc::PRINT_STRING(testbed.machine, " Sorting$");
+  const auto title = testbed.machine.video.bytes();
+  DRAW_ALL_BARS(testbed.w);
+  ASSERT_EQ(testbed.plots.slots.size(), 638u);
+  EXPECT_EQ(testbed.plots.slots.front(), 639);
+  EXPECT_EQ(testbed.plots.slots.back(), 2);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(bench.machine.video.lit(x, y), pc::lit_in(title, x, y));
-  for (int x = 2; x < 64; ++x) top_of_column(bench.machine, x);  // one run per column, no text left
-  for (int y = 0; y < 200; ++y) EXPECT_FALSE(bench.machine.video.lit(1, 8 + y % 192));
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(testbed.machine.video.lit(x, y), pc::lit_in(title, x, y));
+  for (int x = 2; x < 64; ++x) top_of_column(testbed.machine, x);  // one run per column, no text left
+  for (int y = 0; y < 200; ++y) EXPECT_FALSE(testbed.machine.video.lit(1, 8 + y % 192));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # Installs the build into PREFIX and checks what a user finds there: every program, sorttest and
 # sortcompare, a manual page under each name that man opens, the bash completion under each
-# name, the desktop entry, and sorttest listing the ten programs from the installed copy.
+# name, the desktop entry, the window's module, and sorttest listing the ten programs and the
+# completion completing from the installed copy.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
@@ -21,7 +22,7 @@ foreach(command IN LISTS commands)
     message(FATAL_ERROR "man ${command}: ${problem}")
   endif()
 endforeach()
-foreach(file ${DATADIR}/applications/sorttest.desktop ${EXTRA_FILES})
+foreach(file ${DATADIR}/applications/sorttest.desktop)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -40,5 +41,18 @@ execute_process(COMMAND bash -c "PATH=${PREFIX}/${BINDIR}:$PATH; source ${PREFIX
                 OUTPUT_VARIABLE offered OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT offered STREQUAL "quiksort")
   message(FATAL_ERROR "the installed completion offers '${offered}' for 'sorttest run q'")
+endif()
+# The window's module, when it is built, is installed where the installed programs find it: with
+# no display to open a window on, a program that finds it says so, one that does not says the
+# window is not built in.
+if(WINDOW_MODULE)
+  if(NOT EXISTS ${PREFIX}/${WINDOW_MODULE})
+    message(FATAL_ERROR "not installed: ${WINDOW_MODULE}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY= WAYLAND_DISPLAY= ${PREFIX}/${BINDIR}/selsort --display=window
+                  INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE said)
+  if(NOT said MATCHES "neither DISPLAY nor WAYLAND_DISPLAY is set")
+    message(FATAL_ERROR "the installed selsort does not find its window: ${said}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

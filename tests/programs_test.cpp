@@ -144,24 +144,24 @@ TEST_P(Programs, TraceRedrawsAreThoseOfTheRoutinesInOrder) {
   for (std::size_t i = 640; i + 1 < lines.size(); ++i)
     if (lines[i] != "pause") traced.push_back(static_cast<std::uint16_t>(std::stoi(lines[i])));
 
-  Bench bench(c.description->test_name_text);
-  if (c.description->build != nullptr) c.description->build(bench.w);
-  c.description->sort(bench.w);
-  EXPECT_EQ(traced, bench.plots.slots);
+  Testbed testbed(c.description->test_name_text);
+  if (c.description->build != nullptr) c.description->build(testbed.w);
+  c.description->sort(testbed.w);
+  EXPECT_EQ(traced, testbed.plots.slots);
 }
 
 // Notes each bar plotted as a trace line would show it: the slot, then the first seven bytes
 // of the record that the work area holds in that slot as its bar is drawn.
-class DrawnRecords final : public pc::Probe {
+class DrawnRecords final : public BarWatcher {
  public:
-  explicit DrawnRecords(const Bench& bench) : bench_(bench) {}
-  void bar_plotted(std::uint16_t slot, const std::uint8_t*) override {
-    lines.push_back(std::to_string(slot) + " " + bench_.record_text(slot));
+  explicit DrawnRecords(const Testbed& testbed) : testbed_(testbed) {}
+  void bar_plotted(std::uint16_t slot, const Record&) override {
+    lines.push_back(std::to_string(slot) + " " + testbed_.record_text(slot));
   }
   std::vector<std::string> lines;
 
  private:
-  const Bench& bench_;
+  const Testbed& testbed_;
 };
 
 TEST_P(Programs, TraceLinesShowTheSlotAndTheRecordsFirstSevenBytes) {
@@ -178,11 +178,11 @@ TEST_P(Programs, TraceLinesShowTheSlotAndTheRecordsFirstSevenBytes) {
   std::vector<std::string> timed;
   for (std::size_t i = 640; i + 1 < lines.size(); ++i)
     if (lines[i] != "pause") timed.push_back(lines[i]);
-  Bench bench(c.description->test_name_text);
-  DrawnRecords drawn(bench);
-  bench.machine.attach(drawn);
-  if (c.description->build != nullptr) c.description->build(bench.w);
-  c.description->sort(bench.w);
+  Testbed testbed(c.description->test_name_text);
+  DrawnRecords drawn(testbed);
+  testbed.w.bar_watchers.push_back(&drawn);
+  if (c.description->build != nullptr) c.description->build(testbed.w);
+  c.description->sort(testbed.w);
   EXPECT_EQ(timed, drawn.lines);
 }
 

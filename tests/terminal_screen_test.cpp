@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
 #include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"

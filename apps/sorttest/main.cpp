@@ -122,20 +122,14 @@ int list(std::span<const std::string_view> args) {
   return 0;
 }
 
-// Runs a program as if started by its own name: `argv[0]` is that name, the rest its options.
-int run_as_named(const ProgramDescription& program, std::vector<const char*> argv) {
-  argv.push_back(nullptr);
-  return run_program(program, static_cast<int>(argv.size() - 1), const_cast<char**>(argv.data()));
-}
-
-int run(int argc, char** argv) {
-  if (argc < 3) {
+int run(std::span<const std::string_view> args) {
+  if (args.empty()) {
     complain("run: which program? (see sorttest list)");
     return 2;
   }
-  const ProgramDescription* program = find_program(argv[2]);
-  if (program == nullptr) return unknown_program(argv[2]);
-  return run_program(*program, argc - 2, argv + 2);
+  const ProgramDescription* program = find_program(args[0]);
+  if (program == nullptr) return unknown_program(args[0]);
+  return pc::run_session(*program, args.subspan(1));
 }
 
 int help(std::span<const std::string_view> args) {
@@ -149,7 +143,8 @@ int help(std::span<const std::string_view> args) {
   }
   const ProgramDescription* program = find_program(args[0]);
   if (program == nullptr) return unknown_program(args[0]);
-  return run_as_named(*program, {program->name.data(), "--help"});
+  const std::string_view asked[] = {"--help"};
+  return pc::run_session(*program, asked);
 }
 
 int menu() {
@@ -173,8 +168,7 @@ int menu() {
   const auto chosen = choose_on_terminal(
       " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
   if (!chosen) return 0;
-  const ProgramDescription& program = *results[*chosen].program;
-  return run_as_named(program, {program.name.data()});
+  return pc::run_session(*results[*chosen].program, {});
 }
 
 }  // namespace
@@ -186,7 +180,7 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   const std::vector<std::string_view> rest(argv + 2, argv + argc);
   if (command == "list") return list(rest);
-  if (command == "run") return run(argc, argv);
+  if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
   if (command == "help") return help(rest);
   if (command == "--help" || command == "-h") return help({});

@@ -21,10 +21,6 @@ WallTime scaled(std::uint64_t cycles, double speed) {
 
 }  // namespace
 
-WallTime host_now() {
-  return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 std::string speed_text(double speed) {
   if (std::isinf(speed)) return "max";
   char text[32];
@@ -165,8 +161,8 @@ void PacedScreen::frame(Machine& machine) {
   arm(machine);
 }
 
-void PacedScreen::bar_plotted(std::uint16_t, const std::uint8_t*) {
-  if (!step_) return;
+void PacedScreen::update_complete(const Machine&, Update what) {
+  if (!step_ || what != Update::Drawing) return;
   // A single step ends with the redraw it ran into: shown whole, then stopped again.
   step_ = false;
   paused_ = true;

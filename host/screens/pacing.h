@@ -16,7 +16,9 @@ namespace pc {
 // Wall time on the host's steady clock, or on a test's fake one.
 using WallTime = std::chrono::nanoseconds;
 // The host's steady clock now.
-WallTime host_now();
+inline WallTime host_now() {
+  return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 // One thing the person watching did.
 struct Input {
@@ -64,7 +66,7 @@ class Presenter {
 // A watched screen: the wall time follows the emulated clock at the chosen speed, the picture
 // is presented at frame boundaries about 60 times a second of wall time, and waiting for a key
 // lets the emulated clock run as a real one would. The emulation runs between the frames. It
-// also watches the redraws, so that a single step stops after one.
+// also watches the drawings, so that a single step stops after one.
 class PacedScreen final : public Screen, public Probe {
  public:
   static constexpr WallTime FRAME = std::chrono::nanoseconds(16'666'667);  // 60 Hz
@@ -83,7 +85,7 @@ class PacedScreen final : public Screen, public Probe {
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
   void wait_for_key(Machine& machine) override;
   void detach(Machine& machine) override;
-  void bar_plotted(std::uint16_t slot, const std::uint8_t* record) override;
+  void update_complete(const Machine& machine, Update what) override;
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.

@@ -3,14 +3,9 @@
 #include <utility>
 
 #include "program/bar_display.h"
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 
 namespace sorttest {
-
-bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
-  w.pc.clock.charge(pc::cost::KEY_COMPARE);
-  return key_number(w.records[a]) < key_number(w.records[b]);
-}
 
 void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   w.pc.clock.charge(pc::cost::RECORD_EXCHANGE);
