@@ -82,7 +82,7 @@ TEST(Completion, NamesCommandsAndValues) {
       {"sorttest help s", {"selsort", "shlsort", "sngsort"}},
       {"sorttest ", {"--help", "--version", "compare", "help", "list", "run"}},
       {"sorttest list -", {"--json"}},
-      {"sorttest compare --sh", {"--sheet"}},
+      {"sorttest compare --sh", {"--sheet="}},
       {"selsort --display=", displays},
       {"heapsrt4 --display ", displays},
       {"sorttest run dstsort --display=", displays},

@@ -1,6 +1,7 @@
 // sorttest: the ten programs under one name, its menu on a terminal, and its commands.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,28 @@ TEST(Sorttest, HelpAndVersion) {
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.out, c.expected);
   }
-  const Outcome compare_help = sorttest("help compare");
-  EXPECT_EQ(compare_help.code, 0);
-  EXPECT_TRUE(compare_help.out.starts_with("Usage: sorttest compare ")) << compare_help.out;
+  for (const char* command : {"compare", "list"}) {
+    SCOPED_TRACE(command);
+    const std::string usage_line = std::string("Usage: sorttest ") + command + " [OPTION]...\n";
+    const Outcome asked_for = sorttest(std::string("help ") + command);
+    EXPECT_EQ(asked_for.code, 0);
+    EXPECT_TRUE(asked_for.out.starts_with(usage_line)) << asked_for.out;
+    EXPECT_EQ(sorttest(std::string(command) + " -h").out, asked_for.out);
+  }
+}
+
+TEST(Sorttest, EveryProgramsHelpNamesItsAlgorithmAndTheList) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    SCOPED_TRACE(std::string(program->name));
+    const Outcome help = run_sorttest_or(std::string(program->name), "-h");
+    EXPECT_EQ(help.code, 0);
+    std::istringstream lines(help.out);
+    std::string second_line;
+    std::getline(lines, second_line);  // the usage
+    std::getline(lines, second_line);
+    EXPECT_EQ(second_line, "Tests " + std::string(program->algorithm) + " (sorttest list shows all ten).");
+    EXPECT_LE(second_line.size(), 79u);
+  }
 }
 
 // Seconds of one phase of a program's own --stats table, "-" when it has no such phase.

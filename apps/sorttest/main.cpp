@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "comparison.h"
+#include "host/command_line.h"
+#include "host/output_file.h"
 #include "host/session.h"
 #include "host/screens/menu.h"
 #include "program/catalogue.h"
@@ -30,13 +32,39 @@ constexpr const char* USAGE =
     "  sorttest compare [OPTION]... run every program headless and compare them\n"
     "                               (as sortcompare)\n"
     "  sorttest help [NAME]         this help, or the help of a program or a command\n"
-    "  -h, --help                   show this help and exit\n"
-    "  -V, --version                show the version and exit\n"
     "\n"
     "Each program is a command of its own too: selsort, heapsrt2, heapsort, heapsrt4,\n"
-    "heapsrt5, sngsort, inssort, shlsort, dstsort and quiksort.\n"
+    "heapsrt5, sngsort, inssort, shlsort, dstsort and quiksort. Every command takes its\n"
+    "options as --name=VALUE or --name VALUE, and -h for --help.\n"
     "\n"
-    "Exit status: as the program or command run; 2 for an unknown command or name.\n";
+    "Options:\n";
+
+constexpr const char* EXIT_STATUS =
+    "\nExit status: as the program or command run; 2 for an unknown command or name.\n";
+
+// What sorttest's own options, and those of `sorttest list`, ask for.
+struct Asked {
+  bool json = false, help = false, version = false;
+};
+
+constexpr pc::Option<Asked> OPTIONS[] = {pc::HELP_OPTION<Asked>, pc::VERSION_OPTION<Asked>};
+
+constexpr pc::Option<Asked> LIST_OPTIONS[] = {
+    {{"json", pc::ValueKind::None, "", "the same as JSON"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.json = true;
+       return {};
+     }},
+    pc::HELP_OPTION<Asked>,
+};
+
+constexpr const char* LIST_USAGE =
+    "Usage: sorttest list [OPTION]...\n"
+    "The ten programs: name, algorithm, the build's and the sort's times on the original PC,\n"
+    "and the bar redraws of the timed phases.\n\n"
+    "Options:\n";
+
+std::string usage_text() { return USAGE + pc::options_text<Asked>(OPTIONS) + EXIT_STATUS; }
 
 constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "help"};
 
@@ -111,15 +139,22 @@ std::string list_json(const std::vector<sortcompare::Result>& results) {
   return json + "\n  ]\n}\n";
 }
 
+// Prints a help or a version; answers the exit code.
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return pc::with_standard_output("sorttest", 0);
+}
+
 int list(std::span<const std::string_view> args) {
-  const bool json = args.size() == 1 && args[0] == "--json";
-  if (!args.empty() && !json) {
-    complain("list: '" + std::string(args[0]) + "': unknown argument (list takes only --json)");
+  Asked asked;
+  if (auto problem = pc::parse_command_line<Asked>(LIST_OPTIONS, args, asked, "list takes options only");
+      !problem.empty()) {
+    complain("list: " + problem);
     return 2;
   }
+  if (asked.help) return answer(LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS));
   const auto results = sortcompare::run_all();
-  std::fputs((json ? list_json(results) : list_table(results)).c_str(), stdout);
-  return 0;
+  return answer(asked.json ? list_json(results) : list_table(results));
 }
 
 int run(std::span<const std::string_view> args) {
@@ -133,26 +168,19 @@ int run(std::span<const std::string_view> args) {
 }
 
 int help(std::span<const std::string_view> args) {
-  if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS)) {
-    if (!args.empty() && args[0] == "compare") {
-      const std::string_view asked[] = {"--help"};
-      return sortcompare::compare_command("sorttest compare", asked);
-    }
-    std::fputs(USAGE, stdout);
-    return 0;
-  }
+  const std::string_view asked[] = {"--help"};
+  if (!args.empty() && args[0] == "list") return list(asked);
+  if (!args.empty() && args[0] == "compare") return sortcompare::compare_command("sorttest compare", asked);
+  if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS))
+    return answer(usage_text());
   const ProgramDescription* program = find_program(args[0]);
   if (program == nullptr) return unknown_program(args[0]);
-  const std::string_view asked[] = {"--help"};
   return pc::run_session(*program, asked);
 }
 
 int menu() {
   const auto results = sortcompare::run_all();
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs(list_table(results).c_str(), stdout);
-    return 0;
-  }
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return answer(list_table(results));
   std::vector<std::vector<std::string>> cells;
   for (const sortcompare::Result& r : results)
     cells.push_back({std::string(r.program->name), std::string(r.program->algorithm),
@@ -183,10 +211,15 @@ int main(int argc, char** argv) {
   if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
   if (command == "help") return help(rest);
-  if (command == "--help" || command == "-h") return help({});
-  if (command == "--version" || command == "-V") {
-    std::fputs(pc::version_text("sorttest").c_str(), stdout);
-    return 0;
+  if (command.starts_with("-")) {
+    Asked asked;
+    const std::vector<std::string_view> options(argv + 1, argv + argc);
+    if (auto problem = pc::parse_command_line<Asked>(OPTIONS, options, asked, "the command comes first");
+        !problem.empty()) {
+      complain(problem);
+      return 2;
+    }
+    return answer(asked.help ? usage_text() : pc::version_text("sorttest"));
   }
   std::vector<std::string_view> known(std::begin(COMMANDS), std::end(COMMANDS));
   const std::string_view near = closest(command, known);

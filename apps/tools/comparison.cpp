@@ -5,9 +5,10 @@
 
 #include "machine/machine.h"
 #include "host/interrupts.h"
-#include "host/options.h"
+#include "host/command_line.h"
 #include "host/output_file.h"
 #include "host/screens/headless.h"
+#include "host/session.h"
 #include "program/pause_capture.h"
 #include "host/png.h"
 #include "program/stats.h"
@@ -18,13 +19,36 @@
 namespace sortcompare {
 namespace {
 
-constexpr const char* USAGE =
-    "Usage: %.*s [--chart FILE.png] [--sheet FILE.png]\n"
-    "Runs every sort test program headless on the same data and prints, per program, the\n"
-    "counts and times of its timed phases (a heap program's build and sort together).\n\n"
-    "  --chart FILE   draw the emulated times and the redraws as a bar chart (PNG)\n"
-    "  --sheet FILE   put the programs' final screens side by side (PNG)\n"
-    "  --help         show this help and exit\n";
+// What the comparison's command line asks for.
+struct Asked {
+  std::string chart_path, sheet_path;
+  bool help = false, version = false;
+};
+
+std::string file_name(std::string& path, std::string_view value) {
+  if (value.empty()) return "needs a file name";
+  path = std::string(value);
+  return {};
+}
+
+constexpr pc::Option<Asked> OPTIONS[] = {
+    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart (PNG)"},
+     [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
+    {{"sheet", pc::ValueKind::Required, "FILE", "put the programs' final screens side by side (PNG)"},
+     [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+    pc::HELP_OPTION<Asked>,
+    pc::VERSION_OPTION<Asked>,
+};
+
+std::string usage_text(std::string_view name) {
+  return "Usage: " + std::string(name) +
+         " [OPTION]...\n"
+         "Runs every sort test program headless on the same data and prints, per program, the\n"
+         "counts and times of its timed phases (a heap program's build and sort together).\n"
+         "A FILE of - is standard output.\n\n"
+         "Options:\n" +
+         pc::options_text<Asked>(OPTIONS);
+}
 
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
 
@@ -87,28 +111,18 @@ std::vector<Result> run_all() {
 int compare_command(std::string_view name, std::span<const std::string_view> args) {
   pc::keep_standard_streams_open();
   const int shown = static_cast<int>(name.size());
-  // Answers `code`, or 1 when standard output did not take all that was written to it.
-  auto with_standard_output = [&](int code) {
-    if (pc::flushed(stdout)) return code;
-    std::fprintf(stderr, "%.*s: standard output: write error\n", shown, name.data());
-    return 1;
-  };
-  std::string chart_path, sheet_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help") {
-      std::printf(USAGE, shown, name.data());
-      return with_standard_output(0);
-    }
-    std::string* target = arg == "--chart" ? &chart_path : arg == "--sheet" ? &sheet_path : nullptr;
-    // A next argument that is an option means the file name was left out.
-    if (target == nullptr || i + 1 >= args.size() || args[i + 1].starts_with("--")) {
-      std::fprintf(stderr, "%.*s: %s: %s (see --help)\n", shown, name.data(), pc::quoted(arg).c_str(),
-                   target == nullptr ? "unknown option" : "needs a file name");
-      return 2;
-    }
-    *target = args[++i];
+  Asked asked;
+  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
+      !problem.empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+    return 2;
   }
+  if (asked.help || asked.version) {
+    std::fputs((asked.help ? usage_text(name) : pc::version_text(name)).c_str(), stdout);
+    return pc::with_standard_output(name, 0);
+  }
+  const std::string& chart_path = asked.chart_path;
+  const std::string& sheet_path = asked.sheet_path;
   // The outputs are opened before anything runs, so that a bad path costs nothing.
   pc::OutputFile chart_file, sheet_file;
   const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
@@ -121,7 +135,7 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   const std::vector<Result> results = run_all();
   std::fputs(table(results).c_str(), stdout);
 
-  int code = with_standard_output(0);
+  int code = pc::with_standard_output(name, 0);
   if (chart_file.is_open()) {
     std::vector<sortcompare::ChartRow> rows;
     for (const Result& r : results)
