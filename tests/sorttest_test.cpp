@@ -163,10 +163,10 @@ TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
 }
 
 TEST(SorttestMenu, KeysFromTheTerminal) {
-  using K = MenuKey;
+  using K = pc::MenuKey;
   struct Case {
     std::string bytes;
-    std::vector<MenuKey> keys;
+    std::vector<pc::MenuKey> keys;
   };
   const Case cases[] = {
       {"\x1b[B\x1b[B\r", {K::Down, K::Down, K::Choose}},
@@ -179,7 +179,7 @@ TEST(SorttestMenu, KeysFromTheTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(decode_menu_keys(c.bytes), c.keys);
+    EXPECT_EQ(pc::decode_menu_keys(c.bytes), c.keys);
   }
 }
 

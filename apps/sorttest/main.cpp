@@ -186,14 +186,14 @@ int menu() {
     cells.push_back({std::string(r.program->name), std::string(r.program->algorithm),
                      pc::fixed_point(r.total.emulated_seconds(), 2) + " s"});
   const std::string lines = pc::aligned_table(cells, 2);
-  std::vector<MenuEntry> entries;
+  std::vector<pc::MenuEntry> entries;
   std::size_t at = 0;
   for (const sortcompare::Result& r : results) {
     const std::size_t end = lines.find('\n', at);
     entries.push_back({lines.substr(at, end - at), std::string(r.program->shows)});
     at = end + 1;
   }
-  const auto chosen = choose_on_terminal(
+  const auto chosen = pc::choose_on_terminal(
       " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
   if (!chosen) return 0;
   return pc::run_session(*results[*chosen].program, {});

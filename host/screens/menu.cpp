@@ -1,60 +1,17 @@
 #include "host/screens/menu.h"
 
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "host/interrupts.h"
+#include "host/screens/raw_terminal.h"
 
-namespace sorttest {
+namespace pc {
 namespace {
 
-constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, no cursor
-constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::size_t DEFAULT_COLUMNS = 80;
-
-// What the interrupt handler needs to give the terminal back: fixed storage, no allocation.
-termios saved_modes{};
-std::atomic<bool> taken_over{false};
-
-void write_out(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(STDOUT_FILENO, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-// Async-signal-safe: write and tcsetattr only.
-void give_back() {
-  if (!taken_over.exchange(false)) return;
-  write_out(GIVE_BACK, sizeof GIVE_BACK - 1);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
-}
-
-void take_over() {
-  ::tcgetattr(STDIN_FILENO, &saved_modes);
-  static const bool registered = (pc::on_interrupt(give_back), true);
-  (void)registered;
-  pc::install_interrupt_handlers();
-  termios raw = saved_modes;
-  // Keys one by one and unechoed; Ctrl+C still interrupts, and nothing stops or dumps the
-  // process with the terminal still raw.
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  taken_over = true;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  write_out(TAKE_OVER, sizeof TAKE_OVER - 1);
-}
 
 std::size_t terminal_columns() {
   winsize size{};
@@ -109,12 +66,13 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
 }
 
 std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries) {
-  take_over();
+  install_interrupt_handlers();  // Ctrl+C and SIGTERM give the terminal back and end the process
+  take_over_terminal();
   std::size_t chosen = 0;
   std::optional<std::size_t> answer;
   for (bool done = false; !done;) {
     const std::string frame = menu_frame(heading, entries, chosen, terminal_columns());
-    write_out(frame.data(), frame.size());
+    write_to_terminal(frame);
     char bytes[64];
     const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (got < 0 && errno == EINTR) continue;
@@ -127,8 +85,8 @@ std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::spa
       if (done) break;
     }
   }
-  give_back();
+  give_back_terminal();
   return answer;
 }
 
-}  // namespace sorttest
+}  // namespace pc

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -7,7 +8,7 @@
 #include <vector>
 
 // The menu of `sorttest` on a terminal: one entry chosen with the arrow keys and Enter.
-namespace sorttest {
+namespace pc {
 
 struct MenuEntry {
   std::string line;    // "selsort   Selection sort   10.88 s"
@@ -31,4 +32,4 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
 // the interrupt handlers.
 std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries);
 
-}  // namespace sorttest
+}  // namespace pc

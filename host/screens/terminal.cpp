@@ -3,10 +3,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "machine/machine.h"
 #include "host/interrupts.h"
 #include "host/output_file.h"
+#include "host/screens/raw_terminal.h"
 
 namespace pc {
 
@@ -57,54 +56,14 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
 
 namespace {
 
-constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";  // alternate screen, no cursor
-constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
-// What the interrupt handler needs to give the terminal back: fixed storage, no allocation.
-termios saved_modes{};
-int terminal_in = -1;
-int terminal_out = -1;
-std::atomic<bool> taken_over{false};
 volatile std::sig_atomic_t resized = 0;
-
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-// Async-signal-safe: write and tcsetattr only.
-void give_back() {
-  if (!taken_over.exchange(false)) return;
-  write_all(terminal_out, GIVE_BACK, sizeof GIVE_BACK - 1);
-  ::tcsetattr(terminal_in, TCSAFLUSH, &saved_modes);
-}
 
 extern "C" void note_resize(int) { resized = 1; }
 
 class TerminalPresenter final : public Presenter {
  public:
   void open() override {
-    ::tcgetattr(STDIN_FILENO, &saved_modes);
-    terminal_in = STDIN_FILENO;
-    terminal_out = STDOUT_FILENO;
-    static const bool registered = (on_interrupt(give_back), true);
-    (void)registered;
-    termios raw = saved_modes;
-    // Keys one by one, unechoed, Enter as a carriage return; Ctrl+C still interrupts.
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z would leave the terminal taken over
-    taken_over = true;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay for the first pause
-    write_all(STDOUT_FILENO, TAKE_OVER, sizeof TAKE_OVER - 1);
-
+    take_over_terminal();
     struct sigaction action {};
     action.sa_handler = note_resize;
     sigemptyset(&action.sa_mask);
@@ -113,9 +72,9 @@ class TerminalPresenter final : public Presenter {
   }
 
   void close() override {
-    if (!taken_over) return;
+    if (!terminal_taken_over()) return;
     ::sigaction(SIGWINCH, &old_resize_, nullptr);
-    give_back();
+    give_back_terminal();
   }
 
   ~TerminalPresenter() override { close(); }
@@ -124,7 +83,7 @@ class TerminalPresenter final : public Presenter {
     shown_ = &machine;
     status_ = status;
     const std::string bytes = picture_.frame(machine.video, status);
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());  // one write for the whole frame
+    write_to_terminal(bytes);  // one write for the whole frame
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override {
