@@ -61,7 +61,8 @@ TEST(Sorttest, AnUnknownNameIsOneLineWithTheClosestName) {
                         {"help selsrot", "did you mean 'selsort'?"},
                         {"lsit", "did you mean 'list'?"},
                         {"comapre", "did you mean 'compare'?"},
-                        {"selsort", "did you mean 'run selsort'?"}};
+                        {"selsort", "did you mean 'run selsort'?"},
+                        {"quicksort", "did you mean 'run quiksort'?"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const Outcome outcome = sorttest(c.arguments);

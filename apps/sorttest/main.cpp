@@ -91,7 +91,10 @@ std::string_view closest(std::string_view word, const Names& names) {
   std::string_view best;
   std::size_t best_distance = SIZE_MAX;
   for (std::string_view name : names)
-    if (const std::size_t d = edit_distance(word, name); d < best_distance) best = name, best_distance = d;
+    if (const std::size_t distance = edit_distance(word, name); distance < best_distance) {
+      best = name;
+      best_distance = distance;
+    }
   return best;
 }
 
@@ -108,7 +111,7 @@ const ProgramDescription* find_program(std::string_view name) {
 }
 
 int unknown_program(std::string_view name) {
-  complain("'" + std::string(name) + "' is not a program; did you mean '" +
+  complain(pc::quoted(name) + " is not a program; did you mean '" +
            std::string(closest(name, program_names())) + "'? (see sorttest list)");
   return 2;
 }
@@ -118,9 +121,10 @@ std::string seconds(double value) { return value > 0 ? pc::fixed_point(value, 2)
 
 std::string list_table(const std::vector<sortcompare::Result>& results) {
   std::vector<std::vector<std::string>> rows{{"program", "algorithm", "build s", "sort s", "redraws"}};
-  for (const sortcompare::Result& r : results)
-    rows.push_back({std::string(r.program->name), std::string(r.program->algorithm), seconds(r.phase_seconds("build")),
-                    seconds(r.phase_seconds("sort")), std::to_string(r.total.count(pc::Tally::Redraws))});
+  for (const sortcompare::Result& result : results)
+    rows.push_back({std::string(result.program->name), std::string(result.program->algorithm),
+                    seconds(result.phase_seconds("build")), seconds(result.phase_seconds("sort")),
+                    std::to_string(result.total.count(pc::Tally::Redraws))});
   return pc::aligned_table(rows, 2);
 }
 
@@ -129,12 +133,13 @@ std::string list_json(const std::vector<sortcompare::Result>& results) {
   auto number = [](double value) { return value > 0 ? pc::fixed_point(value, 6) : std::string("null"); };
   std::string json = "{\n  \"programs\": [";
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const sortcompare::Result& r = results[i];
-    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(r.program->name) +
-            ", \"algorithm\": " + text(r.program->algorithm) + ", \"shows\": " + text(r.program->shows) +
-            ", \"build_seconds\": " + number(r.phase_seconds("build")) +
-            ", \"sort_seconds\": " + number(r.phase_seconds("sort")) +
-            ", \"redraws\": " + std::to_string(r.total.count(pc::Tally::Redraws)) + "}";
+    const sortcompare::Result& result = results[i];
+    const ProgramDescription& program = *result.program;
+    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(program.name) +
+            ", \"algorithm\": " + text(program.algorithm) + ", \"shows\": " + text(program.shows) +
+            ", \"build_seconds\": " + number(result.phase_seconds("build")) +
+            ", \"sort_seconds\": " + number(result.phase_seconds("sort")) +
+            ", \"redraws\": " + std::to_string(result.total.count(pc::Tally::Redraws)) + "}";
   }
   return json + "\n  ]\n}\n";
 }
@@ -182,15 +187,15 @@ int menu() {
   const auto results = sortcompare::run_all();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return answer(list_table(results));
   std::vector<std::vector<std::string>> cells;
-  for (const sortcompare::Result& r : results)
-    cells.push_back({std::string(r.program->name), std::string(r.program->algorithm),
-                     pc::fixed_point(r.total.emulated_seconds(), 2) + " s"});
+  for (const sortcompare::Result& result : results)
+    cells.push_back({std::string(result.program->name), std::string(result.program->algorithm),
+                     pc::fixed_point(result.total.emulated_seconds(), 2) + " s"});
   const std::string lines = pc::aligned_table(cells, 2);
   std::vector<pc::MenuEntry> entries;
   std::size_t at = 0;
-  for (const sortcompare::Result& r : results) {
+  for (const sortcompare::Result& result : results) {
     const std::size_t end = lines.find('\n', at);
-    entries.push_back({lines.substr(at, end - at), std::string(r.program->shows)});
+    entries.push_back({lines.substr(at, end - at), std::string(result.program->shows)});
     at = end + 1;
   }
   const auto chosen = pc::choose_on_terminal(
@@ -221,10 +226,12 @@ int main(int argc, char** argv) {
     }
     return answer(asked.help ? usage_text() : pc::version_text("sorttest"));
   }
-  std::vector<std::string_view> known(std::begin(COMMANDS), std::end(COMMANDS));
+  // The closest command, or `run` and the closest program.
+  std::vector<std::string_view> known = program_names();
+  known.insert(known.end(), std::begin(COMMANDS), std::end(COMMANDS));
   const std::string_view near = closest(command, known);
-  const ProgramDescription* program = find_program(command);
-  complain("'" + std::string(command) + "' is not a command; did you mean '" +
-           (program != nullptr ? "run " + std::string(command) : std::string(near)) + "'? (see sorttest --help)");
+  const bool is_program = find_program(near) != nullptr;
+  complain(pc::quoted(command) + " is not a command; did you mean '" + (is_program ? "run " : "") + std::string(near) +
+           "'? (see sorttest --help)");
   return 2;
 }
