@@ -184,6 +184,44 @@ TEST(SorttestMenu, KeysFromTheTerminal) {
   }
 }
 
+// The menu's frame as the terminal shows it: its rows, escape sequences taken out.
+std::vector<std::string> shown_rows(const std::string& frame) {
+  std::string text;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i] == '\x1b') i = frame.find_first_of("HJKm", i);  // the frame's sequences end so
+    else text += frame[i];
+  }
+  std::vector<std::string> rows;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find("\r\n", at);
+    rows.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) return rows;
+    at = end + 2;
+  }
+}
+
+TEST(SorttestMenu, TheFrameFitsTheTerminal) {
+  std::vector<pc::MenuEntry> entries;
+  for (const ProgramDescription* program : ALL_PROGRAMS)
+    entries.push_back({std::string(program->name) + "  " + std::string(program->algorithm), std::string(program->shows)});
+  struct Case {
+    std::size_t columns, rows;
+    std::size_t lines;  // shown
+    bool every_detail;
+  };
+  for (const Case& c : {Case{80, 24, 24, true}, Case{100, 30, 24, true}, Case{80, 23, 15, false},
+                        Case{40, 12, 12, false}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    const std::string frame = pc::menu_frame("Pick one", entries, 3, c.columns, c.rows);
+    const auto rows = shown_rows(frame);
+    EXPECT_EQ(rows.size(), c.lines);
+    for (const std::string& row : rows) EXPECT_LT(row.size(), c.columns) << row;
+    EXPECT_TRUE(rows[5 + (c.every_detail ? 3 : 0)].starts_with(" > " + std::string(ALL_PROGRAMS[3]->name))) << frame;
+    EXPECT_EQ(frame.find(entries[0].detail) != std::string::npos, c.every_detail && c.columns > 60);
+    EXPECT_NE(frame.find("\x1b[7m > "), std::string::npos);
+  }
+}
+
 const ProgramDescription& THIRD = *ALL_PROGRAMS[2];
 
 TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "host/interrupts.h"
 #include "host/screens/raw_terminal.h"
@@ -11,12 +12,12 @@
 namespace pc {
 namespace {
 
-constexpr std::size_t DEFAULT_COLUMNS = 80;
-
-std::size_t terminal_columns() {
+// The terminal's size, or 80 x 24 when it does not say.
+std::pair<std::size_t, std::size_t> terminal_size() {
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return DEFAULT_COLUMNS;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
+    return {size.ws_col, size.ws_row};
+  return {80, 24};
 }
 
 }  // namespace
@@ -51,17 +52,24 @@ std::vector<MenuKey> decode_menu_keys(std::string_view bytes) {
 }
 
 std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entries, std::size_t chosen,
-                       std::size_t columns) {
-  auto line = [&](std::string_view text) { return std::string(text.substr(0, columns - 1)) + "\x1b[K\r\n"; };
-  std::string frame = "\x1b[H" + line(heading) + line("");
+                       std::size_t columns, std::size_t rows) {
+  // Every entry's detail when the terminal has the rows for them, else the chosen one's alone.
+  const bool all_details = rows >= 2 * entries.size() + 4;
+  std::vector<std::pair<std::string, bool>> lines{{std::string(heading), false}, {"", false}};  // text, marked
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const bool marked = i == chosen;
-    if (marked) frame += "\x1b[7m";
-    frame += line((marked ? " > " : "   ") + entries[i].line);
-    if (marked) frame += "\x1b[0m";
-    frame += line("             " + entries[i].detail);
+    lines.emplace_back((marked ? " > " : "   ") + entries[i].line, marked);
+    if (all_details || marked) lines.emplace_back("             " + entries[i].detail, false);
   }
-  frame += line("") + line(" Up and Down choose, Enter runs, q quits.");
+  lines.insert(lines.end(), {{"", false}, {" Up and Down choose, Enter runs, q quits.", false}});
+  std::string frame = "\x1b[H";
+  for (std::size_t i = 0; i < lines.size() && i < rows; ++i) {
+    // Cut short of the last column, whose wrap would scroll; the last row gets no line end for
+    // the same reason.
+    const auto& [text, marked] = lines[i];
+    frame += marked ? "\x1b[7m" + text.substr(0, columns - 1) + "\x1b[0m" : text.substr(0, columns - 1);
+    frame += i + 1 < rows && i + 1 < lines.size() ? "\x1b[K\r\n" : "\x1b[K";
+  }
   return frame + "\x1b[J";
 }
 
@@ -71,7 +79,8 @@ std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::spa
   std::size_t chosen = 0;
   std::optional<std::size_t> answer;
   for (bool done = false; !done;) {
-    const std::string frame = menu_frame(heading, entries, chosen, terminal_columns());
+    const auto [columns, rows] = terminal_size();
+    const std::string frame = menu_frame(heading, entries, chosen, columns, rows);
     write_to_terminal(frame);
     char bytes[64];
     const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);

@@ -21,10 +21,10 @@ enum class MenuKey : std::uint8_t { Up, Down, Choose, Quit };
 // (CR or LF), q or a lone Escape. Anything else is no key.
 std::vector<MenuKey> decode_menu_keys(std::string_view bytes);
 
-// The whole menu as one terminal frame, the chosen entry marked and in reverse video, each
-// line cut to `columns`.
+// The whole menu as one terminal frame of `columns` x `rows`, the chosen entry marked and in
+// reverse video, every entry's detail under it when there is room, else the chosen entry's.
 std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entries, std::size_t chosen,
-                       std::size_t columns);
+                       std::size_t columns, std::size_t rows);
 
 // Shows the menu on the terminal of standard input and output, in raw mode on the alternate
 // screen; answers the entry chosen, or none when the user quit. The terminal is given back on
