@@ -37,6 +37,8 @@ std::string version_text(std::string_view program_name) {
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   const std::string_view program_name = program.name;
   keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  install_interrupt_handlers();
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -77,7 +79,6 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, error);
     return 2;
   }
-  install_interrupt_handlers();
 
   Machine machine(*screen);
   // The host's time of day only when none was given: reading it loads the time zone.

@@ -1,6 +1,8 @@
 // sorttest: the ten programs under one name, its menu on a terminal, and its commands.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,22 +251,49 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
   EXPECT_TRUE(run.shows(" finis."));
 }
 
-TEST(SorttestMenu, LeftWithCtrlCOrQTheTerminalIsRestored) {
+TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
-    const char* key;
+    Cause cause;
     int code;
   };
-  for (const Case& c : {Case{"C-c", 130}, Case{"q", 0}}) {
-    SCOPED_TRACE(c.key);
+  const Case cases[] = {
+      {{"Ctrl+C", "C-c", nullptr}, 130},
+      {{"q", "q", nullptr}, 0},
+      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"SIGTERM", nullptr, "TERM"}, 143},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
     TerminalRun run("sorttest", "");
     ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
     run.pane().send_keys("Down");
-    run.pane().send_keys(c.key);
+    run.undergo(c.cause);
     EXPECT_EQ(run.exit_code(), c.code);
     run.expect_terminal_restored();
     EXPECT_TRUE(run.lost("Enter runs")) << run.pane().capture();
   }
+}
+
+TEST(SorttestMenu, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", "", true);
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  const std::string raw = run.modes_now();
+  run.pane().send_keys("C-z");
+  ASSERT_EQ(run.stopped(), 128 + SIGTSTP);
+  run.expect_given_back(run.modes_now());
+  run.scribble();
+  run.go_on();
+  // Taken again, drawn again, and the keys raw: one arrow moves the mark at once.
+  ASSERT_TRUE(run.taken_over());
+  EXPECT_TRUE(run.shows(" > " + std::string(ALL_PROGRAMS[0]->name))) << run.pane().capture();
+  EXPECT_EQ(run.modes_now(), raw);
+  run.pane().send_keys("Down");
+  EXPECT_TRUE(run.shows(" > " + std::string(ALL_PROGRAMS[1]->name))) << run.pane().capture();
+  run.pane().send_keys("q");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
 }
 
 }  // namespace

@@ -163,13 +163,22 @@ TEST(TerminalKeys, Decoding) {
   }
 }
 
+const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
+
 // selsort on the terminal of a tmux pane, from a fixed start, writing a trace.
 class SelsortRun : public TerminalRun {
  public:
-  explicit SelsortRun(const std::string& options)
-      : TerminalRun("selsort", "--time 10:00:00.00 --trace " + trace_file() + " " + options) {}
+  explicit SelsortRun(const std::string& options, bool stoppable = false)
+      : TerminalRun("selsort", "--time 10:00:00.00 --trace " + trace_file() + " " + options, stoppable) {}
   ~SelsortRun() { std::remove(trace_file().c_str()); }
   std::string trace_path() const { return trace_file(); }
+  // From the first pause of a run at --speed=1 into its sort, which takes about ten seconds.
+  bool reach_the_sort() {
+    pane().send_keys("Enter");
+    if (!lost(TITLE)) return false;
+    pane().send_keys("Enter");
+    return shows("speed 1x");
+  }
 
  private:
   static std::string trace_file() { return temp_path("terminal_run.trace"); }
@@ -187,8 +196,6 @@ int times_shown(const std::string& screen, const std::string& start) {
   }
   return count;
 }
-
-const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
 TEST(TerminalScreen, WholeRunInTmux) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
@@ -279,22 +286,76 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
-    const char* how;
+    Cause cause;
     int code;
   };
-  for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
-    SCOPED_TRACE(c.how);
-    SelsortRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
+  const Case cases[] = {
+      {{"Ctrl+C", "C-c", nullptr}, 130},
+      {{"SIGTERM", nullptr, "TERM"}, 143},
+      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"SIGPIPE", nullptr, "PIPE"}, 141},
+      {{"SIGUSR1", nullptr, "USR1"}, 138},
+      {{"SIGHUP", nullptr, "HUP"}, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
+    SelsortRun run("--display=terminal --speed=1");
     ASSERT_TRUE(run.shows(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.lost(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.shows("speed 1x"));
-    if (std::string(c.how) == "Ctrl+C") run.pane().send_keys("C-c");
-    else shell("kill -TERM " + run.program_pid());
+    ASSERT_TRUE(run.reach_the_sort());
+    run.undergo(c.cause);
     EXPECT_EQ(run.exit_code(), c.code);
     run.expect_terminal_restored();
     EXPECT_FALSE(std::ifstream(run.trace_path()).good()) << "an output file was left";
+  }
+}
+
+TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  struct Case {
+    Cause cause;
+    int stop_signal;
+    bool mid_sort;  // else at the first pause
+  };
+  const Case cases[] = {
+      {{"Ctrl+Z at a pause", "C-z", nullptr}, SIGTSTP, false},
+      {{"Ctrl+Z mid-sort", "C-z", nullptr}, SIGTSTP, true},
+      {{"SIGTSTP mid-sort", nullptr, "TSTP"}, SIGTSTP, true},
+      {{"SIGTTIN at a pause", nullptr, "TTIN"}, SIGTTIN, false},
+      {{"SIGTTOU at a pause", nullptr, "TTOU"}, SIGTTOU, false},
+      // No program sees a SIGSTOP: the terminal stays as it is until the program goes on.
+      {{"SIGSTOP mid-sort", nullptr, "STOP"}, SIGSTOP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
+    SelsortRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
+    ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+    const std::string raw = run.modes_now();
+    const char* shown = c.mid_sort ? " selsort   speed 1x" : TITLE;
+    ASSERT_TRUE(!c.mid_sort || run.reach_the_sort());
+    run.undergo(c.cause);
+    ASSERT_EQ(run.stopped(), 128 + c.stop_signal);
+    if (c.stop_signal != SIGSTOP) {
+      run.expect_given_back(run.modes_now());
+    }
+    run.scribble();
+    run.go_on();
+    // Taken again and drawn whole over what was written meanwhile, keys raw again.
+    ASSERT_TRUE(run.taken_over());
+    EXPECT_TRUE(run.shows(shown)) << run.pane().capture();
+    EXPECT_EQ(run.modes_now(), raw);
+    // The run goes on to its end, hearing the keys.
+    if (c.mid_sort) {
+      run.pane().send_keys("F12");
+    } else {
+      run.pane().send_keys("Enter");
+      ASSERT_TRUE(run.lost(TITLE));
+      run.pane().send_keys("Enter");
+    }
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+    run.expect_terminal_restored();
+    EXPECT_FALSE(read_file(run.trace_path()).empty());
   }
 }
 

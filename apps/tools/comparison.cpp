@@ -110,6 +110,8 @@ std::vector<Result> run_all() {
 
 int compare_command(std::string_view name, std::span<const std::string_view> args) {
   pc::keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  pc::install_interrupt_handlers();
   const int shown = static_cast<int>(name.size());
   Asked asked;
   if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
@@ -130,7 +132,6 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
     return 2;
   }
-  pc::install_interrupt_handlers();
 
   const std::vector<Result> results = run_all();
   std::fputs(table(results).c_str(), stdout);

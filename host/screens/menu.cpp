@@ -1,5 +1,6 @@
 #include "host/screens/menu.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -74,14 +75,20 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
 }
 
 std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries) {
-  install_interrupt_handlers();  // Ctrl+C and SIGTERM give the terminal back and end the process
+  install_interrupt_handlers();  // every way out and every stop gives the terminal back
   take_over_terminal();
   std::size_t chosen = 0;
   std::optional<std::size_t> answer;
   for (bool done = false; !done;) {
-    const auto [columns, rows] = terminal_size();
-    const std::string frame = menu_frame(heading, entries, chosen, columns, rows);
-    write_to_terminal(frame);
+    if (terminal_continued()) take_terminal_again();  // after a stop, and drawn again
+    {
+      const auto [columns, rows] = terminal_size();
+      const StopsHeld held;  // a stop does not cut the frame
+      write_to_terminal(menu_frame(heading, entries, chosen, columns, rows));
+    }
+    // poll, unlike read, is never restarted after a signal, so that the menu wakes after a stop.
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, -1) < 0) continue;
     char bytes[64];
     const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (got < 0 && errno == EINTR) continue;

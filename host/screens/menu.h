@@ -28,8 +28,9 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
 
 // Shows the menu on the terminal of standard input and output, in raw mode on the alternate
 // screen; answers the entry chosen, or none when the user quit. The terminal is given back on
-// every way out: a choice, q, the end of input, and Ctrl+C (exit 130) or SIGTERM (143) through
-// the interrupt handlers.
+// every way out: a choice, q, the end of input, and Ctrl+C (exit 130), SIGTERM (143) and the
+// other signals through the interrupt handlers; a stop (Ctrl+Z) gives it back until the menu
+// goes on.
 std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries);
 
 }  // namespace pc

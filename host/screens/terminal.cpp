@@ -63,36 +63,42 @@ extern "C" void note_resize(int) { resized = 1; }
 class TerminalPresenter final : public Presenter {
  public:
   void open() override {
-    take_over_terminal();
     struct sigaction action {};
     action.sa_handler = note_resize;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGWINCH, &action, &old_resize_);
+    open_ = true;
+    take_over_terminal();
     measure();
   }
 
   void close() override {
-    if (!terminal_taken_over()) return;
+    if (!open_) return;
+    open_ = false;
     ::sigaction(SIGWINCH, &old_resize_, nullptr);
+    const StopsHeld held;
     give_back_terminal();
   }
 
   ~TerminalPresenter() override { close(); }
 
   void show(const Machine& machine, const Status& status) override {
+    catch_up();
     shown_ = &machine;
     status_ = status;
     const std::string bytes = picture_.frame(machine.video, status);
-    write_to_terminal(bytes);  // one write for the whole frame
+    // One write for the whole frame, which a stop does not cut: the rest would land on the
+    // terminal given back.
+    const StopsHeld held;
+    write_to_terminal(bytes);
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override {
     const std::size_t before = inputs.size();
     for (;;) {
-      if (resized) {
-        resized = 0;
-        measure();
-        if (shown_ != nullptr) show(*shown_, status_);  // a resize is redrawn at once
+      if (resized || terminal_continued()) {
+        catch_up();
+        if (shown_ != nullptr) show(*shown_, status_);  // redrawn at once
       }
       const WallTime left = deadline - now();
       const auto wait = left.count() > 0 ? left : WallTime(0);
@@ -118,6 +124,18 @@ class TerminalPresenter final : public Presenter {
   WallTime now() const override { return host_now(); }
 
  private:
+  // After a stop the terminal is taken again and everything redrawn, as after a resize.
+  void catch_up() {
+    if (terminal_continued()) {
+      take_terminal_again();
+      resized = 1;
+    }
+    if (resized) {
+      resized = 0;
+      measure();
+    }
+  }
+
   void measure() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
@@ -129,6 +147,7 @@ class TerminalPresenter final : public Presenter {
   const Machine* shown_ = nullptr;
   Status status_;
   struct sigaction old_resize_ {};
+  bool open_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Tools for the tests that watch a program run as a person would: in tmux, or in a window on
 // a virtual X display.
@@ -56,18 +57,39 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// What ends or stops a run: keys typed in its terminal, or a signal sent from outside.
+struct Cause {
+  const char* how;
+  const char* keys;    // tmux key names, or
+  const char* signal;  // the signal's name, for kill
+};
+
 // A built program run in a tmux pane of 100 x 30, from a shell that notes the terminal's modes
-// before and after, and the exit code.
+// before and after, and the exit code. The program gets every signal's default action, as from
+// a login shell, whatever the test's own environment ignores.
 class TerminalRun {
  public:
-  TerminalRun(const std::string& program, const std::string& arguments);
+  // `stoppable`: when the program stops, its shell notes how (stopped()) and waits for go_on()
+  // to bring it back to the foreground.
+  TerminalRun(const std::string& program, const std::string& arguments, bool stoppable = false);
   ~TerminalRun();
+  void undergo(const Cause& cause);
   bool shows(const std::string& text);  // eventually
   bool lost(const std::string& text);   // eventually no longer
   // Waits for the program's end; answers its exit code, or -1.
   int exit_code();
-  // The modes as before, the cursor shown, the normal screen.
+  // Waits until the job has stopped and its shell has the terminal; answers what the shell
+  // saw (128 + the signal that stopped it), or -1.
+  int stopped();
+  void go_on();
+  // The terminal's modes, the cursor and the screen as they were before the program ran.
+  void expect_given_back(const std::string& modes);
   void expect_terminal_restored();
+  // The pane's terminal modes now, as `stty -g` gives them.
+  std::string modes_now();
+  // Something else writes on the terminal while the program is stopped: it clears the screen.
+  void scribble();
+  bool taken_over();  // eventually: the alternate screen, no cursor
   std::string program_pid() const;
   TmuxPane& pane() { return pane_; }
 
@@ -80,18 +102,56 @@ class TerminalRun {
 
 namespace sorttest::testing {
 
+// How a program is started: its arguments, where its standard streams go, what it inherits.
+struct Launch {
+  std::string path{};  // program_path("selsort"), "/bin/sh"
+  std::vector<std::string> arguments{};
+  int input = 0, output = 1, error = 2;  // the test's descriptors that become its standard streams
+  std::vector<int> ignored{};  // the signals it inherits as ignored; every other one has its default action
+  long long file_size_limit = -1;  // bytes, as `ulimit -f` sets it; -1 for none
+  // On a terminal of its own, as a background job of the shell that has the terminal: it stops
+  // (SIGTTOU) when it takes the terminal over, until it is continued.
+  bool background_on_terminal = false;
+};
+
+// A program started by the test, without a shell between; killed if the test ends first. It
+// makes no core dump.
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  int pid() const { return pid_; }
+  void signal(int number) const;
+  // Waits until it is stopped; answers false on time-out or when it ended.
+  bool stops(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
+  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  bool killed() const { return killed_; }  // whether it died of a signal rather than exiting
+  // The terminal's other side, for a background_on_terminal child; -1 otherwise.
+  int terminal() const { return terminal_; }
+
+ private:
+  int pid_ = -1;
+  int waiter_ = -1;   // the session leader that waits for it, when it runs on a terminal
+  int status_pipe_ = -1;  // where the session leader reports its wait status
+  int terminal_ = -1;
+  int terminal_side_ = -1;  // kept open, so that the terminal outlives the program
+  int code_ = -1;
+  bool killed_ = false;
+};
+
 // A program started in the background by the shell, with its exit code to wait for; killed if
 // the test ends first.
 class Background {
  public:
   explicit Background(const std::string& command);
-  ~Background();
   // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
-  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30)) { return child_.exit_code(limit); }
 
  private:
-  int pid_ = -1;
-  int code_ = -1;
+  Child child_;
 };
 
 }  // namespace sorttest::testing
