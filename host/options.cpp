@@ -58,8 +58,8 @@ std::string choose(Value& field, std::string_view value, const std::pair<std::st
 
 constexpr std::pair<std::string_view, DisplayKind> DISPLAYS[] = {
     {"none", DisplayKind::None}, {"terminal", DisplayKind::Terminal}, {"window", DisplayKind::Window}};
-constexpr std::pair<std::string_view, ClockSource> CLOCKS[] = {{"emulated", ClockSource::Emulated},
-                                                               {"host", ClockSource::Host}};
+constexpr std::pair<std::string_view, ClockSource> CLOCKS[] = {
+    {"emulated", ClockSource::Emulated}, {"ticks", ClockSource::Ticks}, {"host", ClockSource::Host}};
 constexpr std::pair<std::string_view, Phosphor> PHOSPHORS[] = {
     {"white", Phosphor::White}, {"green", Phosphor::Green}, {"amber", Phosphor::Amber}};
 
@@ -92,8 +92,9 @@ constexpr Row OPTIONS[] = {
        if (!s.start_micros) return quoted(value) + " is not a time of day (HH:MM:SS.hh)";
        return {};
      }},
-    {{"clock", ValueKind::Required, "emulated|host",
-      "time of day from the emulated PC's work (default) or the host's clock"},
+    {{"clock", ValueKind::Required, "emulated|ticks|host",
+      "time of day from the emulated PC's work, exact to the hundredth (default); the same "
+      "read from the PC's 18.2 Hz timer ticks, as its system did; or the host's clock"},
      [](Settings& s, std::string_view value, bool) { return choose(s.clock, value, CLOCKS, "a clock"); }},
     {{"speed", ValueKind::Required, "N|max",
       "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "

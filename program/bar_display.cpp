@@ -53,6 +53,7 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   const Record& record = w.records[slot];
   const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
+  w.pc.drawing_begins();
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
 
   VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
@@ -61,8 +62,7 @@ void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
 
   if (!w.bar_watchers.empty()) [[unlikely]]
     for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);
-  if (!w.pc.probes.empty()) [[unlikely]]
-    w.pc.update_complete(pc::Update::Drawing);
+  w.pc.update_complete(pc::Update::Drawing);
 }
 
 void DRAW_ALL_BARS(WorkArea& w) {
