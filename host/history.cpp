@@ -29,13 +29,26 @@ void History::update_complete(const Machine& machine, Update what) {
   points_.push_back(point);
 }
 
-void History::key_wait(const Machine& machine) {
-  pauses_.push_back({points_.empty() ? 0 : points_.size() - 1, machine.clock.cycles(), 0, 0});
-}
+void History::key_wait(const Machine& machine) { pauses_.push_back({last_point(), machine.clock.cycles(), 0, 0}); }
 
 void History::key_taken(const Machine& machine) {
   pauses_.back().ended = machine.clock.cycles();
   pauses_.back().key = machine.keyboard.next();
+}
+
+std::vector<History::Phase> History::phases() const {
+  std::vector<Phase> phases;
+  if (points_.empty()) return phases;
+  const std::size_t latest = last_point();
+  const auto pause_point = [&](std::size_t p) { return p < pauses_.size() ? pauses_[p].point : latest; };
+  phases.push_back({"generation", 0, pause_point(0)});
+  if (pauses_.empty()) return phases;
+  phases.push_back({"drawing", pauses_[0].point, pause_point(1)});
+  for (std::size_t r = 0; r < readings_.size(); r += 2) {
+    const char* name = r / 2 < timed_.size() ? timed_[r / 2] : "timed";
+    phases.push_back({name, readings_[r], r + 1 < readings_.size() ? readings_[r + 1] : latest});
+  }
+  return phases;
 }
 
 std::uint64_t History::redraws_at(std::size_t point) const {

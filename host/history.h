@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/moment.h"
@@ -31,7 +32,19 @@ class History final : public Probe, public sorttest::BarWatcher {
     std::uint8_t key;
   };
 
+  // A stretch of the run between two of its points, both included: the generation of the
+  // records (to the first pause), the drawing of all the bars (from redraw 0 to the second
+  // pause), and each timed phase (between the program's readings of the clock).
+  struct Phase {
+    const char* name;
+    std::size_t first, last;
+  };
+
+  // `timed`: the names of the program's timed phases, in order.
+  explicit History(std::vector<const char*> timed = {"sort"}) : timed_(std::move(timed)) {}
+
   void bar_plotted(std::uint16_t slot, const sorttest::Record&) override { column_ = slot; }
+  void clock_read(const Machine&) override { readings_.push_back(last_point()); }
   void update_complete(const Machine& machine, Update what) override;
   void key_wait(const Machine& machine) override;
   void key_taken(const Machine& machine) override;
@@ -41,6 +54,8 @@ class History final : public Probe, public sorttest::BarWatcher {
   const Tallies& tallies_at(std::size_t point) const { return points_[point].tallies; }
   std::uint64_t redraws_at(std::size_t point) const;
   std::span<const Pause> pauses() const { return pauses_; }
+  // The phases begun so far; the last may not have ended (its last point is then the latest).
+  std::vector<Phase> phases() const;
   // The point that shows `moment` by the rule of --screenshot-at, or none when the run has not
   // got that far.
   std::optional<std::size_t> point_of(const Moment& moment) const;
@@ -73,7 +88,11 @@ class History final : public Probe, public sorttest::BarWatcher {
 
   std::deque<Point> points_;  // never moved as it grows
   std::deque<Keyframe> keyframes_;
+  std::size_t last_point() const { return points_.empty() ? 0 : points_.size() - 1; }
+
+  std::vector<const char*> timed_;
   std::vector<Pause> pauses_;
+  std::vector<std::size_t> readings_;  // the point the picture stood at, at each clock reading
   std::uint16_t column_ = NO_COLUMN;  // the bar plotted in the drawing under way
 };
 

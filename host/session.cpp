@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/history.h"
 #include "host/options.h"
 #include "program/pause_capture.h"
 #include "host/interrupts.h"
@@ -123,6 +124,14 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
+  // A screen that is watched keeps the run's history, to show its moments again while paused.
+  std::optional<History> history;
+  if (screen->next_frame().cycle != Clock::NEVER) {
+    machine.attach(history.emplace(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
+                                                            : std::vector<const char*>{"sort"}));
+    bar_watchers.push_back(&*history);
+    screen->keep(*history);
+  }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
