@@ -95,7 +95,7 @@ void History::rebuild(std::size_t point, Machine& view) const {
     const auto keep = static_cast<std::uint8_t>(~mask);
     std::uint8_t* even = view.video.data() + VideoMemory::offset_of(redraw.column, 0);
     for (unsigned half = 0; half < VideoMemory::HEIGHT / 2; ++half, even += VideoMemory::BYTES_PER_ROW) {
-      const unsigned bits = redraw.lit[half / 4] >> (half % 4 * 2);
+      const unsigned bits = unsigned{redraw.lit[half / 4]} >> (half % 4 * 2);
       even[0] = static_cast<std::uint8_t>((even[0] & keep) | ((bits & 1u) != 0 ? mask : 0u));
       std::uint8_t& odd = even[VideoMemory::ODD_BANK];
       odd = static_cast<std::uint8_t>((odd & keep) | ((bits & 2u) != 0 ? mask : 0u));

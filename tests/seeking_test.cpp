@@ -17,12 +17,15 @@ std::string status_of(const std::string& capture) {
   return text.substr(text.rfind('\n') + 1);
 }
 
-// The redraw number the status line shows for the moment.
-long redraw_shown(const std::string& capture) {
+// The number after `word` on the status line, or -1.
+long number_after(const std::string& capture, const std::string& word) {
   const std::string status = status_of(capture);
-  const auto at = status.find("redraw ");
-  return at == std::string::npos ? -1 : std::stol(status.substr(at + 7));
+  const auto at = status.find(word);
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + word.size()));
 }
+
+// The redraw number the status line shows for the moment.
+long redraw_shown(const std::string& capture) { return number_after(capture, "redraw "); }
 
 TEST(Seeking, StepsBackAndForwardPhaseStartAndPlayingOnInTmux) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
@@ -33,8 +36,7 @@ TEST(Seeking, StepsBackAndForwardPhaseStartAndPlayingOnInTmux) {
   ASSERT_TRUE(run.lost("Testing Selection sort.")) << run.pane().capture();
   run.pane().send_keys("Enter");
   // Some way into the sort, paused.
-  ASSERT_TRUE(eventually([&] { return run.pane().capture().find("redraws 70") != std::string::npos; }))
-      << run.pane().capture();
+  ASSERT_TRUE(eventually([&] { return number_after(run.pane().capture(), "redraws ") > 700; })) << run.pane().capture();
   run.pane().send_keys("F5");
   ASSERT_TRUE(run.shows("[sort]")) << run.pane().capture();
   const std::string before = run.pane().capture();
