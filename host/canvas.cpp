@@ -29,12 +29,18 @@ void Canvas::text(int left, int top, std::string_view text, std::uint8_t grey) {
   }
 }
 
-void Canvas::screen(int left, int top, const VideoMemory::Bytes& picture) {
-  for (int y = 0; y < SCREEN_CELL_HEIGHT; ++y) {
-    const int source_row = y * VideoMemory::HEIGHT / SCREEN_CELL_HEIGHT;
-    for (int x = 0; x < SCREEN_CELL_WIDTH; ++x) {
-      const int lit = (lit_in(picture, 2 * x, source_row) ? 1 : 0) + (lit_in(picture, 2 * x + 1, source_row) ? 1 : 0);
-      fill(left + x, top + y, 1, 1, static_cast<std::uint8_t>(lit * 255 / 2));
+void Canvas::screen(int left, int top, const VideoMemory::Bytes& picture, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const int first_row = y * VideoMemory::HEIGHT / height;
+    const int end_row = std::max(first_row + 1, (y + 1) * VideoMemory::HEIGHT / height);
+    for (int x = 0; x < width; ++x) {
+      const int first_column = x * VideoMemory::WIDTH / width;
+      const int end_column = std::max(first_column + 1, (x + 1) * VideoMemory::WIDTH / width);
+      int lit = 0;
+      for (int row = first_row; row < end_row; ++row)
+        for (int column = first_column; column < end_column; ++column) lit += lit_in(picture, column, row) ? 1 : 0;
+      const int covered = (end_row - first_row) * (end_column - first_column);
+      fill(left + x, top + y, 1, 1, static_cast<std::uint8_t>(lit * 255 / covered));
     }
   }
 }

@@ -22,9 +22,10 @@ class Canvas {
   // Writes text in the console's 8 x 8 typeface with its top left at (left, top), each byte a
   // code of the PC's character set.
   void text(int left, int top, std::string_view text, std::uint8_t grey = 0);
-  // Draws the adapter's 640 x 200 picture into a 320 x 240 cell, the shape the 4:3 monitor
-  // gave it: two pixels across to one grey pixel, the rows stretched by six to five.
-  void screen(int left, int top, const VideoMemory::Bytes& picture);
+  // Draws the adapter's 640 x 200 picture into a cell, by default 320 x 240, the shape the 4:3
+  // monitor gave it: each grey pixel the share of lit pixels in the part of the picture it
+  // covers (two across to one at the default, the rows stretched by six to five).
+  void screen(int left, int top, const VideoMemory::Bytes& picture, int width = 320, int height = 240);
   // Draws the adapter's picture pixel for pixel, 640 x 200, lit pixels white on black.
   void picture(int left, int top, const VideoMemory::Bytes& picture);
 
@@ -33,8 +34,5 @@ class Canvas {
   int width_, height_;
   std::vector<std::uint8_t> pixels_;
 };
-
-inline constexpr int SCREEN_CELL_WIDTH = 320;
-inline constexpr int SCREEN_CELL_HEIGHT = 240;
 
 }  // namespace pc

@@ -12,8 +12,6 @@
 namespace sortcompare {
 
 using Canvas = pc::Canvas;
-inline constexpr int SCREEN_CELL_WIDTH = pc::SCREEN_CELL_WIDTH;
-inline constexpr int SCREEN_CELL_HEIGHT = pc::SCREEN_CELL_HEIGHT;
 
 // One program's bars in the chart.
 struct ChartRow {
@@ -22,14 +20,25 @@ struct ChartRow {
   std::uint64_t redraws;
 };
 
-// Horizontal bars of the emulated times and of the redraws, one panel each, a row a program.
+// Horizontal bars of the emulated times and of the redraws, one panel each, a row a program,
+// fastest first; each axis logarithmic in decades, so that the short runs stay readable beside
+// the insertion sort's long one, and each bar labelled with its value.
 Canvas bar_chart(std::span<const ChartRow> rows);
 
-// The programs' final screens side by side, five to a row, each under its name.
-struct Screenshot {
-  std::string program;
+// The screen at one moment of a timed phase: when `percent` of the phase's redraws are done.
+struct Moment {
+  std::string_view phase;  // "build" or "sort"
+  int percent;
   pc::VideoMemory::Bytes picture;
 };
-Canvas contact_sheet(std::span<const Screenshot> screens);
+inline constexpr int MOMENT_PERCENTS[] = {10, 30, 50, 70, 90};
+
+// One row a program, under its name: its moments left to right, a heap program's build's five
+// and then its sort's, so that each algorithm's way of working shows.
+struct MomentRow {
+  std::string program;
+  std::vector<Moment> moments;
+};
+Canvas moment_sheet(std::span<const MomentRow> rows);
 
 }  // namespace sortcompare
