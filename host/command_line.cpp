@@ -142,8 +142,7 @@ std::string options_text(std::span<const OptionSpec* const> specs) {
     if (spec->value == ValueKind::Required) left.append("=").append(spec->value_name);
     if (spec->value == ValueKind::Optional) left.append("[=").append(spec->value_name).append("]");
     text += left;
-    // Two spaces at least between an option and its help, so that the two read apart.
-    text += left.size() + 2 <= HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
+    text += left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
                                       : std::string("\n") + std::string(HELP_COLUMN, ' ');
     std::string help(spec->help);
     if (!spec->also.empty()) help.append(" (--").append(spec->also).append(" too)");
