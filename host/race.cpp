@@ -63,6 +63,12 @@ bool Race::advance_to(std::uint64_t cycle) {
   bool running = false;
   for (const auto& lane : lanes_) {
     if (lane->ended) continue;
+    // A machine already at or past the moment (one long piece of work can carry it beyond
+    // several) waits there for the others.
+    if (lane->run.machine().clock.cycles() >= cycle) {
+      running = true;
+      continue;
+    }
     for (;;) {
       const ProgramRun::Stop stop = lane->run.advance(Until{.cycle = cycle});
       if (stop == ProgramRun::Stop::KeyWait) {
@@ -77,10 +83,12 @@ bool Race::advance_to(std::uint64_t cycle) {
   return running;
 }
 
-void Race::run_to_end(std::uint64_t step) {
-  std::uint64_t cycle = 0;
-  do cycle += step;
-  while (advance_to(cycle));
+void Race::run_to_end() {
+  for (const auto& lane : lanes_) {
+    if (lane->ended) continue;
+    lane->run.show_on(lane->screen);
+    lane->ended = true;
+  }
 }
 
 std::vector<Standing> Race::standings() const {

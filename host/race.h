@@ -27,7 +27,8 @@ struct Standing {
 
 // Several programs, each on a PC of its own, started at the same time of day on the same data
 // and advanced in lockstep on emulated time: after each advance every machine stands at the
-// same emulated moment, within one drawing. The pauses are answered with Enter at once, so the
+// same emulated moment, within one drawing (or one longer piece of the program's work, such
+// as filling the records, which no frame can cut). The pauses are answered with Enter at once, so the
 // race compares the work and not the waiting.
 class Race {
  public:
@@ -35,11 +36,13 @@ class Race {
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
-  // Advances every program still running to the first complete point at or after `cycle`;
-  // answers whether any still runs.
+  // Advances every program still running and not yet there to the first complete point at or
+  // after `cycle`; answers whether any still runs.
   bool advance_to(std::uint64_t cycle);
-  // Advances `step` cycles at a time until every program has ended.
-  void run_to_end(std::uint64_t step);
+  // Runs every program still running to its end. No one sees the moments between, so each runs
+  // straight through on the caller's thread, with no turns to hand over: the same work, and
+  // the same pictures at the end, as in lockstep.
+  void run_to_end();
 
   std::size_t size() const { return lanes_.size(); }
   const Machine& machine(std::size_t lane) const { return lanes_[lane]->run.machine(); }

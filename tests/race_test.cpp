@@ -2,11 +2,13 @@
 // alone with the same start time: its printed times, its last screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/race.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
 
@@ -108,6 +110,53 @@ TEST(Race, TheProgramsNamedRaceInTheOrderGiven) {
   EXPECT_EQ(rows[0].at("program"), "quiksort");  // the faster first
   const std::string json = read_file(path);
   EXPECT_LT(json.find("quiksort"), json.find("selsort"));
+}
+
+// Advanced in lockstep a twenty-fifth of a second at a time, every machine still running stands
+// at the moment asked for, within that frame but for a piece of work no frame can cut, and the
+// race ends as it does run straight through.
+TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
+  constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;
+  constexpr std::uint64_t FRAME = pc::Clock::HZ / 25;
+  const ProgramDescription* const programs[] = {&DSTSORT, &HEAPSRT5, &SELSORT};
+  pc::Race lockstep(programs, START_MICROS, pc::ClockSource::Emulated);
+  std::uint64_t moment = 0;
+  std::size_t frames = 0, long_pieces = 0;
+  for (bool running = true; running; ++frames) {
+    moment += FRAME;
+    std::vector<std::uint64_t> before;
+    for (std::size_t lane = 0; lane < std::size(programs); ++lane)
+      before.push_back(lockstep.machine(lane).clock.cycles());
+    running = lockstep.advance_to(moment);
+    for (std::size_t lane = 0; lane < std::size(programs); ++lane) {
+      if (lockstep.ended(lane)) continue;
+      SCOPED_TRACE(programs[lane]->name);
+      const std::uint64_t cycles = lockstep.machine(lane).clock.cycles();
+      // One ahead already waits; one behind comes to the moment, past it by less than a frame
+      // unless a single piece of its work is longer.
+      if (before[lane] >= moment) {
+        ASSERT_EQ(cycles, before[lane]);
+      } else {
+        ASSERT_GE(cycles, moment);
+        if (cycles >= moment + FRAME) ++long_pieces;
+      }
+    }
+  }
+  EXPECT_LE(long_pieces, 3u);  // each program's filling of the records
+  EXPECT_GT(frames, 25u * 20);  // heapsrt5's twenty seconds and more, frame by frame
+  pc::Race straight(programs, START_MICROS, pc::ClockSource::Emulated);
+  straight.run_to_end();
+  const auto a = lockstep.standings(), b = straight.standings();
+  ASSERT_EQ(a.size(), std::size(programs));
+  ASSERT_EQ(b.size(), std::size(programs));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].program->name);
+    EXPECT_EQ(a[i].printed, b[i].printed);
+    EXPECT_EQ(a[i].rank, b[i].rank);
+    EXPECT_EQ(a[i].total.counts, b[i].total.counts);
+  }
+  const pc::Canvas pa = lockstep.picture(true), pb = straight.picture(true);
+  EXPECT_TRUE(std::equal(pa.pixels().begin(), pa.pixels().end(), pb.pixels().begin(), pb.pixels().end()));
 }
 
 }  // namespace

@@ -34,9 +34,6 @@ constexpr const char* USAGE =
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
     "runs); 130 when interrupted.\n";
 
-// The race's emulated step between two lockstep points: a frame of the recording's pace.
-constexpr std::uint64_t STEP = pc::Clock::HZ / 25;
-
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
 
 const ProgramDescription* named(std::string_view name) {
@@ -98,7 +95,7 @@ int race_command(std::span<const std::string_view> args) {
   }
 
   pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock);
-  race.run_to_end(STEP);
+  race.run_to_end();
   const std::vector<pc::Standing> standings = race.standings();
   std::fputs(pc::standings_table(standings).c_str(), stdout);
   int code = pc::with_standard_output("sorttest race", 0);
