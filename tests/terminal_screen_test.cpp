@@ -177,7 +177,13 @@ TEST(TerminalKeys, Decoding) {
        {{K::Pause}, {K::Step}, {K::Slower}, {K::Faster}, {K::FullScreen}, {K::FullSpeed}},
        ""},
       {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
-      {"\x1b[A\x1bOP\x1b[3~x", {{K::Character, 'x'}}, ""},  // an arrow, F1 and Delete give nothing
+      // The keys without a character that are no hot keys give their scan codes: up, F2 (as
+      // xterm and as rxvt send it), Delete, End with Shift held, Page Down.
+      {"\x1b[A\x1bOQ\x1b[12~\x1b[3~\x1b[1;2F\x1b[6~x",
+       {{K::Extended, 0x48}, {K::Extended, 0x3c}, {K::Extended, 0x3c}, {K::Extended, 0x53}, {K::Extended, 0x4f},
+        {K::Extended, 0x51}, {K::Character, 'x'}},
+       ""},
+      {"\x1b[Z\x1b[99~", {}, ""},                          // keys the PC has not
       {"\xc3\xa9", {}, ""},                                 // no PC key types this
       {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
   };
@@ -338,6 +344,62 @@ TEST(TerminalScreen, WholeRunInTmux) {
   EXPECT_EQ(run.exit_code(), 0);
   run.expect_terminal_restored();
   EXPECT_FALSE(read_file(run.trace_path()).empty());
+}
+
+// The emulated time of day the status line shows, in hundredths; -1 when it shows none.
+long status_time(const std::string& screen) {
+  static const std::regex TIME(R"(speed \S+ +(\d+):(\d\d):(\d\d)\.(\d\d))");
+  std::smatch m;
+  if (!std::regex_search(screen, m, TIME)) return -1;
+  return ((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 100 + std::stol(m[4]);
+}
+
+// Whether the text holds a Braille character (U+2800 to U+28FF: E2 A0 to A3 in UTF-8).
+bool has_braille(const std::string& text) {
+  for (std::size_t at = text.find('\xe2'); at != std::string::npos && at + 1 < text.size(); at = text.find('\xe2', at + 1))
+    if ((static_cast<unsigned char>(text[at + 1]) & 0xfc) == 0xa0) return true;
+  return false;
+}
+
+TEST(TerminalScreen, TooSmallTheRunIsHeldAndResizesLeaveNoPictureInTheScrollback) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("--display=terminal --speed=1");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  ASSERT_TRUE(run.reach_the_sort()) << run.pane().capture();
+  for (auto [columns, rows] : {std::pair{80, 24}, {120, 40}}) {
+    run.pane().resize(columns, rows);
+    ASSERT_TRUE(eventually([&] { return status_time(run.pane().capture()) >= 0; })) << run.pane().capture();
+  }
+  // Held three seconds too small, the run's clock moves by less than the time held: only by
+  // what ran while the screen was read before and after.
+  const long before = status_time(run.pane().capture());
+  run.pane().resize(60, 20);
+  ASSERT_TRUE(run.shows("Terminal too small")) << run.pane().capture();
+  shell("sleep 3");
+  run.pane().resize(100, 30);
+  long after = -1;
+  ASSERT_TRUE(eventually([&] { return (after = status_time(run.pane().capture())) >= 0; })) << run.pane().capture();
+  EXPECT_LT(after - before, 300) << before << " " << after;
+  run.pane().send_keys("F12");
+  ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  const std::string all = run.pane().capture("-S -");
+  EXPECT_FALSE(has_braille(all)) << all;
+}
+
+TEST(TerminalScreen, AnArrowAtAPauseAnswersItAndTheNextAsThePCsTwoCodes) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("--display=terminal --speed=max");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  // 00h ends the title's pause, the scan code the one before the sort.
+  run.pane().send_keys("Up");
+  ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  std::string pauses;
+  shell("grep -c '^pause$' " + run.trace_path(), &pauses);
+  EXPECT_EQ(pauses, "3\n");
 }
 
 TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {

@@ -250,5 +250,19 @@ TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   EXPECT_EQ(out, std::string("selsort: --display: ") + why + "\n");
 }
 
+TEST(WindowOption, ANamedDisplayWithNoServerGivesWayWithOneLineSayingWhy) {
+  if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+  // No server listens on this display; XDG_RUNTIME_DIR unset draws the display libraries'
+  // own complaints, which must not reach the user.
+  const std::string dir = temp_path("no_display");
+  std::string out;
+  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR DISPLAY=:99 WAYLAND_DISPLAY= " + program_path("selsort") +
+                      " 2>" + dir + ".err >/dev/null </dev/null",
+                  &out),
+            0);
+  EXPECT_EQ(read_file(dir + ".err"), "selsort: no display server at :99: running without a display\n");
+  std::remove((dir + ".err").c_str());
+}
+
 }  // namespace
 }  // namespace sorttest::testing

@@ -49,6 +49,8 @@ Status PacedScreen::status() const {
   return status;
 }
 
+bool PacedScreen::stopped() const { return paused_ || presenter_->held(); }
+
 double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : chosen_speed_; }
 
 void PacedScreen::attach(Machine& machine) {
@@ -91,8 +93,9 @@ std::uint64_t PacedScreen::cycles_until_shown(const Machine& machine) const {
 }
 
 Until PacedScreen::next_frame() const {
-  if (step_) return Until{Clock::NEVER, true};
-  return Until{boundary_};
+  // Every pause is shown, also one that a key typed ahead answers at once.
+  if (step_) return Until{Clock::NEVER, true, true};
+  return Until{boundary_, false, true};
 }
 
 void PacedScreen::rebase(const Machine& machine, WallTime now) {
@@ -114,6 +117,9 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
     switch (input.kind) {
       case Input::Kind::Character:
         machine.keyboard.press(input.code);
+        break;
+      case Input::Kind::Extended:
+        machine.keyboard.press_extended(input.code);
         break;
       case Input::Kind::Slower:
         full_speed_on_ = false;
@@ -180,7 +186,7 @@ void PacedScreen::frame(Machine& machine) {
     show(machine);
   }
   take_up_speed(machine, now);
-  if (paused_) stay_paused(machine);
+  if (stopped()) stay_paused(machine);
   arm(machine);
 }
 
@@ -192,7 +198,7 @@ void PacedScreen::take_up_speed(const Machine& machine, WallTime now) {
 
 void PacedScreen::stay_paused(Machine& machine) {
   // The run stands still, and so does its clock.
-  while (paused_) {
+  while (stopped() && !closed_) {
     if (status() != shown_status_) show(machine);
     hear(machine, presenter_->now() + FRAME);
   }
@@ -204,11 +210,11 @@ void PacedScreen::stay_paused(Machine& machine) {
 void PacedScreen::wait_for_key(Machine& machine) {
   show(machine);
   WallTime last = presenter_->now();
-  while ((machine.keyboard.empty() || paused_) && !closed_) {
+  while ((machine.keyboard.empty() || stopped()) && !closed_) {
     hear(machine, last + FRAME);
     const WallTime now = presenter_->now();
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.
-    if (!paused_ && now > last) machine.clock.pass(now - last);
+    if (!stopped() && now > last) machine.clock.pass(now - last);
     last = now;
     if (status() != shown_status_) show(machine);
   }

@@ -23,6 +23,7 @@ inline WallTime host_now() {
 struct Input {
   enum class Kind : std::uint8_t {
     Character,   // a key with a character: for the program's keyboard
+    Extended,    // a key without one that is no hot key (an arrow, F2): its scan code, for the keyboard
     Slower,      // F9
     Faster,      // F10
     FullSpeed,   // F12: as fast as the host can, on and off
@@ -32,7 +33,7 @@ struct Input {
     Close,       // the window was closed
   };
   Kind kind;
-  std::uint8_t code = 0;  // the character, for Kind::Character
+  std::uint8_t code = 0;  // the character, or the scan code for Kind::Extended
 };
 
 // What the status line or title tells about the show.
@@ -51,6 +52,9 @@ class Presenter {
   virtual ~Presenter() = default;
   // Takes over the terminal or opens the window.
   virtual void open() {}
+  // Whether the picture cannot be shown now (a terminal too small for it): the run is held, its
+  // clock standing still, until it can.
+  virtual bool held() const { return false; }
   // Draws the video memory as it stands, with the status.
   virtual void show(const Machine& machine, const Status& status) = 0;
   // Waits until `deadline` or until input comes, whichever is first, and appends what came;
@@ -103,6 +107,8 @@ class PacedScreen final : public FrameScreen {
   void stay_paused(Machine& machine);
   void take_up_speed(const Machine& machine, WallTime now);
   double wanted_speed() const;
+  // Paused, or held while the picture cannot be shown.
+  bool stopped() const;
 
   std::unique_ptr<Presenter> presenter_;
   std::string program_;

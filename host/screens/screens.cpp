@@ -26,13 +26,18 @@ DisplayKind chosen(DisplayKind asked) {
 
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
   const DisplayKind display = chosen(settings.display);
+  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {
     presenter = make_window_presenter(program, settings.colour, error);
-    // Asked for nothing in particular, a window that cannot open gives way to the terminal.
-    if (!presenter && settings.display == DisplayKind::Automatic && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    // Asked for nothing in particular, a window that cannot open gives way to the terminal, or
+    // to none; one line says why.
+    if (!presenter && settings.display == DisplayKind::Automatic) {
+      const std::string why = error.substr(error.find(WINDOW_PROBLEM) + WINDOW_PROBLEM.size());
+      std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
+                   on_terminal ? "showing in the terminal" : "running without a display");
       error.clear();
-      presenter = make_terminal_presenter(error);
+      if (on_terminal) presenter = make_terminal_presenter(error);
     }
   } else if (display == DisplayKind::Terminal) {
     presenter = make_terminal_presenter(error);

@@ -1,5 +1,6 @@
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
+#include "host/screens/pc_keys.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -16,6 +17,43 @@
 #include "host/output_file.h"
 
 namespace pc {
+
+namespace {
+
+// The key of a control sequence by its final byte (ESC [ A, ESC O P), or by its number before
+// a tilde (ESC [ 15 ~); 0 for none the PC has.
+std::uint8_t scan_of_final(char final) {
+  switch (final) {
+    case 'A': return UP;
+    case 'B': return DOWN;
+    case 'C': return RIGHT;
+    case 'D': return LEFT;
+    case 'H': return HOME;
+    case 'F': return END;
+    case 'P': return F1;
+    case 'Q': return F2;
+    case 'R': return F3;
+    case 'S': return F4;
+    default: return 0;
+  }
+}
+
+std::uint8_t scan_of_number(int number) {
+  struct Numbered {
+    int number;
+    std::uint8_t scan;
+  };
+  static constexpr Numbered NUMBERED[] = {
+      {1, HOME},   {2, INSERT}, {3, DELETE}, {4, END}, {5, PAGE_UP}, {6, PAGE_DOWN}, {7, HOME}, {8, END},
+      {11, F1},    {12, F2},    {13, F3},    {14, F4}, {15, F5},     {17, F6},       {18, F7},  {19, F8},
+      {20, F9},    {21, F10},   {23, F11},   {24, F12},
+  };
+  for (const Numbered& n : NUMBERED)
+    if (n.number == number) return n.scan;
+  return 0;
+}
+
+}  // namespace
 
 void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
   std::size_t i = 0;
@@ -35,21 +73,13 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
       ++i;
       continue;
     }
-    // A control sequence: parameters, then one final byte from @ to ~.
+    // A control sequence: parameters, then one final byte from @ to ~. A modifier held with
+    // the key (ESC [ 1 ; 2 A) is passed over, as the PC's read gives the same two codes.
     std::size_t end = i + 2;
     while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
     if (end == bytes.size()) break;  // cut off: the rest comes with the next read
-    if (kind == '[' && bytes[end] == '~') {
-      switch (std::atoi(bytes.c_str() + i + 2)) {
-        case 15: inputs.push_back({Input::Kind::Pause}); break;
-        case 17: inputs.push_back({Input::Kind::Step}); break;
-        case 20: inputs.push_back({Input::Kind::Slower}); break;
-        case 21: inputs.push_back({Input::Kind::Faster}); break;
-        case 23: inputs.push_back({Input::Kind::FullScreen}); break;
-        case 24: inputs.push_back({Input::Kind::FullSpeed}); break;
-        default: break;  // other keys without a character
-      }
-    }
+    const std::uint8_t scan = bytes[end] == '~' ? scan_of_number(std::atoi(bytes.c_str() + i + 2)) : scan_of_final(bytes[end]);
+    if (scan != 0) inputs.push_back(key_of(scan));
     i = end + 1;
   }
   bytes.erase(0, i);
@@ -181,6 +211,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   WallTime now() const override { return host_now(); }
+  bool held() const override { return picture_.too_small(); }
 
  private:
   // After a stop the terminal is taken again and everything redrawn, as after a resize.

@@ -9,7 +9,8 @@ namespace pc {
 
 // Turns the bytes a terminal sends for keys into inputs: characters as the PC's keyboard gives
 // them (Enter is a carriage return, the backspace key a backspace), the function keys F5, F6,
-// F9 to F12 as hot keys; other keys without a character are dropped. An escape sequence cut off
+// F9 to F12 as hot keys, the PC's other keys without a character by their scan codes; keys the
+// PC has not are dropped. An escape sequence cut off
 // at the end of `bytes` stays there for the next call.
 void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs);
 
