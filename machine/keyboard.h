@@ -24,6 +24,8 @@ class Keyboard {
   // A key without a character, by its scan code.
   void press_extended(std::uint8_t scan_code) { press_key(static_cast<std::uint16_t>(scan_code << 8)); }
   bool empty() const { return head_ == tail_ && scan_code_ == 0; }
+  // The code take() answers next; the buffer must not be empty.
+  std::uint8_t next() const { return scan_code_ != 0 ? scan_code_ : static_cast<std::uint8_t>(slots_[head_]); }
   std::uint8_t take() {
     if (scan_code_ != 0) return std::exchange(scan_code_, std::uint8_t{0});
     const std::uint16_t key = slots_[head_];

@@ -353,5 +353,50 @@ TEST(Pacing, WhileThePictureCannotBeShownTheRunAndItsClockAreHeld) {
   EXPECT_LE(rig.machine.clock.cycles() - before, Clock::cycles_in(PacedScreen::FRAME));
 }
 
+TEST(StatusText, FieldsDropWholeTheLeastWantedFirst) {
+  const Status status{"heapsrt5", "1/64x", true,
+                      {"10:00:09.06", "comparisons 204479", "exchanges 634", "moves 0", "redraws 1268"},
+                      "building", "press a key"};
+  struct Case {
+    std::size_t width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {std::string::npos,
+       "heapsrt5   speed 1/64x   paused   10:00:09.06   building   press a key   comparisons 204479   exchanges 634"
+       "   moves 0   redraws 1268"},
+      {100, "heapsrt5   speed 1/64x   paused   10:00:09.06   building   press a key   comparisons 204479"},
+      {68, "heapsrt5   speed 1/64x   paused   building   press a key"},
+      {50, "heapsrt5   speed 1/64x   paused   press a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(status_text(status, c.width, "   "), c.text);
+  }
+}
+
+TEST(Pacing, TheStatusNamesThePhaseAndAtEachPauseAsksForAKeyOrNamesTheOneTypedAhead) {
+  Rig rig(FULL_SPEED);
+  rig.host.script = {{1s, key(Input::Kind::Character, 'q')}};
+  std::vector<Status> at_pauses;
+  rig.run([&] {
+    at_pauses.push_back(rig.screen.status());
+    CHAR_INPUT_ECHO(rig.machine);  // answered by the q, a second later
+    rig.machine.keyboard.press(Keyboard::ENTER);  // typed ahead
+    CHAR_INPUT_ECHO(rig.machine);
+    at_pauses.push_back(rig.screen.status());
+  });
+  std::vector<std::pair<std::string_view, std::string>> pauses;
+  for (const Shown& s : rig.host.shown)
+    if (!s.status.prompt.empty() && (pauses.empty() || pauses.back().second != s.status.prompt))
+      pauses.emplace_back(s.status.phase, s.status.prompt);
+  using P = std::pair<std::string_view, std::string>;
+  // The key that came is named in the frame that takes it.
+  EXPECT_EQ(pauses, (std::vector<P>{{"generating", "press a key"}, {"generating", "next key q"}, {"drawing", "next key Enter"}}));
+  EXPECT_EQ(at_pauses.front().phase, "generating");
+  EXPECT_EQ(at_pauses.back().phase, "sorting");
+  EXPECT_EQ(at_pauses.back().prompt, "");
+}
+
 }  // namespace
 }  // namespace pc

@@ -402,6 +402,63 @@ TEST(TerminalScreen, AnArrowAtAPauseAnswersItAndTheNextAsThePCsTwoCodes) {
   EXPECT_EQ(pauses, "3\n");
 }
 
+// The last non-empty line of a capture: the status line.
+std::string last_line(const std::string& capture) {
+  std::string text = capture;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// The counters a status line shows, each "name figure".
+std::vector<std::string> counters_in(const std::string& line) {
+  static const std::regex COUNTER(R"((comparisons|exchanges|moves|redraws) \d+)");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(line.begin(), line.end(), COUNTER), end; it != end; ++it) found.push_back(it->str());
+  return found;
+}
+
+TEST(TerminalScreen, EveryPauseSaysPressAKeyAndTheStatusLineCutsNoFigure) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    TerminalRun run("--display=terminal --speed=max");
+    run.pane().resize(columns, rows);
+    for (const char* phase : {"generating", "drawing", "done"}) {
+      SCOPED_TRACE(phase);
+      ASSERT_TRUE(eventually([&] {
+        const std::string line = last_line(run.pane().capture());
+        return line.find(std::string(phase) + "   press a key") != std::string::npos && line.ends_with("F1 help");
+      })) << run.pane().capture();
+      if (std::string(phase) != "done") run.pane().send_keys("Enter");
+    }
+    // Standing at the last pause, the figures are those of a line wide enough for all of them.
+    const std::vector<std::string> shown = counters_in(last_line(run.pane().capture()));
+    run.pane().resize(200, 50);
+    std::vector<std::string> all;
+    ASSERT_TRUE(eventually([&] { return (all = counters_in(last_line(run.pane().capture()))).size() == 4; }));
+    for (const std::string& counter : shown) EXPECT_NE(std::ranges::find(all, counter), all.end()) << counter;
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+  }
+}
+
+TEST(TerminalScreen, RedirectedOutputWithKeysFromTheTerminalSaysOncePerPauseThatAKeyIsWanted) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const std::string files = temp_path("redirected");
+  TmuxPane pane("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " >" + files + ".out 2>" + files +
+                    ".err; echo $? >" + files + ".rc",
+                80, 24);
+  const std::string line = "selsort: waiting for a key (Enter goes on)\n";
+  for (int pauses = 1; pauses <= 3; ++pauses) {
+    std::string want;
+    for (int i = 0; i < pauses; ++i) want += line;
+    ASSERT_TRUE(eventually([&] { return read_file(files + ".err") == want; })) << read_file(files + ".err");
+    pane.send_keys("Enter");
+  }
+  ASSERT_TRUE(eventually([&] { return read_file(files + ".rc") == "0\n"; }));
+  EXPECT_NE(read_file(files + ".out").find(" finis."), std::string::npos);
+}
+
 TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("--display=terminal --speed=max");

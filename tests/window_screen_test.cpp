@@ -254,14 +254,14 @@ TEST(WindowOption, ANamedDisplayWithNoServerGivesWayWithOneLineSayingWhy) {
   if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
   // No server listens on this display; XDG_RUNTIME_DIR unset draws the display libraries'
   // own complaints, which must not reach the user.
-  const std::string dir = temp_path("no_display");
-  std::string out;
-  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR DISPLAY=:99 WAYLAND_DISPLAY= " + program_path("selsort") +
-                      " 2>" + dir + ".err >/dev/null </dev/null",
-                  &out),
+  // Under the leak checker: the message bus library keeps an allocation that SDL's failed start
+  // does not give back, outside this program's code.
+  const std::string files = temp_path("no_display");
+  shell("echo leak:libdbus-1.so >" + files + ".supp");
+  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR LSAN_OPTIONS=print_suppressions=0:suppressions=" + files + ".supp DISPLAY=:99 WAYLAND_DISPLAY= " +
+                  program_path("selsort") + " 2>" + files + ".err >/dev/null </dev/null"),
             0);
-  EXPECT_EQ(read_file(dir + ".err"), "selsort: no display server at :99: running without a display\n");
-  std::remove((dir + ".err").c_str());
+  EXPECT_EQ(read_file(files + ".err"), "selsort: no display server at :99: running without a display\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "machine/machine.h"
+#include "program/phases.h"
 #include "program/stats.h"
 
 namespace pc {
@@ -13,6 +14,22 @@ namespace {
 // The wall time that `cycles` of emulated time take at `speed`.
 WallTime scaled(std::uint64_t cycles, double speed) {
   return WallTime(static_cast<std::int64_t>(static_cast<double>(Clock::duration_of(cycles).count()) / speed));
+}
+
+// A key in the buffer as the prompt names it.
+std::string key_name(std::uint8_t code) {
+  switch (code) {
+    case Keyboard::ENTER: return "Enter";
+    case 27: return "Esc";
+    case 8: return "Backspace";
+    case 9: return "Tab";
+    case ' ': return "Space";
+    default: break;
+  }
+  char name[8];
+  if (code > ' ' && code < 0x7f) std::snprintf(name, sizeof name, "%c", code);
+  else std::snprintf(name, sizeof name, "%02Xh", code);
+  return name;
 }
 
 }  // namespace
@@ -39,12 +56,16 @@ PacedScreen::~PacedScreen() {
 }
 
 Status PacedScreen::status() const {
-  Status status{program_, speed_text(wanted_speed()), paused_, {}};
+  Status status{program_, speed_text(wanted_speed()), paused_, {}, {}, {}};
+  status.phase = sorttest::name_of(sorttest::phase_after(program_, pauses_, waiting_));
+  if (waiting_ && machine_ != nullptr)
+    status.prompt = machine_->keyboard.empty() ? "press a key" : "next key " + key_name(machine_->keyboard.next());
   if (machine_ != nullptr) {
     const TimeOfDay now = machine_->clock.time_of_day();
     char time[24];
-    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u  ", now.hours, now.minutes, now.seconds, now.hundredths);
-    status.live = time + counters_text(machine_->clock);
+    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
+    status.live = counter_fields(machine_->clock);
+    status.live.insert(status.live.begin(), time);
   }
   return status;
 }
@@ -208,6 +229,7 @@ void PacedScreen::stay_paused(Machine& machine) {
 }
 
 void PacedScreen::wait_for_key(Machine& machine) {
+  waiting_ = true;
   show(machine);
   WallTime last = presenter_->now();
   while ((machine.keyboard.empty() || stopped()) && !closed_) {
@@ -218,6 +240,8 @@ void PacedScreen::wait_for_key(Machine& machine) {
     last = now;
     if (status() != shown_status_) show(machine);
   }
+  waiting_ = false;
+  ++pauses_;
   take_up_speed(machine, last);
   rebase(machine, last);
   arm(machine);

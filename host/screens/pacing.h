@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +43,44 @@ struct Status {
   std::string_view program;
   std::string speed;  // "1x", "0.5x", "max"
   bool paused = false;
-  std::string live;   // the emulated time of day and the work counted so far
+  std::vector<std::string> live;  // the emulated time of day, then each counter of the work so far
+  std::string_view phase{};       // "sorting"
+  std::string prompt{};           // at a pause: "press a key", or the key typed ahead that answers it
   friend bool operator==(const Status&, const Status&) = default;
 };
+
+// The status as one line of fields `between` apart, at most `width` long: when all do not fit,
+// whole fields drop, the least wanted first (the counters, then the time of day, then the phase),
+// never the program, its speed, "paused" or the prompt, and no field is ever cut. Inline, as the
+// window's module shows it too.
+inline std::string status_text(const Status& status, std::size_t width, std::string_view between) {
+  struct Field {
+    std::string_view text;
+    int rank;  // the lowest drops first
+  };
+  std::vector<Field> fields;
+  const std::string speed = "speed " + status.speed;
+  fields.push_back({status.program, 100});
+  fields.push_back({speed, 90});
+  if (status.paused) fields.push_back({"paused", 90});
+  // The time of day, the phase and the prompt, then the counters, each less wanted than the one
+  // before.
+  if (!status.live.empty()) fields.push_back({status.live.front(), 70});
+  if (!status.phase.empty()) fields.push_back({status.phase, 80});
+  if (!status.prompt.empty()) fields.push_back({status.prompt, 95});
+  for (std::size_t i = 1; i < status.live.size(); ++i) fields.push_back({status.live[i], 70 - static_cast<int>(i)});
+  const auto length = [&] {
+    std::size_t total = 0;
+    for (const Field& field : fields) total += field.text.size();
+    return total + (fields.empty() ? 0 : (fields.size() - 1) * between.size());
+  };
+  while (!fields.empty() && length() > width)
+    fields.erase(std::ranges::min_element(fields, std::less_equal{}, &Field::rank));
+  std::string text;
+  for (const Field& field : fields) text.append(text.empty() ? "" : between).append(field.text);
+  return text;
+}
+
 
 // The host side of a watched screen, a terminal or a window: it draws the machine's picture
 // and hears the keys. The pacing decides when.
@@ -116,6 +153,8 @@ class PacedScreen final : public FrameScreen {
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
   bool step_ = false;        // F6: pause again after the next drawing
+  bool waiting_ = false;     // at a pause, for a key
+  int pauses_ = 0;           // the pauses answered
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces

@@ -44,7 +44,11 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
   }
   if (display == DisplayKind::None || (!presenter && settings.display == DisplayKind::Automatic)) {
     error.clear();
-    return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout);
+    // Keys typed at a terminal for a run whose output goes elsewhere: each pause says so.
+    std::string prompt;
+    if (::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO))
+      prompt = std::string(program) + ": waiting for a key (Enter goes on)\n";
+    return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout, std::move(prompt));
   }
   if (!presenter) return nullptr;
   return std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);

@@ -246,14 +246,15 @@ std::string TerminalPicture::changes() {
 }
 
 std::string TerminalPicture::status_line(const Status& status) const {
-  std::string left = std::string(" ").append(status.program).append("   speed ").append(status.speed);
-  if (status.paused) left += "   paused";
-  if (!status.live.empty()) left.append("   ").append(status.live);
-  const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
+  constexpr std::string_view HINT = "F1 help ";
+  constexpr std::string_view KEYS = "F1 help  F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
   const auto width = static_cast<std::size_t>(columns_);
-  if (left.size() + keys.size() + 2 <= width) left += std::string(width - left.size() - keys.size(), ' ') + keys;
-  left.resize(width, ' ');
-  return left;
+  // A space at each end, and three before the hint.
+  std::string line = " " + status_text(status, width - 1 - 3 - HINT.size(), "   ");
+  const std::string_view keys = line.size() + 3 + KEYS.size() <= width ? KEYS : HINT;
+  line += std::string(width - line.size() - keys.size(), ' ');
+  line += keys;
+  return line;
 }
 
 std::string TerminalPicture::too_small_message() const {

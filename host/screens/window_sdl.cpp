@@ -30,10 +30,7 @@ std::uint32_t lit_colour(Phosphor colour) {
   return 0xFFFFFFFF;
 }
 
-std::string title_of(const Status& status) {
-  return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "") +
-         (status.live.empty() ? "" : " - " + status.live);
-}
+std::string title_of(const Status& status) { return status_text(status, std::string::npos, " - "); }
 
 // "no display server at :99", by the display the environment names.
 std::string no_display_server() {
@@ -50,6 +47,7 @@ bool init_quietly() {
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
   const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (!started) SDL_Quit();  // what did start is given back
   if (saved >= 0 && nowhere >= 0) ::dup2(saved, STDERR_FILENO);
   if (nowhere >= 0) ::close(nowhere);
   if (saved >= 0) ::close(saved);
@@ -69,6 +67,11 @@ class WindowPresenter final : public Presenter {
     // SDL's log and what the display libraries it tries print are not for the person running
     // the program: why no window opened is said once, by the caller.
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    // Only the drivers that show something; SDL_VIDEODRIVER, when set, still decides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // What SDL opened on the session's message bus is given back at its end, also when no
+    // window opened.
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
     if (!init_quietly()) return no_display_server();
     started_ = true;
     // SDL falls back on drivers that draw nowhere when it reaches no server: a window no one
