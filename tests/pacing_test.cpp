@@ -398,5 +398,25 @@ TEST(Pacing, TheStatusNamesThePhaseAndAtEachPauseAsksForAKeyOrNamesTheOneTypedAh
   EXPECT_EQ(at_pauses.back().prompt, "");
 }
 
+TEST(Pacing, TheHelpHoldsTheRunAndTheKeyThatClosesItGoesNoFurther) {
+  Rig rig(1.0);
+  rig.host.script = {{500ms, key(Input::Kind::Help)},
+                     {2500ms, key(Input::Kind::Character, 'a')},
+                     {3000ms, key(Input::Kind::Help)},
+                     {3500ms, key(Input::Kind::Faster)}};
+  rig.run_to(2 * SECOND);
+  // Held two and a half seconds; neither closing key reached the keyboard or the speed.
+  EXPECT_NEAR(seconds(rig.host.now), 2 + 2.5, 0.05);
+  EXPECT_TRUE(rig.machine.keyboard.empty());
+  EXPECT_EQ(rig.screen.status().speed, "1x");
+  const auto help = std::ranges::find_if(rig.host.shown, [](const Shown& s) { return s.status.help; });
+  ASSERT_NE(help, rig.host.shown.end());
+  // The picture with the help over it differs from the machine's, which the help never touches.
+  ASSERT_NE(help->status.picture, nullptr);
+  EXPECT_NE(help->status.picture->bytes(), help->picture);
+  EXPECT_FALSE(rig.screen.status().help);
+  EXPECT_EQ(rig.screen.status().picture, nullptr);
+}
+
 }  // namespace
 }  // namespace pc

@@ -184,6 +184,7 @@ TEST(TerminalKeys, Decoding) {
         {K::Extended, 0x51}, {K::Character, 'x'}},
        ""},
       {"\x1b[Z\x1b[99~", {}, ""},                          // keys the PC has not
+      {"\x1bOP\x1b[11~?", {{K::Help}, {K::Help}, {K::Help}}, ""},  // F1 two ways, and ?
       {"\xc3\xa9", {}, ""},                                 // no PC key types this
       {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
   };
@@ -457,6 +458,28 @@ TEST(TerminalScreen, RedirectedOutputWithKeysFromTheTerminalSaysOncePerPauseThat
   }
   ASSERT_TRUE(eventually([&] { return read_file(files + ".rc") == "0\n"; }));
   EXPECT_NE(read_file(files + ".out").find(" finis."), std::string::npos);
+}
+
+TEST(TerminalScreen, F1ShowsTheHelpAndAnyKeyHidesItWithoutAnsweringThePause) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("--display=terminal --speed=max");
+  run.pane().resize(80, 24);
+  ASSERT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+  for (const char* show : {"F1", "?"}) {
+    SCOPED_TRACE(show);
+    run.pane().send_keys(show);
+    ASSERT_TRUE(run.shows("F12     full speed on and off")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("Now: selsort, speed max"));
+    run.pane().send_keys("Down");  // a key that would answer the pause, had the help not taken it
+    ASSERT_TRUE(run.lost("Hot keys")) << run.pane().capture();
+    EXPECT_TRUE(run.shows(TITLE));
+    EXPECT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+  }
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows("drawing   press a key")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
 }
 
 TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "machine/font.h"
 #include "machine/machine.h"
 #include "program/phases.h"
 #include "program/stats.h"
@@ -14,6 +15,20 @@ namespace {
 // The wall time that `cycles` of emulated time take at `speed`.
 WallTime scaled(std::uint64_t cycles, double speed) {
   return WallTime(static_cast<std::int64_t>(static_cast<double>(Clock::duration_of(cycles).count()) / speed));
+}
+
+// Draws the help over a picture: a box of character cells in the middle, the text in the
+// console's typeface.
+void draw_help(const std::vector<std::string>& lines, VideoMemory& video) {
+  const HelpBox box = help_box(lines, Console::COLUMNS, Console::ROWS);
+  for (int row = 0; row < box.rows; ++row)
+    for (int column = 0; column < box.columns; ++column) {
+      const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(box.cell(lines, row, column)));
+      for (int y = 0; y < Console::CELL; ++y)
+        video[VideoMemory::offset_of(static_cast<std::uint16_t>((box.left + column) * Console::CELL),
+                                     static_cast<std::uint16_t>((box.top + row) * Console::CELL + y))] =
+            glyph[static_cast<std::size_t>(y)];
+    }
 }
 
 // A key in the buffer as the prompt names it.
@@ -56,7 +71,7 @@ PacedScreen::~PacedScreen() {
 }
 
 Status PacedScreen::status() const {
-  Status status{program_, speed_text(wanted_speed()), paused_, {}, {}, {}};
+  Status status{program_, speed_text(wanted_speed()), paused_, {}, {}, {}, help_, help_ ? &help_picture_ : nullptr};
   status.phase = sorttest::name_of(sorttest::phase_after(program_, pauses_, waiting_));
   if (waiting_ && machine_ != nullptr)
     status.prompt = machine_->keyboard.empty() ? "press a key" : "next key " + key_name(machine_->keyboard.next());
@@ -70,7 +85,7 @@ Status PacedScreen::status() const {
   return status;
 }
 
-bool PacedScreen::stopped() const { return paused_ || presenter_->held(); }
+bool PacedScreen::stopped() const { return paused_ || help_ || presenter_->held(); }
 
 double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : chosen_speed_; }
 
@@ -127,6 +142,10 @@ void PacedScreen::rebase(const Machine& machine, WallTime now) {
 void PacedScreen::show(const Machine& machine) {
   if (closed_) return;
   shown_status_ = status();
+  if (help_) {
+    help_picture_ = machine.video;
+    draw_help(help_lines(shown_status_), help_picture_);
+  }
   last_shown_ = presenter_->now();
   presenter_->show(machine, shown_status_);
 }
@@ -135,6 +154,11 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
   inputs_.clear();
   presenter_->listen(deadline, inputs_);
   for (const Input& input : inputs_) {
+    // Shown, the help takes the next key to close it, whatever it is.
+    if (help_ && input.kind != Input::Kind::Close) {
+      help_ = false;
+      continue;
+    }
     switch (input.kind) {
       case Input::Kind::Character:
         machine.keyboard.press(input.code);
@@ -165,6 +189,9 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         break;
       case Input::Kind::FullScreen:
         presenter_->toggle_full_screen();
+        break;
+      case Input::Kind::Help:
+        help_ = true;
         break;
       case Input::Kind::Close:
         // The run ends where it stands; the session cleans up.

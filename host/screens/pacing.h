@@ -11,6 +11,7 @@
 
 #include "host/options.h"
 #include "host/screens/frame_screen.h"
+#include "machine/video_memory.h"
 
 namespace pc {
 
@@ -32,6 +33,7 @@ struct Input {
     Pause,       // F5: stop the run, and start it again
     Step,        // F6: while stopped, run to the end of the next redraw and show it
     FullScreen,  // F11
+    Help,        // F1 or ?: the help shown over the picture, until the next key
     Close,       // the window was closed
   };
   Kind kind;
@@ -46,8 +48,50 @@ struct Status {
   std::vector<std::string> live;  // the emulated time of day, then each counter of the work so far
   std::string_view phase{};       // "sorting"
   std::string prompt{};           // at a pause: "press a key", or the key typed ahead that answers it
+  bool help = false;              // the help is shown over the picture
+  const VideoMemory* picture = nullptr;  // with the help, the picture to show instead of the machine's
   friend bool operator==(const Status&, const Status&) = default;
 };
+
+// The help shown over the picture: the hot keys and what each does, and the settings of the show.
+inline std::vector<std::string> help_lines(const Status& status) {
+  return {
+      "Hot keys (they never reach the program)",
+      "",
+      "F1, ?   this help; any key closes it",
+      "F5      pause and resume the run",
+      "F6      while paused, run one bar redraw",
+      "F9      half the speed",
+      "F10     twice the speed (past 1024x, max)",
+      "F11     full screen (window)",
+      "F12     full speed on and off",
+      "",
+      "Any other key answers a pause.",
+      "",
+      std::string("Now: ").append(status.program).append(", speed ").append(status.speed).append(status.paused ? ", paused" : ""),
+  };
+}
+
+// Where the help stands on a grid of cells: in the middle, a cell of margin round its text.
+struct HelpBox {
+  int left = 0, top = 0, columns = 0, rows = 0;
+  // The character of a cell of the box: the text's, or a space in the margin.
+  char cell(const std::vector<std::string>& lines, int row, int column) const {
+    const auto line = static_cast<std::size_t>(row - 1);
+    const auto at = static_cast<std::size_t>(column - 2);
+    return row >= 1 && line < lines.size() && column >= 2 && at < lines[line].size() ? lines[line][at] : ' ';
+  }
+};
+inline HelpBox help_box(const std::vector<std::string>& lines, int columns, int rows) {
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  HelpBox box;
+  box.columns = std::min(columns, static_cast<int>(widest) + 4);
+  box.rows = std::min(rows, static_cast<int>(lines.size()) + 2);
+  box.left = (columns - box.columns) / 2;
+  box.top = (rows - box.rows) / 2;
+  return box;
+}
 
 // The status as one line of fields `between` apart, at most `width` long: when all do not fit,
 // whole fields drop, the least wanted first (the counters, then the time of day, then the phase),
@@ -144,7 +188,7 @@ class PacedScreen final : public FrameScreen {
   void stay_paused(Machine& machine);
   void take_up_speed(const Machine& machine, WallTime now);
   double wanted_speed() const;
-  // Paused, or held while the picture cannot be shown.
+  // Paused, showing the help, or held while the picture cannot be shown.
   bool stopped() const;
 
   std::unique_ptr<Presenter> presenter_;
@@ -154,6 +198,8 @@ class PacedScreen final : public FrameScreen {
   bool paused_ = false;
   bool step_ = false;        // F6: pause again after the next drawing
   bool waiting_ = false;     // at a pause, for a key
+  bool help_ = false;        // shown, the run held
+  VideoMemory help_picture_;  // the machine's picture with the help over it
   int pauses_ = 0;           // the pauses answered
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which

@@ -17,6 +17,7 @@ enum Scan : std::uint8_t {
 // the key for the program.
 inline Input key_of(std::uint8_t scan) {
   switch (scan) {
+    case F1: return {Input::Kind::Help};
     case F5: return {Input::Kind::Pause};
     case F6: return {Input::Kind::Step};
     case F9: return {Input::Kind::Slower};

@@ -63,6 +63,7 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
       // A lone escape at the end of what came is the Esc key; bytes above ASCII are parts of
       // characters no PC key gives.
       if (byte == 0x7f) inputs.push_back({Input::Kind::Character, '\b'});
+      else if (byte == '?') inputs.push_back({Input::Kind::Help});
       else if (byte < 0x80) inputs.push_back({Input::Kind::Character, byte});
       ++i;
       continue;

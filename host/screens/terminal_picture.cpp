@@ -124,6 +124,7 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   }
   draw_picture(video);
   draw_text(video, console);
+  if (status.help) draw_help(help_lines(status));
   std::string out = changes();
   if (std::string line = status_line(status); line != status_drawn_) {
     move_to(out, rows_ - 1, 0);
@@ -219,6 +220,14 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
       free_from = end + 1;
     }
   }
+}
+
+void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
+  const HelpBox box = help_box(lines, area_.columns, area_.rows);
+  for (int row = 0; row < box.rows; ++row)
+    for (int column = 0; column < box.columns; ++column)
+      cells_[static_cast<std::size_t>((box.top + row) * area_.columns + box.left + column)] =
+          static_cast<char32_t>(box.cell(lines, row, column));
 }
 
 std::string TerminalPicture::changes() {

@@ -35,6 +35,7 @@ class TerminalPicture {
  private:
   void draw_picture(const VideoMemory& video);
   void draw_text(const VideoMemory& video, const Console& console);
+  void draw_help(const std::vector<std::string>& lines);
   std::string changes();
   std::string status_line(const Status& status) const;
   std::string too_small_message() const;

@@ -149,7 +149,8 @@ class WindowPresenter final : public Presenter {
     if (shown_ == nullptr) return;
     // Each byte of the adapter is eight pixels, the leftmost in bit 7.
     for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const std::uint8_t* bytes = shown_->video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+      const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
+      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
       for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
         for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
@@ -186,7 +187,8 @@ class WindowPresenter final : public Presenter {
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c)
-          if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
+          if (*c == '?') inputs.push_back({Input::Kind::Help});
+          else if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
         break;
       case SDL_KEYDOWN:
         key(event.key, inputs);
