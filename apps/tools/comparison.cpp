@@ -1,0 +1,255 @@
+#include "comparison.h"
+
+#include <cstdio>
+#include <string>
+
+#include "machine/machine.h"
+#include "host/interrupts.h"
+#include "host/command_line.h"
+#include "host/output_file.h"
+#include "host/screens/headless.h"
+#include "host/session.h"
+#include "host/png.h"
+#include "program/stats.h"
+#include "program/text_table.h"
+#include "pictures.h"
+#include "program/catalogue.h"
+
+namespace sortcompare {
+namespace {
+
+// What the comparison's command line asks for.
+struct Asked {
+  std::string chart_path, sheet_path;
+  bool json = false, csv = false, help = false, version = false;
+};
+
+std::string file_name(std::string& path, std::string_view value) {
+  if (value.empty()) return "needs a file name";
+  path = std::string(value);
+  return {};
+}
+
+constexpr pc::Option<Asked> OPTIONS[] = {
+    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
+     [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
+    {{"sheet", pc::ValueKind::Required, "FILE",
+      "each program's screen at 10, 30, 50, 70 and 90 per cent of each timed phase's redraws, a "
+      "row a program (PNG)"},
+     [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+    {{"json", pc::ValueKind::None, "", "the table as JSON"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.json = true;
+       return {};
+     }},
+    {{"csv", pc::ValueKind::None, "", "the table as comma-separated values, a heading line first"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.csv = true;
+       return {};
+     }},
+    pc::HELP_OPTION<Asked>,
+    pc::VERSION_OPTION<Asked>,
+};
+
+std::string usage_text(std::string_view name) {
+  return "Usage: " + std::string(name) +
+         " [OPTION]...\n"
+         "Runs every sort test program headless on the same data and prints, per program, the\n"
+         "counts and times of its timed phases (a heap program's build and sort together).\n"
+         "A FILE of - is standard output.\n\n"
+         "Options:\n" +
+         pc::options_text<Asked>(OPTIONS);
+}
+
+constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
+
+// Keeps the screen at the moments of each timed phase: when the share of its redraws that
+// MOMENT_PERCENTS gives is done, counted from the phase's opening reading of the clock.
+class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
+ public:
+  explicit MomentCapture(std::span<const pc::PhaseStats> phases) : phases_(phases) {}
+  void clock_read(const pc::Machine& machine) override {
+    machine_ = &machine;
+    ++readings_;
+    // Readings 1 and 2 enclose the first phase, 3 and 4 the second.
+    in_phase_ = readings_ % 2 == 1;
+    plotted_ = 0;
+    next_ = 0;
+  }
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override {
+    if (!in_phase_) return;
+    const pc::PhaseStats& phase = phases_[(readings_ - 1) / 2];
+    const std::uint64_t redraws = phase.count(pc::Tally::Redraws);
+    ++plotted_;
+    for (; next_ < std::size(MOMENT_PERCENTS); ++next_) {
+      const auto percent = static_cast<std::uint64_t>(MOMENT_PERCENTS[next_]);
+      if (plotted_ < std::max<std::uint64_t>(1, (redraws * percent + 99) / 100)) break;
+      moments.push_back({phase.name, MOMENT_PERCENTS[next_], machine_->video.bytes()});
+    }
+  }
+  std::vector<Moment> moments;
+
+ private:
+  const pc::Machine* machine_ = nullptr;  // the run's, known from its first reading
+  std::span<const pc::PhaseStats> phases_;
+  std::size_t readings_ = 0, next_ = 0;
+  std::uint64_t plotted_ = 0;
+  bool in_phase_ = false;
+};
+
+// Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
+template <typename Watch>
+void run_watched(const sorttest::ProgramDescription& program, const Watch& watch,
+                 std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
+  pc::EnterScreen screen;
+  pc::Machine machine(screen);
+  machine.clock.start_at(START_MICROS);
+  watch(machine);
+  sorttest::run_on(machine, program, bar_watchers);
+}
+
+Result run(const sorttest::ProgramDescription& program) {
+  pc::PhaseStatistics statistics;
+  run_watched(program, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, statistics.phases(), {}};
+  for (const pc::PhaseStats& phase : result.phases) {
+    for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
+    result.total.cycles += phase.cycles;
+    result.total.host += phase.host;
+  }
+  return result;
+}
+
+}  // namespace
+
+MomentRow moments_of(const Result& result) {
+  MomentCapture capture(result.phases);
+  sorttest::BarWatcher* const watchers[] = {&capture};
+  run_watched(*result.program, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
+  return {std::string(result.program->name), std::move(capture.moments)};
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> table_rows(const std::vector<Result>& results) {
+  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
+                                              "pixel writes", "emulated s", "host ms"}};
+  for (const Result& r : results) {
+    const pc::PhaseStats& t = r.total;
+    rows.push_back({std::string(r.program->name), std::string(r.program->algorithm),
+                    std::to_string(t.count(pc::Tally::Comparisons)), std::to_string(t.count(pc::Tally::Exchanges)),
+                    std::to_string(t.count(pc::Tally::Moves)), std::to_string(t.count(pc::Tally::Redraws)),
+                    std::to_string(t.count(pc::Tally::PixelWrites)), pc::fixed_point(t.emulated_seconds(), 2),
+                    pc::fixed_point(t.host_seconds() * 1000.0, 1)});
+  }
+  return rows;
+}
+
+// The table's two columns of names are text, the others figures.
+constexpr std::size_t NAME_COLUMNS = 2;
+
+std::string csv(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      // A cell with a comma or a quote is quoted, its quotes doubled.
+      const bool quote = row[c].find_first_of(",\"") != std::string::npos;
+      std::string cell;
+      for (char ch : row[c]) cell.append(ch == '"' ? 2 : 1, ch);
+      text += (c == 0 ? "" : ",") + (quote ? "\"" + cell + "\"" : cell);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string json(const std::vector<std::vector<std::string>>& rows) {
+  std::string text = "{\n  \"programs\": [";
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    text += std::string(r == 1 ? "" : ",") + "\n    {";
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      std::string key = rows[0][c];
+      std::replace(key.begin(), key.end(), ' ', '_');
+      const std::string& value = rows[r][c];
+      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < NAME_COLUMNS ? "\"" + value + "\"" : value);
+    }
+    text += "}";
+  }
+  return text + "\n  ]\n}\n";
+}
+
+// Saves a canvas into an open output file and commits it; answers the problem, or empty.
+std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
+  if (auto problem = pc::write_grey_png(file.stream(), canvas.width(), canvas.height(), canvas.pixels());
+      !problem.empty()) {
+    file.abandon();
+    return problem;
+  }
+  return file.commit();
+}
+
+}  // namespace
+
+double Result::phase_seconds(std::string_view name) const {
+  for (const pc::PhaseStats& phase : phases)
+    if (phase.name == name) return phase.emulated_seconds();
+  return 0;
+}
+
+std::vector<Result> run_all() {
+  std::vector<Result> results;
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));
+  return results;
+}
+
+int compare_command(std::string_view name, std::span<const std::string_view> args) {
+  pc::keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  pc::install_interrupt_handlers();
+  const int shown = static_cast<int>(name.size());
+  Asked asked;
+  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
+      !problem.empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+    return 2;
+  }
+  if (asked.help || asked.version) {
+    std::fputs((asked.help ? usage_text(name) : pc::version_text(name)).c_str(), stdout);
+    return pc::with_standard_output(name, 0);
+  }
+  const std::string& chart_path = asked.chart_path;
+  const std::string& sheet_path = asked.sheet_path;
+  // The outputs are opened before anything runs, so that a bad path costs nothing.
+  pc::OutputFile chart_file, sheet_file;
+  const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
+  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+    return 2;
+  }
+
+  const std::vector<Result> results = run_all();
+  const auto cells = table_rows(results);
+  std::fputs((asked.json ? json(cells) : asked.csv ? csv(cells) : pc::aligned_table(cells, NAME_COLUMNS)).c_str(), stdout);
+
+  int code = pc::with_standard_output(name, 0);
+  if (chart_file.is_open()) {
+    std::vector<sortcompare::ChartRow> rows;
+    for (const Result& r : results)
+      rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
+    if (auto problem = save(chart_file, sortcompare::bar_chart(rows)); !problem.empty()) {
+      std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.c_str());
+      code = 1;
+    }
+  }
+  if (sheet_file.is_open()) {
+    std::vector<MomentRow> moments;
+    for (const Result& r : results) moments.push_back(moments_of(r));
+    if (auto problem = save(sheet_file, moment_sheet(moments)); !problem.empty()) {
+      std::fprintf(stderr, "%.*s: --sheet: %s\n", shown, name.data(), problem.c_str());
+      code = 1;
+    }
+  }
+  return code;
+}
+
+}  // namespace sortcompare
