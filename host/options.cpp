@@ -105,7 +105,7 @@ constexpr Row OPTIONS[] = {
        s.speed = *speed;
        return {};
      }},
-    {{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture", 0, "color"},
+    {{"colour", ValueKind::Required, "white|green|amber", "the picture's colour: window, terminal, GIF, PNG", 0, "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
     HELP_OPTION<Settings>,
     VERSION_OPTION<Settings>,

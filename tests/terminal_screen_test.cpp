@@ -161,6 +161,40 @@ TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
   EXPECT_EQ(p.frame(), "");
 }
 
+TEST(TerminalColour, TrueColourWhereTheTerminalSaysSoThe256PaletteElseNoneForNoColour) {
+  using P = pc::Phosphor;
+  struct Case {
+    P colour;
+    const char* no_color;
+    const char* colorterm;
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {P::Amber, nullptr, "truecolor", "\x1b[38;2;255;176;0m"},
+      {P::Green, "", "24bit", "\x1b[38;2;51;255;102m"},  // NO_COLOR empty counts as unset
+      {P::Amber, nullptr, nullptr, "\x1b[38;5;214m"},
+      {P::Green, nullptr, "", "\x1b[38;5;83m"},
+      {P::Amber, "1", "truecolor", ""},
+      {P::White, nullptr, "truecolor", ""},  // the terminal's own light
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    EXPECT_EQ(pc::terminal_colour(c.colour, c.no_color, c.colorterm), c.sequence);
+  }
+}
+
+TEST(TerminalPicture, ColouredEveryFrameThatWritesStartsInTheColour) {
+  Printed p("AB$");
+  p.picture.set_colour("\x1b[38;5;214m");
+  const std::string first = p.show_on(80, 24);
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[38;5;214m")) << first;
+  EXPECT_NE(first.find("\x1b[38;5;214m\x1b[7m selsort"), std::string::npos);
+  for (int x = 300; x < 320; ++x) p.light_column(x, 100, 199);
+  const std::string next = p.frame();
+  EXPECT_TRUE(next.starts_with("\x1b[38;5;214m")) << next;
+  EXPECT_EQ(p.frame(), "");
+}
+
 TEST(TerminalKeys, Decoding) {
   using K = pc::Input::Kind;
   struct Case {
@@ -408,6 +442,18 @@ TEST(TerminalScreen, F1ShowsTheHelpAndAnyKeyHidesItWithoutAnsweringThePause) {
   }
   run.pane().send_keys("Enter");
   ASSERT_TRUE(run.shows("drawing   press a key")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
+TEST(TerminalScreen, AmberIsAmberInTheTerminal) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  SelsortRun run("--display=terminal --speed=max --colour=amber");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  static const std::regex AMBER("\x1b\\[(?:[0-9;]*;)?38;(?:5;214|2;255;176;0)m");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); })) << run.pane().capture("-e");
+  run.pane().send_keys("Enter");
   run.pane().send_keys("Enter");
   run.pane().send_keys("Enter");
   EXPECT_EQ(run.exit_code(), 0);

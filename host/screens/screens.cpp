@@ -37,10 +37,10 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
       std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
                    on_terminal ? "showing in the terminal" : "running without a display");
       error.clear();
-      if (on_terminal) presenter = make_terminal_presenter(error);
+      if (on_terminal) presenter = make_terminal_presenter(settings.colour, error);
     }
   } else if (display == DisplayKind::Terminal) {
-    presenter = make_terminal_presenter(error);
+    presenter = make_terminal_presenter(settings.colour, error);
   }
   if (display == DisplayKind::None || (!presenter && settings.display == DisplayKind::Automatic)) {
     error.clear();

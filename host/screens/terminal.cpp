@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine/machine.h"
 #include "host/interrupts.h"
@@ -93,6 +96,7 @@ extern "C" void note_resize(int) { resized = 1; }
 
 class TerminalPresenter final : public Presenter {
  public:
+  explicit TerminalPresenter(std::string colour) { picture_.set_colour(std::move(colour)); }
   void open() override {
     struct sigaction action {};
     action.sa_handler = note_resize;
@@ -184,12 +188,28 @@ class TerminalPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_terminal_presenter(std::string& error) {
+std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm) {
+  if ((no_color != nullptr && *no_color != '\0') || colour == Phosphor::White) return {};
+  const std::uint32_t rgb = lit_rgb(colour);
+  const unsigned red = rgb >> 16, green = (rgb >> 8) & 0xff, blue = rgb & 0xff;
+  char sequence[32];
+  const std::string_view depth = colorterm != nullptr ? colorterm : "";
+  if (depth == "truecolor" || depth == "24bit") {
+    std::snprintf(sequence, sizeof sequence, "\x1b[38;2;%u;%u;%um", red, green, blue);
+  } else {
+    // The nearest of the palette's 6 x 6 x 6 cube, whose levels are 0, 95, 135, ... 255.
+    const auto level = [](unsigned value) { return value < 48 ? 0u : value < 115 ? 1u : (value - 35) / 40; };
+    std::snprintf(sequence, sizeof sequence, "\x1b[38;5;%um", 16 + 36 * level(red) + 6 * level(green) + level(blue));
+  }
+  return sequence;
+}
+
+std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "--display: terminal needs standard input and output to be a terminal";
     return nullptr;
   }
-  return std::make_unique<TerminalPresenter>();
+  return std::make_unique<TerminalPresenter>(terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 
 }  // namespace pc

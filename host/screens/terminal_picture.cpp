@@ -126,9 +126,11 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   draw_text(video, console);
   if (status.help) draw_help(help_lines(status));
   std::string out = changes();
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
   if (std::string line = status_line(status); line != status_drawn_) {
     move_to(out, rows_ - 1, 0);
-    out += "\x1b[7m" + line + "\x1b[0m";
+    out += colour_ + "\x1b[7m" + line + "\x1b[0m";
     status_drawn_ = std::move(line);
   }
   return out;

@@ -21,14 +21,7 @@ constexpr int DEFAULT_HEIGHT = 960;
 constexpr int SMALL_WIDTH = 640;     // for displays too small for the default
 constexpr int SMALL_HEIGHT = 480;
 
-std::uint32_t lit_colour(Phosphor colour) {
-  switch (colour) {
-    case Phosphor::Green: return 0xFF33FF66;  // a P1 green screen
-    case Phosphor::Amber: return 0xFFFFB000;  // a P3 amber screen
-    case Phosphor::White: break;
-  }
-  return 0xFFFFFFFF;
-}
+std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
 
 std::string title_of(const Status& status) { return status_text(status, std::string::npos, " - "); }
 
