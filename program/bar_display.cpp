@@ -9,6 +9,30 @@ constexpr std::int16_t BOTTOM_ROW = SCREEN_HEIGHT - 1;
 constexpr int EVEN_TO_ODD = static_cast<int>(pc::VideoMemory::ODD_BANK);                       // +8192
 constexpr int ODD_TO_EVEN = static_cast<int>(pc::VideoMemory::BYTES_PER_ROW) - EVEN_TO_ODD;  // -8112
 
+// Sets (Lit) or clears the pixel of `column` in `pixels` rows from `first_row` down; the rows
+// alternate between the two banks.
+template <bool Lit>
+void write_column(std::uint8_t* memory, std::uint16_t column, int first_row, int pixels) {
+  int offset = pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(first_row));
+  int step = offset < EVEN_TO_ODD ? EVEN_TO_ODD : ODD_TO_EVEN;
+  const std::uint8_t mask = pc::VideoMemory::mask_of(column);
+  for (int n = 0; n < pixels; ++n) {
+    std::uint8_t& byte = memory[offset];
+    byte = static_cast<std::uint8_t>(Lit ? byte | mask : byte & ~mask);
+    offset += step;
+    step = EVEN_TO_ODD + ODD_TO_EVEN - step;
+  }
+}
+
+// A line's pixels are charged whole, however many of them change.
+void charge_line(WorkArea& w, std::int16_t first_row, std::int16_t second_row) {
+  const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
+  w.pc.clock.charge(pc::cost::PIXEL_WRITE, static_cast<std::uint64_t>(pixels));
+}
+
+// Where the clearing above a bar starts: a bar reaching row 0 still clears row 0.
+std::int16_t clear_start(std::int16_t top) { return top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0}; }
+
 }  // namespace
 
 PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y) {
@@ -28,24 +52,13 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
                    std::uint8_t colour) {
   const std::int16_t start = first_row < second_row ? first_row : second_row;
   const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
-  w.drawing.pixel_row = static_cast<std::uint16_t>(start);
-  w.drawing.pixel_column = column;
-  int offset = PIXEL_ADDRESS(column, w.drawing.pixel_row).offset;
-
-  const std::uint8_t pixel_mask = pc::VideoMemory::mask_of(column);
-  const auto keep_mask = static_cast<std::uint8_t>(~pixel_mask);
-  const auto new_bit = static_cast<std::uint8_t>(pixel_mask & w.COLOUR_FILL[colour]);
-  int step = offset < EVEN_TO_ODD ? EVEN_TO_ODD : ODD_TO_EVEN;
-
-  std::uint8_t* memory = w.pc.video.data();
-  for (int n = 0; n < pixels; ++n) {
-    std::uint8_t& byte = memory[offset];
-    byte = static_cast<std::uint8_t>(byte & keep_mask);
-    byte = static_cast<std::uint8_t>(byte | new_bit);
-    offset += step;
-    step = EVEN_TO_ODD + ODD_TO_EVEN - step;  // the rows alternate between the two banks
-  }
-  w.pc.clock.charge(pc::cost::PIXEL_WRITE, static_cast<std::uint64_t>(pixels));
+  std::uint8_t* memory = w.pc.video.claimed_data();
+  // The colour's fill byte holds the column's bit or not: each pixel's AND and OR then come to
+  // one OR or one AND.
+  if ((w.COLOUR_FILL[colour] & pc::VideoMemory::mask_of(column)) != 0) write_column<true>(memory, column, start, pixels);
+  else write_column<false>(memory, column, start, pixels);
+  w.pc.video.touch(column);
+  charge_line(w, first_row, second_row);
 }
 
 void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
@@ -53,17 +66,25 @@ void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
 
-  w.drawing.column = slot;
-  w.drawing.first_row = BOTTOM_ROW;
-  w.drawing.second_row = top;
-  w.drawing.colour = 1;
-  VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
-
-  // Clear the column above the bar; a bar reaching row 0 still clears row 0.
-  w.drawing.first_row = top > 0 ? static_cast<std::int16_t>(top - 1) : std::int16_t{0};
-  w.drawing.second_row = 0;
-  w.drawing.colour = 0;
-  VERTICAL_LINE(w, slot, w.drawing.first_row, 0, 0);
+  pc::VideoMemory& video = w.pc.video;
+  std::uint8_t& shown = w.bar_tops[slot];
+  if (shown == 0 || video.touched(slot)) {
+    VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
+    VERTICAL_LINE(w, slot, clear_start(top), 0, 0);
+    video.claim(slot);
+  } else {
+    // The column holds a bar from row `shown` down and nothing else: of the same two lines, only
+    // the rows between the old and the new top change. Charged as drawn whole, each line at the
+    // moment it would end, so that an alarm sees the same memory at the same cycle.
+    std::uint8_t* memory = video.claimed_data();
+    if (top < shown) write_column<true>(memory, slot, top, shown - top);
+    charge_line(w, BOTTOM_ROW, top);
+    const int lit_from = top < shown ? top : shown;
+    const int keep_from = top > 0 ? top : 1;
+    if (lit_from < keep_from) write_column<false>(memory, slot, lit_from, keep_from - lit_from);
+    charge_line(w, clear_start(top), 0);
+  }
+  shown = static_cast<std::uint8_t>(top > 0 ? top : 1);
 
   if (!w.pc.probes.empty()) [[unlikely]]
     for (pc::Probe* probe : w.pc.probes) probe->bar_plotted(slot, reinterpret_cast<const std::uint8_t*>(&record));

@@ -36,16 +36,6 @@ using TimeStamp = pc::TimeOfDay;
 // Slots of the TimeTable; each phase's end slot directly follows its start slot.
 enum TimeSlot : std::uint8_t { BUILD_START = 0, BUILD_END = 1, SORT_START = 2, SORT_END = 3, RESULT_SLOT = 4 };
 
-// The values of the run of pixels being drawn, left by the last line drawn.
-struct DrawingParameters {
-  std::uint16_t pixel_row = 0;
-  std::uint16_t pixel_column = 0;
-  std::uint8_t colour = 0;
-  std::uint16_t column = 0;
-  std::int16_t first_row = 0;
-  std::int16_t second_row = 0;
-};
-
 inline constexpr std::uint32_t LCG_SEED = 31415926;
 inline constexpr std::uint32_t LCG_MULTIPLIER = 1664525;
 inline constexpr std::uint32_t LCG_INCREMENT = 1013904223;
@@ -102,7 +92,10 @@ struct WorkArea {
   std::uint32_t generator_increment = LCG_INCREMENT;
 
   std::array<std::uint8_t, 2> COLOUR_FILL{0x00, 0xFF};
-  DrawingParameters drawing{};
+  // What the bar display last drew whole in each pixel column: the first lit row of the bar
+  // (1 to 199, every row above it clear), or 0 where it has drawn none. Graphics memory tells
+  // whether anything else has written the column since.
+  std::array<std::uint8_t, pc::VideoMemory::WIDTH> bar_tops{};
 
   const char* TITLE_TEXT = " Sorting test and diagnose program.$";
   const char* FINIS_TEXT = "\r\n finis.\r\n$";
