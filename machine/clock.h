@@ -53,6 +53,10 @@ class Clock {
     if (cycles_ >= next_alarm_) [[unlikely]]
       ring();
   }
+  // Whether `cycles` more would reach an alarm. A piece of work made of several charges may
+  // make them all at its end when none would ring an alarm: only an alarm's wake looks at the
+  // clock while the work goes on.
+  bool alarm_within(std::uint64_t cycles) const { return cycles_ + cycles >= next_alarm_; }
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 

@@ -6,28 +6,28 @@ namespace sorttest {
 namespace {
 
 constexpr std::int16_t BOTTOM_ROW = SCREEN_HEIGHT - 1;
-constexpr int EVEN_TO_ODD = static_cast<int>(pc::VideoMemory::ODD_BANK);                       // +8192
-constexpr int ODD_TO_EVEN = static_cast<int>(pc::VideoMemory::BYTES_PER_ROW) - EVEN_TO_ODD;  // -8112
-
-// Sets (Lit) or clears the pixel of `column` in `pixels` rows from `first_row` down; the rows
-// alternate between the two banks.
+// Sets (Lit) or clears the pixel of `column` in `pixels` rows from `first_row` down. The rows
+// of each bank are taken one after another, a row's width apart: going back and forth between
+// the banks would write bytes 8 KiB apart, which the processor's memory ordering takes for the
+// same address and waits on.
 template <bool Lit>
 void write_column(std::uint8_t* memory, std::uint16_t column, int first_row, int pixels) {
-  int offset = pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(first_row));
-  int step = offset < EVEN_TO_ODD ? EVEN_TO_ODD : ODD_TO_EVEN;
   const std::uint8_t mask = pc::VideoMemory::mask_of(column);
-  for (int n = 0; n < pixels; ++n) {
-    std::uint8_t& byte = memory[offset];
-    byte = static_cast<std::uint8_t>(Lit ? byte | mask : byte & ~mask);
-    offset += step;
-    step = EVEN_TO_ODD + ODD_TO_EVEN - step;
+  const int end = first_row + pixels;
+  for (int row = first_row; row < first_row + 2; ++row) {
+    std::uint8_t* byte = memory + pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(row));
+    for (int y = row; y < end; y += 2, byte += pc::VideoMemory::BYTES_PER_ROW)
+      *byte = static_cast<std::uint8_t>(Lit ? *byte | mask : *byte & ~mask);
   }
+}
+
+int line_pixels(std::int16_t first_row, std::int16_t second_row) {
+  return (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
 }
 
 // A line's pixels are charged whole, however many of them change.
 void charge_line(WorkArea& w, std::int16_t first_row, std::int16_t second_row) {
-  const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
-  w.pc.clock.charge(pc::cost::PIXEL_WRITE, static_cast<std::uint64_t>(pixels));
+  w.pc.clock.charge(pc::cost::PIXEL_WRITE, static_cast<std::uint64_t>(line_pixels(first_row, second_row)));
 }
 
 // Where the clearing above a bar starts: a bar reaching row 0 still clears row 0.
@@ -51,7 +51,7 @@ std::uint16_t bar_height(std::uint16_t value) {
 void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, std::int16_t second_row,
                    std::uint8_t colour) {
   const std::int16_t start = first_row < second_row ? first_row : second_row;
-  const int pixels = (first_row < second_row ? second_row - first_row : first_row - second_row) + 1;
+  const int pixels = line_pixels(first_row, second_row);
   std::uint8_t* memory = w.pc.video.claimed_data();
   // The colour's fill byte holds the column's bit or not: each pixel's AND and OR then come to
   // one OR or one AND.
@@ -64,25 +64,35 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   const Record& record = w.records[slot];
   const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
-  w.pc.clock.charge(pc::cost::BAR_REDRAW);
-
+  pc::Clock& clock = w.pc.clock;
   pc::VideoMemory& video = w.pc.video;
   std::uint8_t& shown = w.bar_tops[slot];
+
   if (shown == 0 || video.touched(slot)) {
+    clock.charge(pc::cost::BAR_REDRAW);
     VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
     VERTICAL_LINE(w, slot, clear_start(top), 0, 0);
     video.claim(slot);
   } else {
     // The column holds a bar from row `shown` down and nothing else: of the same two lines, only
-    // the rows between the old and the new top change. Charged as drawn whole, each line at the
-    // moment it would end, so that an alarm sees the same memory at the same cycle.
+    // the rows between the old and the new top change. Each is charged whole, at the moment it
+    // would end, so that an alarm sees the same memory at the same cycle; with no alarm due
+    // before the redraw ends, the charges are made together at its end.
+    const auto pixels = static_cast<std::uint64_t>(line_pixels(BOTTOM_ROW, top) + line_pixels(clear_start(top), 0));
+    const bool alarm_due = clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels);
+    if (alarm_due) clock.charge(pc::cost::BAR_REDRAW);
     std::uint8_t* memory = video.claimed_data();
     if (top < shown) write_column<true>(memory, slot, top, shown - top);
-    charge_line(w, BOTTOM_ROW, top);
+    if (alarm_due) charge_line(w, BOTTOM_ROW, top);
     const int lit_from = top < shown ? top : shown;
     const int keep_from = top > 0 ? top : 1;
     if (lit_from < keep_from) write_column<false>(memory, slot, lit_from, keep_from - lit_from);
-    charge_line(w, clear_start(top), 0);
+    if (alarm_due) {
+      charge_line(w, clear_start(top), 0);
+    } else {
+      clock.charge(pc::cost::BAR_REDRAW);
+      clock.charge(pc::cost::PIXEL_WRITE, pixels);
+    }
   }
   shown = static_cast<std::uint8_t>(top > 0 ? top : 1);
 
