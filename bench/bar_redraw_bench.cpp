@@ -32,17 +32,14 @@ struct Redraw {
 // Every redraw of a whole inssort run, the bars drawn at the start included.
 const std::vector<Redraw>& recorded_redraws() {
   static const std::vector<Redraw> redraws = [] {
-    struct Recorder final : pc::Probe {
-      void bar_plotted(std::uint16_t slot, const std::uint8_t* record) override {
-        Redraw& redraw = seen.emplace_back(Redraw{slot, {}});
-        std::memcpy(&redraw.record, record, sizeof redraw.record);
-      }
+    struct Recorder final : sorttest::BarWatcher {
+      void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override { seen.push_back({slot, record}); }
       std::vector<Redraw> seen;
     } recorder;
     bench_support::SilentScreen screen;
     pc::Machine machine(screen);
-    machine.attach(recorder);
-    sorttest::run_on(machine, sorttest::INSSORT);
+    sorttest::BarWatcher* const watchers[] = {&recorder};
+    sorttest::run_on(machine, sorttest::INSSORT, watchers);
     return recorder.seen;
   }();
   return redraws;
@@ -108,9 +105,9 @@ void changed_pixels_floor(benchmark::State& state) {
 enum class Attached { Nothing, CountingProbe, Stats, Recording };
 
 // Sees every bar, as a trace does, and does nothing with it but count.
-class CountingProbe final : public pc::Probe {
+class CountingProbe final : public sorttest::BarWatcher {
  public:
-  void bar_plotted(std::uint16_t, const std::uint8_t*) override { ++plotted; }
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override { ++plotted; }
   std::uint64_t plotted = 0;
 };
 
@@ -123,13 +120,13 @@ void redraw(benchmark::State& state, Attached attached) {
   pc::PhaseStatistics statistics;
   pc::OutputFile file;
   std::unique_ptr<pc::Recording> recording;
-  if (attached == Attached::CountingProbe) machine.attach(counting);
   if (attached == Attached::Stats) machine.attach(statistics);
   if (attached == Attached::Recording) {
     recording = bench_support::start_recording(state, machine, file, 1.0);
     if (!recording) return;
   }
   auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
+  if (attached == Attached::CountingProbe) w->bar_watchers.push_back(&counting);
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   for (auto _ : state) {
     for (const Redraw& redraw : redraws) {

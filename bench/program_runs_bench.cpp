@@ -41,6 +41,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
     pc::OutputFile file;
     pc::PhaseStatistics statistics;
     std::optional<pc::Trace> trace;
+    std::vector<sorttest::BarWatcher*> bar_watchers;
     std::unique_ptr<pc::Recording> recording;
     switch (instrument) {
       case Instrument::None:
@@ -51,6 +52,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
       case Instrument::Trace:
         file.open("/tmp/sorttest_bench_trace");
         machine.attach(trace.emplace(file));
+        bar_watchers.push_back(&*trace);
         break;
       case Instrument::Record:
       case Instrument::Record20:
@@ -58,7 +60,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         if (!recording) return;
         break;
     }
-    sorttest::run_on(machine, *program);
+    sorttest::run_on(machine, *program, bar_watchers);
     if (recording) recording->finish();
     if (file.is_open()) {
       std::fflush(file.stream());

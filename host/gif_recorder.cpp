@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "program/cost_model.h"
+
 namespace pc {
 namespace {
 
@@ -92,7 +94,8 @@ class GifRecorder final : public Recording {
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
   }
 
-  void bar_plotted(std::uint16_t, const std::uint8_t*) override {
+  void update_complete(const Machine&, Update what) override {
+    if (what != Update::Drawing) return;
     bars_seen_ = machine_.clock.tally(Tally::Redraws);  // no bar is being drawn now
     if (ticks_due_ > 0) [[unlikely]]
       capture(0);

@@ -31,7 +31,7 @@ void complain(std::string_view program, const std::string& line) {
 }  // namespace
 
 int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const std::function<int(Machine&)>& program) {
+                const SessionProgram& program) {
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -85,7 +85,11 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
-  if (trace_file.is_open()) machine.attach(trace.emplace(trace_file));
+  std::vector<sorttest::BarWatcher*> bar_watchers;
+  if (trace_file.is_open()) {
+    machine.attach(trace.emplace(trace_file));
+    bar_watchers.push_back(&*trace);
+  }
   PauseCapture capture;
   if (screenshot_file.is_open()) machine.attach(capture);
   PhaseStatistics statistics;
@@ -96,7 +100,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  int code = program(machine);
+  int code = program(machine, bar_watchers);
   screen->detach(machine);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     complain(program_name, "standard output: write error");
@@ -128,7 +132,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
 }
 
 int run_session(std::string_view program_name, int argc, char** argv,
-                const std::function<int(Machine&)>& program) {
+                const SessionProgram& program) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   return run_session(program_name, args, program);
 }

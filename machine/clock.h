@@ -25,7 +25,7 @@ enum class ClockSource : std::uint8_t {
   Host,      // the host's own local time of day, for measuring this machine
 };
 
-using Tallies = std::array<std::uint64_t, TALLY_COUNT>;
+using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
 // The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
 // screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
@@ -48,7 +48,7 @@ class Clock {
   // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
   // One comparison with the earliest alarm is all that the work pays for them.
   void charge(const Cost& cost, std::uint64_t count = 1) {
-    tallies_[static_cast<std::size_t>(cost.tally)] += count;
+    tallies_[cost.tally.index()] += count;
     cycles_ += cost.cycles * count;
     if (cycles_ >= next_alarm_) [[unlikely]]
       ring();
@@ -67,7 +67,7 @@ class Clock {
 
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }
-  std::uint64_t tally(Tally t) const { return tallies_[static_cast<std::size_t>(t)]; }
+  std::uint64_t tally(Counter counter) const { return tallies_[counter.index()]; }
   static std::chrono::nanoseconds duration_of(std::uint64_t cycles);
   static std::uint64_t cycles_in(std::chrono::nanoseconds duration);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // What the emulated PC's work costs, in clock cycles of an 8088 at 4.77 MHz driving a colour
 // adapter, so that the emulated clock shows the times the original machine would have shown.
@@ -10,114 +11,53 @@
 // over the 8-bit bus, and the adapter's wait states on every access to its memory (about four
 // cycles each, since the processor has to meet the adapter's own memory cycle). Each estimate
 // includes the loop step and call overhead of the code around the operation, so that a routine's
-// cost is the sum of its operations. They are estimates, not measurements of real hardware: the
-// figures agree with the machine to a few tens of per cent, and the proportions between the
-// algorithms, which are dominated by the pixel writes, are what they show faithfully.
+// cost is the sum of its operations. They are estimates, not measurements of real hardware.
+//
+// These are the machine's own costs, of its services; the software on it prices its own work on
+// the same basis.
 namespace pc {
 
-// The counters that the cost accounting keeps beside the cycles.
-enum class Tally : std::uint8_t {
-  Comparisons,  // key comparisons
-  Exchanges,    // record exchanges
-  Moves,        // record copies and moves
-  Redraws,      // bar redraws
-  PixelWrites,  // pixels written, each two read-modify-writes of adapter memory
-  Characters,   // characters written to the console
-  Other,        // everything else that takes time
+// The clock's first counters, which count the machine's own work; the software on the machine
+// numbers its counters from MACHINE_TALLIES on.
+enum class MachineTally : std::uint8_t {
+  Characters,  // characters written to the console
+  Other,       // everything else that takes time
 };
-inline constexpr std::size_t TALLY_COUNT = 7;
+inline constexpr std::size_t MACHINE_TALLIES = 2;
+inline constexpr std::size_t TALLY_SLOTS = 8;  // the counters the clock keeps in all
 
+// The index of one of the clock's counters, from any enumeration that names them.
+class Counter {
+ public:
+  template <typename Names>
+    requires std::is_enum_v<Names>
+  constexpr Counter(Names name) : index_(static_cast<std::uint8_t>(name)) {}  // implicit: a name is its index
+  constexpr std::size_t index() const { return index_; }
+
+ private:
+  std::uint8_t index_;
+};
+
+// Work charged to the clock: its cycles, and one count in its counter.
 struct Cost {
-  Tally tally;
+  Counter tally;
   std::uint32_t cycles;
 };
 
 namespace cost {
 
-// Pixel of a bar: AND and OR of the byte in adapter memory (23 cycles each with the segment
-// override), the alternating row step (ADD and XCHG, 7), LOOP (17), and four adapter accesses
-// with their wait states (16). The dominant term of every program.
-inline constexpr Cost PIXEL_WRITE{Tally::PixelWrites, 88};
-
-// One bar's setup: the key value (8-bit MUL, about 75), its height (16-bit MUL, about 125), and
-// two line calls each with its pixel address, masks and step setup (about 200 each).
-inline constexpr Cost BAR_REDRAW{Tally::Redraws, 600};
-
-// A key comparison of two slots with its call, the two slot addresses (shifts) and up to two
-// byte compares with their branches, and the caller's loop step.
-inline constexpr Cost KEY_COMPARE{Tally::Comparisons, 140};
-
-// An exchange of two 8-byte records as four 16-bit words (MOV, XCHG with memory, MOV: about 65
-// each over the 8-bit bus), with the address computation and the call; its two bars are extra.
-// A heap exchange costs the same: its slots come from the heap words instead of arguments.
-inline constexpr Cost RECORD_EXCHANGE{Tally::Exchanges, 340};
-
-// A copy of one 8-byte record (REP MOVSW of four words, about 110) with setup and call; its bar
-// is extra. Also a heap move, with its slots taken from the heap words.
-inline constexpr Cost RECORD_COPY{Tally::Moves, 200};
-
-// A heap routine's comparison (with the parent, the sibling or the rival child): the two slot
-// addresses from the heap words (shifts), up to two byte compares, and the answer tested by the
-// caller.
-inline constexpr Cost HEAP_COMPARE{Tally::Comparisons, 150};
-
-// A heap routine's parent test that finds the root and answers without reading a key: the
-// call, the parent computed from the heap word (a shift or a subtraction) and tested.
-inline constexpr Cost HEAP_ROOT_TEST{Tally::Other, 40};
-
-// A partition scan's step: the index moved, one slot's key compared with the pivot's key held
-// apart from the array, and the loop branch; no call.
-inline constexpr Cost PIVOT_COMPARE{Tally::Comparisons, 60};
-
-// A record stored without a redraw (a sentinel or the pivot copy): REP MOVSW of four words.
-inline constexpr Cost RECORD_STORE{Tally::Moves, 150};
-
-// A quicksort stage's start: its bounds loaded into the scan indices, and in the Singleton sort
-// also the subfile's length tested and its middle slot computed (ADD, SHR).
-inline constexpr Cost SUBFILE_SETUP{Tally::Other, 50};
-
-// The choice of the next subfile: the two side sizes (two SUBs), up to four signed comparisons
-// with each other and the cutoff with their branches, and a push of one stack entry (two words
-// stored at an index computed from the count, the count incremented) or the next bounds set.
-inline constexpr Cost SUBFILE_CHOICE{Tally::Other, 160};
-
-// Taking a waiting subfile: the count tested and decremented, the entry's address computed and
-// its two words loaded into the bounds.
-inline constexpr Cost SUBFILE_POP{Tally::Other, 90};
-
-// The distribution sort's count of one record's letter: the byte read, its bucket's word
-// incremented.
-inline constexpr Cost LETTER_COUNT{Tally::Other, 60};
-
-// One examination of the distribution sort's permutation: the next unconfirmed slot of the
-// bucket, its record's letter and the comparison with the bucket under scan.
-inline constexpr Cost BUCKET_STEP{Tally::Other, 90};
-
-// A distribution step's table work: the three 32-word columns cleared (REP STOSW, about 15 per
-// word over the 8-bit bus), the 31 running sums of the starts (about 40 each) and the 32 advances
-// of the bucket under scan with their loop tests (about 30 each).
-inline constexpr Cost BUCKET_TABLE_SETUP{Tally::Other, 3700};
-
-// The second pass's look at one first-letter bucket: its count tested and, when it is sorted, its
-// first slot computed from its start.
-inline constexpr Cost BUCKET_SELECT{Tally::Other, 40};
-
 // One character through the operating system's console: the call dispatch and break check, and
 // the firmware's drawing of the 8 x 8 cell into adapter memory in graphics mode.
-inline constexpr Cost CHAR_OUTPUT{Tally::Characters, 4000};
+inline constexpr Cost CHAR_OUTPUT{MachineTally::Characters, 4000};
 
 // Scrolling the graphics screen up one text row: about 8000 words moved within adapter memory.
-inline constexpr Cost TEXT_SCROLL{Tally::Other, 260000};
-
-// One generated record: two generator steps (three 16-bit MULs each), two letter MULs, three
-// DIVs for the serial digits and the eight byte stores.
-inline constexpr Cost RECORD_FILL{Tally::Other, 1600};
+inline constexpr Cost TEXT_SCROLL{MachineTally::Other, 260000};
 
 // Reading the time of day from the operating system: the call and its tick-count conversion.
-inline constexpr Cost CLOCK_READ{Tally::Other, 1000};
+inline constexpr Cost CLOCK_READ{MachineTally::Other, 1000};
 
 // Setting the video mode: the firmware programs the adapter and clears its 16 KiB.
-inline constexpr Cost VIDEO_MODE_SET{Tally::Other, 150000};
+inline constexpr Cost VIDEO_MODE_SET{MachineTally::Other, 150000};
 
 }  // namespace cost
 }  // namespace pc

@@ -22,6 +22,12 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   void attach(Probe& probe) { probes.push_back(&probe); }
+  // Tells the instruments that an update of the picture is complete. The services say so after
+  // each character and each mode set; software that draws into video memory itself, after each
+  // of its drawings.
+  void update_complete(Update what) {
+    for (Probe* probe : probes) probe->update_complete(*this, what);
+  }
 
   VideoMemory video;
   Console console{video};

@@ -8,6 +8,7 @@ void SET_VIDEO_MODE(Machine& machine, std::uint8_t mode) {
   machine.video.clear();
   machine.console.home();
   machine.screen.mode_set(machine);
+  machine.update_complete(Update::Mode);
 }
 
 void PRINT_STRING(Machine& machine, const char* text) {
@@ -18,6 +19,7 @@ void CHAR_OUTPUT(Machine& machine, std::uint8_t code) {
   machine.clock.charge(cost::CHAR_OUTPUT);
   if (machine.console.put(code)) machine.clock.charge(cost::TEXT_SCROLL);
   machine.screen.console_byte(code);
+  machine.update_complete(Update::Character);
 }
 
 std::uint8_t CHAR_INPUT_ECHO(Machine& machine) {

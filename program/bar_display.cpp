@@ -1,6 +1,6 @@
 #include "program/bar_display.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 
 namespace sorttest {
 namespace {
@@ -96,8 +96,10 @@ void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   }
   shown = static_cast<std::uint8_t>(top > 0 ? top : 1);
 
+  if (!w.bar_watchers.empty()) [[unlikely]]
+    for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);
   if (!w.pc.probes.empty()) [[unlikely]]
-    for (pc::Probe* probe : w.pc.probes) probe->bar_plotted(slot, reinterpret_cast<const std::uint8_t*>(&record));
+    w.pc.update_complete(pc::Update::Drawing);
 }
 
 void DRAW_ALL_BARS(WorkArea& w) {

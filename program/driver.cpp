@@ -65,9 +65,10 @@ void RUN_TEST(WorkArea& w, const ProgramDescription& program) {
   pc::EXIT_PROGRAM(w.pc, 0);
 }
 
-int run_on(pc::Machine& machine, const ProgramDescription& program) {
+int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers) {
   // The work area is large and lives for the whole run, as the program's one static object.
   auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
+  w->bar_watchers.assign(bar_watchers.begin(), bar_watchers.end());
   try {
     RUN_TEST(*w, program);
   } catch (const pc::ProgramExit& exit) {
@@ -76,7 +77,10 @@ int run_on(pc::Machine& machine, const ProgramDescription& program) {
 }
 
 int run_program(const ProgramDescription& program, int argc, char** argv) {
-  return pc::run_session(program.name, argc, argv, [&](pc::Machine& machine) { return run_on(machine, program); });
+  return pc::run_session(program.name, argc, argv,
+                         [&](pc::Machine& machine, std::span<BarWatcher* const> bar_watchers) {
+                           return run_on(machine, program, bar_watchers);
+                         });
 }
 
 }  // namespace sorttest

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string_view>
 
 #include "program/work_area.h"
@@ -25,8 +26,8 @@ const char* second_start_point(const char* test_name_text);
 [[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program);
 
 // Runs the program's whole sequence on a machine that is already set up (its screen, its
-// instruments), in-process, to its exit; answers the exit code.
-int run_on(pc::Machine& machine, const ProgramDescription& program);
+// instruments), in-process, to its exit, telling `bar_watchers` of each bar; answers the exit code.
+int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers = {});
 
 // The program's entry point: runs it on an emulated PC set up from the command line.
 int run_program(const ProgramDescription& program, int argc, char** argv);

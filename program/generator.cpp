@@ -1,6 +1,6 @@
 #include "program/generator.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 
 namespace sorttest {
 namespace {

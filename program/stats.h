@@ -8,6 +8,7 @@
 
 #include "machine/clock.h"
 #include "machine/probe.h"
+#include "program/cost_model.h"
 
 namespace pc {
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "program/bar_watcher.h"
 #include "program/record.h"
 #include "machine/machine.h"
 
@@ -100,6 +102,9 @@ struct WorkArea {
   const char* TITLE_TEXT = " Sorting test and diagnose program.$";
   const char* FINIS_TEXT = "\r\n finis.\r\n$";
   const char* TEST_NAME_TEXT;
+
+  // Told of each finished bar; none unless an instrument asks.
+  std::vector<BarWatcher*> bar_watchers;
 };
 
 }  // namespace sorttest

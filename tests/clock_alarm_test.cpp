@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/clock.h"
+#include "program/cost_model.h"
 
 namespace pc {
 namespace {

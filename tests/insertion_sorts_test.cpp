@@ -93,10 +93,10 @@ TEST(ShellSort, EndsWithGapOne) {
 }
 
 // Records the comparisons made before each plot, to split the work between insertions.
-class ComparisonsAtPlots final : public pc::Probe {
+class ComparisonsAtPlots final : public BarWatcher {
  public:
   explicit ComparisonsAtPlots(const pc::Clock& clock) : clock_(clock) {}
-  void bar_plotted(std::uint16_t slot, const std::uint8_t*) override {
+  void bar_plotted(std::uint16_t slot, const Record&) override {
     if (slot == 0) {
       at_insertion.push_back(clock_.tally(pc::Tally::Comparisons));
       writes.push_back(0);
@@ -112,7 +112,7 @@ class ComparisonsAtPlots final : public pc::Probe {
 TEST(ShellSort, GapPass364ComparesOnceAndMovesAtMostOneRecordPerInsertion) {
   Bench b;
   ComparisonsAtPlots probe(b.machine.clock);
-  b.machine.attach(probe);
+  b.w.bar_watchers.push_back(&probe);
   SHELL_SORT(b.w);
   constexpr std::size_t FIRST_PASS = SORT_LAST - 364;
   ASSERT_GT(probe.at_insertion.size(), FIRST_PASS);

@@ -10,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "host/screens/pacing.h"
+#include "program/cost_model.h"
 
 namespace pc {
 namespace {
@@ -67,7 +68,7 @@ struct Rig {
   void run_to(std::uint64_t cycles, WallTime host_cost = 0ns) {
     while (machine.clock.cycles() < cycles) {
       machine.clock.charge(WORK);
-      for (Probe* probe : machine.probes) probe->bar_plotted(1, nullptr);
+      machine.update_complete(Update::Drawing);
       host.now += host_cost;
     }
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/sorts/quicksort.h"
 #include "program/sorts/singleton_sort.h"
 #include "support/fixtures.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "program/timing.h"
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {

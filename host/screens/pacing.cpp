@@ -165,8 +165,8 @@ void PacedScreen::frame(Machine& machine) {
   arm(machine);
 }
 
-void PacedScreen::bar_plotted(std::uint16_t, const std::uint8_t*) {
-  if (!step_) return;
+void PacedScreen::update_complete(const Machine&, Update what) {
+  if (!step_ || what != Update::Drawing) return;
   // A single step ends with the redraw it ran into: shown whole, then stopped again.
   step_ = false;
   paused_ = true;

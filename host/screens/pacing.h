@@ -64,7 +64,7 @@ class Presenter {
 // A watched screen: the wall time follows the emulated clock at the chosen speed, the picture
 // is presented at frame boundaries about 60 times a second of wall time, and waiting for a key
 // lets the emulated clock run as a real one would. The emulation runs between the frames. It
-// also watches the redraws, so that a single step stops after one.
+// also watches the drawings, so that a single step stops after one.
 class PacedScreen final : public Screen, public Probe {
  public:
   static constexpr WallTime FRAME = std::chrono::nanoseconds(16'666'667);  // 60 Hz
@@ -83,7 +83,7 @@ class PacedScreen final : public Screen, public Probe {
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
   void wait_for_key(Machine& machine) override;
   void detach(Machine& machine) override;
-  void bar_plotted(std::uint16_t slot, const std::uint8_t* record) override;
+  void update_complete(const Machine& machine, Update what) override;
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.

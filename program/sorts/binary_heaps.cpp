@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/sorts/element_operations.h"
 
 namespace sorttest {

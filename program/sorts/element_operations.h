@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/bar_display.h"
 #include "program/work_area.h"
 

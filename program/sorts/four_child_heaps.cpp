@@ -1,6 +1,6 @@
 #include "program/sorts/four_child_heaps.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/sorts/binary_heaps.h"
 
 namespace sorttest {

@@ -1,6 +1,6 @@
 #include "program/sorts/quicksort.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/sorts/element_operations.h"
 
 namespace sorttest {

@@ -1,6 +1,6 @@
 #include "program/sorts/singleton_sort.h"
 
-#include "machine/cost_model.h"
+#include "program/cost_model.h"
 #include "program/sorts/element_operations.h"
 #include "program/sorts/quicksort.h"
 

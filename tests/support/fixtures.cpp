@@ -20,7 +20,7 @@ Bench::Bench(const char* test_name_text)
     : work(std::make_unique<WorkArea>(machine, test_name_text)), w(*work) {
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   FILL_RECORDS(w);
-  machine.attach(plots);
+  w.bar_watchers.push_back(&plots);
 }
 
 Record make_record(std::string_view key, unsigned serial) {

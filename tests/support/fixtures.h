@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "program/cost_model.h"
 #include "program/work_area.h"
 #include "machine/machine.h"
 
@@ -22,9 +23,9 @@ class QuietScreen final : public pc::Screen {
 };
 
 // Records every bar plotted, as slot numbers, in order.
-class PlotRecorder final : public pc::Probe {
+class PlotRecorder final : public BarWatcher {
  public:
-  void bar_plotted(std::uint16_t slot, const std::uint8_t*) override { slots.push_back(slot); }
+  void bar_plotted(std::uint16_t slot, const Record&) override { slots.push_back(slot); }
   std::vector<std::uint16_t> slots;
 };
 
