@@ -64,37 +64,31 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
   const Record& record = w.records[slot];
   const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
+  const auto pixels = static_cast<std::uint64_t>(line_pixels(BOTTOM_ROW, top) + line_pixels(clear_start(top), 0));
   pc::Clock& clock = w.pc.clock;
   pc::VideoMemory& video = w.pc.video;
   std::uint8_t& shown = w.bar_tops[slot];
+  const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);
 
-  if (shown == 0 || video.touched(slot)) {
+  if (shown == 0 || video.touched(slot) ||
+      clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels)) [[unlikely]] {
+    // Pixel by pixel, charged as each line ends: an alarm ringing inside the redraw sees the
+    // memory it would see in the middle of the original's.
     clock.charge(pc::cost::BAR_REDRAW);
     VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
     VERTICAL_LINE(w, slot, clear_start(top), 0, 0);
     video.claim(slot);
   } else {
-    // The column holds a bar from row `shown` down and nothing else: of the same two lines, only
-    // the rows between the old and the new top change. Each is charged whole, at the moment it
-    // would end, so that an alarm sees the same memory at the same cycle; with no alarm due
-    // before the redraw ends, the charges are made together at its end.
-    const auto pixels = static_cast<std::uint64_t>(line_pixels(BOTTOM_ROW, top) + line_pixels(clear_start(top), 0));
-    const bool alarm_due = clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels);
-    if (alarm_due) clock.charge(pc::cost::BAR_REDRAW);
+    // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
+    // it before the redraw ends: only the rows between the old and the new top change, and the
+    // two lines are charged whole at the end.
     std::uint8_t* memory = video.claimed_data();
-    if (top < shown) write_column<true>(memory, slot, top, shown - top);
-    if (alarm_due) charge_line(w, BOTTOM_ROW, top);
-    const int lit_from = top < shown ? top : shown;
-    const int keep_from = top > 0 ? top : 1;
-    if (lit_from < keep_from) write_column<false>(memory, slot, lit_from, keep_from - lit_from);
-    if (alarm_due) {
-      charge_line(w, clear_start(top), 0);
-    } else {
-      clock.charge(pc::cost::BAR_REDRAW);
-      clock.charge(pc::cost::PIXEL_WRITE, pixels);
-    }
+    if (lit_from < shown) write_column<true>(memory, slot, lit_from, shown - lit_from);
+    else write_column<false>(memory, slot, shown, lit_from - shown);
+    clock.charge_quietly(pc::cost::BAR_REDRAW);
+    clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
   }
-  shown = static_cast<std::uint8_t>(top > 0 ? top : 1);
+  shown = lit_from;
 
   if (!w.bar_watchers.empty()) [[unlikely]]
     for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);
