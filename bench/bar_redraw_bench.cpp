@@ -16,6 +16,7 @@
 
 #include "bench_support.h"
 #include "host/gif_recorder.h"
+#include "host/screens/headless.h"
 #include "machine/machine.h"
 #include "machine/services.h"
 #include "program/bar_display.h"
@@ -36,7 +37,7 @@ const std::vector<Redraw>& recorded_redraws() {
       void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override { seen.push_back({slot, record}); }
       std::vector<Redraw> seen;
     } recorder;
-    bench_support::SilentScreen screen;
+    pc::EnterScreen screen;
     pc::Machine machine(screen);
     sorttest::BarWatcher* const watchers[] = {&recorder};
     sorttest::run_on(machine, sorttest::INSSORT, watchers);
@@ -114,7 +115,7 @@ class CountingProbe final : public sorttest::BarWatcher {
 // The display's own redraw: each recorded record put back in its slot, and its bar plotted.
 void redraw(benchmark::State& state, Attached attached) {
   const std::vector<Redraw>& redraws = recorded_redraws();
-  bench_support::SilentScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   CountingProbe counting;
   pc::PhaseStatistics statistics;

@@ -11,15 +11,9 @@
 #include "machine/machine.h"
 #include "host/output_file.h"
 
-// What the benchmarks share: a screen that shows nothing, a recording into a scratch file, and
-// each benchmark's best time for the ratios printed after the report.
+// What the benchmarks share: a recording into a scratch file, and each benchmark's best time for
+// the ratios printed after the report.
 namespace bench_support {
-
-// Answers every wait for a key with Enter.
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 // Starts recording `machine` into a scratch file at `speed`; skips the benchmark and answers
 // null when this build cannot record.

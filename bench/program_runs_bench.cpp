@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "host/screens/headless.h"
 #include "program/driver.h"
 #include "host/gif_recorder.h"
 #include "machine/machine.h"
@@ -36,7 +37,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
   std::uint64_t cycles = 0;
   long gif_bytes = 0;
   for (auto _ : state) {
-    bench_support::SilentScreen screen;
+    pc::EnterScreen screen;
     pc::Machine machine(screen);
     pc::OutputFile file;
     pc::PhaseStatistics statistics;
@@ -51,7 +52,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         break;
       case Instrument::Trace:
         file.open("/tmp/sorttest_bench_trace");
-        machine.attach(trace.emplace(file));
+        machine.attach(trace.emplace(file.stream()));
         bar_watchers.push_back(&*trace);
         break;
       case Instrument::Record:

@@ -13,16 +13,12 @@
 
 #include "program/driver.h"
 #include "machine/machine.h"
+#include "host/screens/headless.h"
 #include "host/screens/pacing.h"
-#include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
 #include "program/catalogue.h"
 
 namespace {
-
-class SilentScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
 
 // A terminal that takes every frame and answers every pause with Enter at once.
 class BenchTerminal final : public pc::Presenter {
@@ -52,7 +48,7 @@ void run_selsort_on(pc::Screen& screen) {
 
 void headless_run(benchmark::State& state) {
   for (auto _ : state) {
-    SilentScreen screen;
+    pc::EnterScreen screen;
     run_selsort_on(screen);
   }
 }
@@ -68,7 +64,7 @@ void watched_run_at_max(benchmark::State& state) {
 
 // One frame of a picture that changes everywhere, at the smallest terminal and a large one.
 void terminal_frame(benchmark::State& state) {
-  SilentScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   pc::TerminalPicture picture;
   picture.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -104,14 +100,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::size_t frames = 0;
   const double headless = median_ms([] {
-    SilentScreen screen;
+    pc::EnterScreen screen;
     run_selsort_on(screen);
   });
   const double watched = median_ms([&] {
     pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
     run_selsort_on(screen);
   });
-  SilentScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   pc::TerminalPicture picture;
   picture.resize(80, 24);

@@ -179,11 +179,8 @@ std::string wrapped(std::string_view help) {
 
 }  // namespace
 
-std::string usage_text(std::string_view program) {
-  std::string text = "Usage: " + std::string(program) +
-                     " [OPTION]...\n"
-                     "Runs the sort test on an emulated PC: fills 639 records, shows them as bars,\n"
-                     "times the sort while every record write redraws its bar, and prints the times.\n"
+std::string usage_text(std::string_view program, std::string_view about) {
+  std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(about) +
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
                      "F5 pause and resume, F6 one redraw while paused, F11 full screen (window).\n\n"

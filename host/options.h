@@ -61,7 +61,7 @@ ParseResult parse_options(std::span<const std::string_view> args);
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
 
-// The --help text for a program.
-std::string usage_text(std::string_view program);
+// The --help text for a program, with what it does (`about`, whole lines) under the usage line.
+std::string usage_text(std::string_view program, std::string_view about = {});
 
 }  // namespace pc

@@ -30,8 +30,8 @@ void complain(std::string_view program, const std::string& line) {
 
 }  // namespace
 
-int run_session(std::string_view program_name, std::span<const std::string_view> args,
-                const SessionProgram& program) {
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
+  const std::string_view program_name = program.name;
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -39,7 +39,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   }
   const Settings& settings = parsed.settings;
   if (settings.help) {
-    std::fputs(usage_text(program_name).c_str(), stdout);
+    std::fputs(usage_text(program_name, sorttest::ABOUT_TEXT).c_str(), stdout);
     return 0;
   }
   if (settings.version) {
@@ -87,7 +87,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
   if (trace_file.is_open()) {
-    machine.attach(trace.emplace(trace_file));
+    machine.attach(trace.emplace(trace_file.stream()));
     bar_watchers.push_back(&*trace);
   }
   PauseCapture capture;
@@ -100,7 +100,7 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  int code = program(machine, bar_watchers);
+  int code = sorttest::run_on(machine, program, bar_watchers);
   screen->detach(machine);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     complain(program_name, "standard output: write error");
@@ -131,10 +131,9 @@ int run_session(std::string_view program_name, std::span<const std::string_view>
   return code;
 }
 
-int run_session(std::string_view program_name, int argc, char** argv,
-                const SessionProgram& program) {
+int run_session(const sorttest::ProgramDescription& program, int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return run_session(program_name, args, program);
+  return run_session(program, args);
 }
 
 }  // namespace pc

@@ -7,7 +7,6 @@
 #include "program/generator.h"
 #include "program/timing.h"
 #include "machine/services.h"
-#include "host/session.h"
 
 namespace sorttest {
 namespace {
@@ -74,13 +73,6 @@ int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<Ba
   } catch (const pc::ProgramExit& exit) {
     return exit.code;
   }
-}
-
-int run_program(const ProgramDescription& program, int argc, char** argv) {
-  return pc::run_session(program.name, argc, argv,
-                         [&](pc::Machine& machine, std::span<BarWatcher* const> bar_watchers) {
-                           return run_on(machine, program, bar_watchers);
-                         });
 }
 
 }  // namespace sorttest

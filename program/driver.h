@@ -29,7 +29,9 @@ const char* second_start_point(const char* test_name_text);
 // instruments), in-process, to its exit, telling `bar_watchers` of each bar; answers the exit code.
 int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers = {});
 
-// The program's entry point: runs it on an emulated PC set up from the command line.
-int run_program(const ProgramDescription& program, int argc, char** argv);
+// What every program does, in two lines for its help.
+inline constexpr std::string_view ABOUT_TEXT =
+    "Runs the sort test on an emulated PC: fills 639 records, shows them as bars,\n"
+    "times the sort while every record write redraws its bar, and prints the times.\n";
 
 }  // namespace sorttest

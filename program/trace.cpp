@@ -12,9 +12,9 @@ void Trace::bar_plotted(std::uint16_t slot, const sorttest::Record& record) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
   for (int i = 0; i < 7; ++i) *end++ = static_cast<char>(bytes[i]);
   *end++ = '\n';
-  std::fwrite(line, 1, static_cast<std::size_t>(end - line), file_.stream());
+  std::fwrite(line, 1, static_cast<std::size_t>(end - line), stream_);
 }
 
-void Trace::key_wait(const Machine&) { std::fputs("pause\n", file_.stream()); }
+void Trace::key_wait(const Machine&) { std::fputs("pause\n", stream_); }
 
 }  // namespace pc

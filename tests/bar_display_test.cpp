@@ -31,42 +31,42 @@ TEST(BarDisplay, HeightsAndRowsOfKnownKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    Bench bench;
-    bench.set_keys({c.key}, 300);
-    const Record& record = bench.w.records[300];
+    Testbed testbed;
+    testbed.set_keys({c.key}, 300);
+    const Record& record = testbed.w.records[300];
     EXPECT_EQ(bar_height(key_value(record)), c.height);
-    PLOT_BAR(bench.w, 300);
-    EXPECT_EQ(top_of_column(bench.machine, 300), c.top_row);
+    PLOT_BAR(testbed.w, 300);
+    EXPECT_EQ(top_of_column(testbed.machine, 300), c.top_row);
   }
 }
 
 TEST(BarDisplay, EveryBarWritesTwoHundredPixelsAndTheTallestTwoHundredAndOne) {
   for (const char* key : {"AA", "MC", "YW", "YX"}) {
-    Bench bench;
-    bench.set_keys({key}, 10);
-    const auto before = bench.machine.clock.tally(pc::Tally::PixelWrites);
-    PLOT_BAR(bench.w, 10);
-    EXPECT_EQ(bench.machine.clock.tally(pc::Tally::PixelWrites) - before, key[1] == 'X' ? 201u : 200u) << key;
+    Testbed testbed;
+    testbed.set_keys({key}, 10);
+    const auto before = testbed.machine.clock.tally(pc::Tally::PixelWrites);
+    PLOT_BAR(testbed.w, 10);
+    EXPECT_EQ(testbed.machine.clock.tally(pc::Tally::PixelWrites) - before, key[1] == 'X' ? 201u : 200u) << key;
   }
 }
 
 TEST(BarDisplay, AShorterBarLeavesNothingAboveItAndNeighboursStay) {
-  Bench bench;
-  bench.set_keys({"YY", "YY", "YY"}, 20);
-  for (std::uint16_t s = 20; s <= 22; ++s) PLOT_BAR(bench.w, s);
-  bench.set_keys({"BA"}, 21);
-  PLOT_BAR(bench.w, 21);
-  EXPECT_EQ(top_of_column(bench.machine, 21), 192);
-  EXPECT_EQ(top_of_column(bench.machine, 20), 1);
-  EXPECT_EQ(top_of_column(bench.machine, 22), 1);
+  Testbed testbed;
+  testbed.set_keys({"YY", "YY", "YY"}, 20);
+  for (std::uint16_t s = 20; s <= 22; ++s) PLOT_BAR(testbed.w, s);
+  testbed.set_keys({"BA"}, 21);
+  PLOT_BAR(testbed.w, 21);
+  EXPECT_EQ(top_of_column(testbed.machine, 21), 192);
+  EXPECT_EQ(top_of_column(testbed.machine, 20), 1);
+  EXPECT_EQ(top_of_column(testbed.machine, 22), 1);
 }
 
 TEST(BarDisplay, VerticalLineTakesRowsInEitherOrderAndKeepsOtherPixels) {
-  Bench bench;
-  auto& video = bench.machine.video;
+  Testbed testbed;
+  auto& video = testbed.machine.video;
   video[pc::VideoMemory::offset_of(8, 50)] = 0xFF;
-  VERTICAL_LINE(bench.w, 9, 60, 40, 1);
-  VERTICAL_LINE(bench.w, 9, 50, 50, 0);
+  VERTICAL_LINE(testbed.w, 9, 60, 40, 1);
+  VERTICAL_LINE(testbed.w, 9, 50, 50, 0);
   for (int y = 0; y < 200; ++y) EXPECT_EQ(video.lit(9, y), y >= 40 && y <= 60 && y != 50) << y;
   for (int x : {8, 10, 11, 15}) EXPECT_EQ(video.lit(x, 50), true);
   EXPECT_EQ(PIXEL_ADDRESS(9, 51).offset, 8192 + 25 * 80 + 1);
@@ -74,35 +74,35 @@ TEST(BarDisplay, VerticalLineTakesRowsInEitherOrderAndKeepsOtherPixels) {
 }
 
 TEST(BarDisplay, DrawAllBarsPlotsSlots639DownTo2AndErasesTheTitleThere) {
-  Bench bench;
-  pc::PRINT_STRING(bench.machine, " Sorting$");
-  const auto title = bench.machine.video.bytes();
-  DRAW_ALL_BARS(bench.w);
-  ASSERT_EQ(bench.plots.slots.size(), 638u);
-  EXPECT_EQ(bench.plots.slots.front(), 639);
-  EXPECT_EQ(bench.plots.slots.back(), 2);
+  Testbed testbed;
+  pc::PRINT_STRING(testbed.machine, " Sorting$");
+  const auto title = testbed.machine.video.bytes();
+  DRAW_ALL_BARS(testbed.w);
+  ASSERT_EQ(testbed.plots.slots.size(), 638u);
+  EXPECT_EQ(testbed.plots.slots.front(), 639);
+  EXPECT_EQ(testbed.plots.slots.back(), 2);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(bench.machine.video.lit(x, y), pc::lit_in(title, x, y));
-  for (int x = 2; x < 64; ++x) top_of_column(bench.machine, x);  // one run per column, no text left
-  for (int y = 0; y < 200; ++y) EXPECT_FALSE(bench.machine.video.lit(1, 8 + y % 192));
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(testbed.machine.video.lit(x, y), pc::lit_in(title, x, y));
+  for (int x = 2; x < 64; ++x) top_of_column(testbed.machine, x);  // one run per column, no text left
+  for (int y = 0; y < 200; ++y) EXPECT_FALSE(testbed.machine.video.lit(1, 8 + y % 192));
 }
 
 // What comes between two rounds of redraws of the same columns.
 struct Interlude {
   const char* name;
-  void (*act)(Bench&);
+  void (*act)(Testbed&);
 };
 
 const Interlude INTERLUDES[] = {
-    {"nothing", [](Bench&) {}},
-    {"text over the bars", [](Bench& b) { pc::PRINT_STRING(b.machine, " Sorting test$"); }},
+    {"nothing", [](Testbed&) {}},
+    {"text over the bars", [](Testbed& b) { pc::PRINT_STRING(b.machine, " Sorting test$"); }},
     {"text scrolled up over the bars",
-     [](Bench& b) {
+     [](Testbed& b) {
        for (int line = 0; line < 30; ++line) pc::PRINT_STRING(b.machine, " finis.\r\n$");
      }},
-    {"a mode set", [](Bench& b) { pc::SET_VIDEO_MODE(b.machine, pc::Machine::GRAPHICS_MODE); }},
-    {"a byte written", [](Bench& b) { b.machine.video[pc::VideoMemory::offset_of(16, 120)] = 0xA5; }},
-    {"a line drawn", [](Bench& b) { VERTICAL_LINE(b.w, 20, 0, 199, 1); }},
+    {"a mode set", [](Testbed& b) { pc::SET_VIDEO_MODE(b.machine, pc::Machine::GRAPHICS_MODE); }},
+    {"a byte written", [](Testbed& b) { b.machine.video[pc::VideoMemory::offset_of(16, 120)] = 0xA5; }},
+    {"a line drawn", [](Testbed& b) { VERTICAL_LINE(b.w, 20, 0, 199, 1); }},
 };
 
 // Each redraw leaves its column holding its bar and nothing else, every other pixel as it was,
@@ -112,23 +112,23 @@ TEST(BarDisplay, EachRedrawLeavesItsBarAloneInItsColumnWhateverCameBefore) {
   constexpr std::uint16_t COLUMNS = 32;
   for (const Interlude& interlude : INTERLUDES) {
     SCOPED_TRACE(interlude.name);
-    Bench bench;
+    Testbed testbed;
     for (unsigned round = 0; round < 3; ++round) {
       for (std::uint16_t slot = 0; slot < COLUMNS; ++slot) {
         // Tallest, shortest and scattered keys, a different one in each round.
         const unsigned value = slot == round ? 624 : slot == round + 4 ? 0 : (slot * 151u + round * 337u) % 625u;
-        bench.w.records[slot] = make_record(key_of_value(value), slot);
-        pc::VideoMemory::Bytes expected = bench.machine.video.bytes();
-        put_bar(expected, slot, bench.w.records[slot]);
-        const std::uint64_t cycles = bench.machine.clock.cycles();
-        const std::uint64_t pixels = bench.machine.clock.tally(pc::Tally::PixelWrites);
-        PLOT_BAR(bench.w, slot);
-        ASSERT_EQ(bench.machine.video.bytes(), expected) << "round " << round << ", slot " << slot;
+        testbed.w.records[slot] = make_record(key_of_value(value), slot);
+        pc::VideoMemory::Bytes expected = testbed.machine.video.bytes();
+        put_bar(expected, slot, testbed.w.records[slot]);
+        const std::uint64_t cycles = testbed.machine.clock.cycles();
+        const std::uint64_t pixels = testbed.machine.clock.tally(pc::Tally::PixelWrites);
+        PLOT_BAR(testbed.w, slot);
+        ASSERT_EQ(testbed.machine.video.bytes(), expected) << "round " << round << ", slot " << slot;
         const std::uint64_t written = bar_height(static_cast<std::uint16_t>(value)) == 199 ? 201 : 200;
-        EXPECT_EQ(bench.machine.clock.tally(pc::Tally::PixelWrites) - pixels, written);
-        EXPECT_EQ(bench.machine.clock.cycles() - cycles, 600 + 88 * written);
+        EXPECT_EQ(testbed.machine.clock.tally(pc::Tally::PixelWrites) - pixels, written);
+        EXPECT_EQ(testbed.machine.clock.cycles() - cycles, 600 + 88 * written);
       }
-      interlude.act(bench);
+      interlude.act(testbed);
     }
   }
 }

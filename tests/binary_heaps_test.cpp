@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(GeneratedRecords, BinaryHeapRuns, ::testing::ValuesIn(R
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HeapSort2, SecondExtractionFillsSlot365AndClimbsOneLevel) {
-  Bench b;
+  Testbed b;
   HeapInit2(b.w);
   b.plots.slots.clear();
   HEAP_SORT2(b.w);
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Small, SmallBinaryHeaps, ::testing::ValuesIn(SMALL),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HeapCmpParent, AtTheRootAnswersNoWithoutAKey) {
-  Bench b;
+  Testbed b;
   b.w.HEAP_CHILD = 1;
   EXPECT_FALSE(HEAP_CMP_PARENT(b.w));
   EXPECT_EQ(b.w.HEAP_NODE, 0);

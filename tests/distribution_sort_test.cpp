@@ -32,7 +32,7 @@ void expect_table(const BucketTable& table, const std::vector<Bucket>& buckets) 
 }
 
 TEST(DistributionExample, FirstPassFollowsItsCyclesOfExchanges) {
-  Bench b;
+  Testbed b;
   b.set_keys({"CB", "AD", "CA", "BX", "AC", "CB", "BA"});
   distribution_step(b.w, 1, 7, FIRST_LETTER, b.w.first_letter_table);
   // Slot 3 receives records until one belongs there; bucket C, filled by those exchanges, is
@@ -43,7 +43,7 @@ TEST(DistributionExample, FirstPassFollowsItsCyclesOfExchanges) {
 }
 
 TEST(DistributionExample, SecondPassSortsEachFirstLetterBucket) {
-  Bench b;
+  Testbed b;
   b.set_keys({"CB", "AD", "CA", "BX", "AC", "CB", "BA"});
   distribution_step(b.w, 1, 7, FIRST_LETTER, b.w.first_letter_table);
   b.plots.slots.clear();
@@ -55,7 +55,7 @@ TEST(DistributionExample, SecondPassSortsEachFirstLetterBucket) {
 }
 
 TEST(DistributionStep, BucketOfOneRecordIsLeftOutOfTheSecondPass) {
-  Bench b;
+  Testbed b;
   b.set_keys({"CB", "AB", "AA"});
   distribution_step(b.w, 1, 3, FIRST_LETTER, b.w.first_letter_table);
   EXPECT_EQ(exchanges_of(b.plots), (std::vector<Exchange>{{1, 3}}));
@@ -65,7 +65,7 @@ TEST(DistributionStep, BucketOfOneRecordIsLeftOutOfTheSecondPass) {
 }
 
 TEST(DistributionStep, RecordsAlreadyInTheirBucketsAreConfirmedWithoutExchange) {
-  Bench b;
+  Testbed b;
   b.set_keys({"AB", "AA", "BB", "BA"});
   distribution_step(b.w, 1, 4, FIRST_LETTER, b.w.first_letter_table);
   EXPECT_TRUE(b.plots.slots.empty());
@@ -96,7 +96,7 @@ PassSummary summarise(const std::vector<Exchange>& exchanges, std::uint16_t firs
 }
 
 TEST(DistributionRun, FirstPassOnTheGeneratedRecords) {
-  Bench b;
+  Testbed b;
   distribution_step(b.w, 1, SORT_LAST, FIRST_LETTER, b.w.first_letter_table);
   const PassSummary first = summarise(exchanges_of(b.plots), 1, SORT_LAST);
   EXPECT_EQ(first.exchanges, 601U);
@@ -123,9 +123,9 @@ TEST(DistributionRun, FirstPassOnTheGeneratedRecords) {
 }
 
 TEST(DistributionRun, SecondPassOnTheGeneratedRecords) {
-  Bench first_only;
+  Testbed first_only;
   distribution_step(first_only.w, 1, SORT_LAST, FIRST_LETTER, first_only.w.first_letter_table);
-  Bench b;
+  Testbed b;
   DISTRIBUTION_SORT(b.w);
   const std::vector<Exchange> all = exchanges_of(b.plots);
   ASSERT_EQ(b.plots.slots.size(), 2 * all.size());
@@ -138,7 +138,7 @@ TEST(DistributionRun, SecondPassOnTheGeneratedRecords) {
 }
 
 TEST(DistributionRun, SortsTheGeneratedRecordsAndTouchesNothingElse) {
-  Bench b;
+  Testbed b;
   const auto records = b.contents();
   const Record slot_640 = b.w.records[SORT_LAST + 1];
   const auto beyond = b.contents(SORT_LAST + 2, FILL_COUNT);

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Small, SmallFourChildHeaps, ::testing::ValuesIn(SMALL),
 TEST(HeapCmpParent4, AtTheRootAnswersNoWithoutAKeyOrAParent) {
   for (std::uint16_t child : {std::uint16_t{0}, std::uint16_t{1}}) {
     SCOPED_TRACE(child);
-    Bench b;
+    Testbed b;
     b.w.HEAP_CHILD = child;
     b.w.HEAP_NODE = 77;
     EXPECT_FALSE(HEAP_CMP_PARENT4(b.w));

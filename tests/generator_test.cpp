@@ -11,16 +11,16 @@ namespace sorttest::testing {
 namespace {
 
 TEST(Generator, FirstRecordsAreTheKnownOnes) {
-  Bench bench;
+  Testbed testbed;
   const char* expected[] = {"NB 0001", "FC 0002", "AW 0003", "VH 0004", "MF 0005", "EE 0006", "YW 0007", "BO 0008"};
-  for (std::uint16_t slot = 1; slot <= 8; ++slot) EXPECT_EQ(bench.record_text(slot), expected[slot - 1]);
-  EXPECT_EQ(bench.key_at(640), "OS");
+  for (std::uint16_t slot = 1; slot <= 8; ++slot) EXPECT_EQ(testbed.record_text(slot), expected[slot - 1]);
+  EXPECT_EQ(testbed.key_at(640), "OS");
 }
 
 TEST(Generator, EveryRecordHasItsSerialLettersAToYAndACarriageReturn) {
-  Bench bench;
+  Testbed testbed;
   for (unsigned slot = 1; slot <= FILL_COUNT; ++slot) {
-    const Record& r = bench.w.records[slot];
+    const Record& r = testbed.w.records[slot];
     char serial[5];
     std::snprintf(serial, sizeof serial, "%04u", slot);
     ASSERT_EQ(std::string(r.serial.begin(), r.serial.end()), serial);
@@ -28,17 +28,17 @@ TEST(Generator, EveryRecordHasItsSerialLettersAToYAndACarriageReturn) {
     ASSERT_EQ(r.blank, ' ');
     ASSERT_EQ(r.terminator, '\r');
   }
-  EXPECT_EQ(bench.w.records[0], Record{});
-  EXPECT_EQ(bench.w.spare_records, (std::array<Record, 4>{}));
+  EXPECT_EQ(testbed.w.records[0], Record{});
+  EXPECT_EQ(testbed.w.spare_records, (std::array<Record, 4>{}));
 }
 
 TEST(Generator, SortedRangeHoldsTheKnownKeys) {
-  Bench bench;
+  Testbed testbed;
   std::map<std::string, int> keys;
-  for (std::uint16_t slot = 1; slot <= SORT_LAST; ++slot) ++keys[bench.key_at(slot)];
+  for (std::uint16_t slot = 1; slot <= SORT_LAST; ++slot) ++keys[testbed.key_at(slot)];
   EXPECT_EQ(keys.size(), 407u);
   EXPECT_EQ(keys["YW"], 5);
-  EXPECT_EQ(bench.key_at(144), "AA");
+  EXPECT_EQ(testbed.key_at(144), "AA");
 }
 
 TEST(Generator, LetterComesFromTheHighHalf) {
@@ -47,15 +47,15 @@ TEST(Generator, LetterComesFromTheHighHalf) {
 }
 
 TEST(Generator, StepIsTheModularFormula) {
-  Bench bench;
-  bench.w.generator_state = LCG_SEED;
-  NEXT_RANDOM(bench.w);
-  EXPECT_EQ(bench.w.generator_state, static_cast<std::uint32_t>(31415926ULL * 1664525ULL + 1013904223ULL));
-  EXPECT_EQ(letter_from(static_cast<std::uint16_t>(bench.w.generator_state >> 16)), 'N');
+  Testbed testbed;
+  testbed.w.generator_state = LCG_SEED;
+  NEXT_RANDOM(testbed.w);
+  EXPECT_EQ(testbed.w.generator_state, static_cast<std::uint32_t>(31415926ULL * 1664525ULL + 1013904223ULL));
+  EXPECT_EQ(letter_from(static_cast<std::uint16_t>(testbed.w.generator_state >> 16)), 'N');
 }
 
 TEST(Generator, TwoFillsGiveTheSameRecords) {
-  Bench first, second;
+  Testbed first, second;
   EXPECT_EQ(first.w.records, second.w.records);
 }
 

@@ -29,11 +29,7 @@ constexpr int HEIGHT = 200;
 #ifdef SORTTEST_HAVE_GIF
 
 // Lit pixels of a 640 x 200 PNG, row after row.
-std::vector<bool> read_screenshot(const std::string& path) {
-  std::vector<bool> pixels;
-  for (const auto& row : read_png(path).lit) pixels.insert(pixels.end(), row.begin(), row.end());
-  return pixels;
-}
+std::vector<bool> read_screenshot(const std::string& path) { return lit_pixels(read_png(path)); }
 
 struct Decoded {
   std::vector<bool> last_picture;  // 640 x 200: every other row of the composed 640 x 400
@@ -171,17 +167,17 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   std::uint8_t letter = 'A';
   while ((pc::glyph_for(letter)[3] & pc::VideoMemory::mask_of(COLUMN)) == 0) ++letter;
   const std::string path = temp_path("half.gif");
-  Bench bench;
+  Testbed testbed;
   pc::OutputFile file;
   ASSERT_EQ(file.open(path), "");
-  auto recording = pc::start_gif_recording(bench.machine, file, 1e-5);
-  bench.machine.attach(*recording);
+  auto recording = pc::start_gif_recording(testbed.machine, file, 1e-5);
+  testbed.machine.attach(*recording);
   const char printed[] = {static_cast<char>(letter), '$', 0};
-  pc::PRINT_STRING(bench.machine, printed);
-  bench.machine.clock.charge(pc::cost::KEY_COMPARE);  // a frame of the text alone
-  bench.set_keys({"MA"}, COLUMN);
-  PLOT_BAR(bench.w, COLUMN);
-  recording->key_wait(bench.machine);
+  pc::PRINT_STRING(testbed.machine, printed);
+  testbed.machine.clock.charge(pc::cost::KEY_COMPARE);  // a frame of the text alone
+  testbed.set_keys({"MA"}, COLUMN);
+  PLOT_BAR(testbed.w, COLUMN);
+  recording->key_wait(testbed.machine);
   ASSERT_EQ(recording->finish(), "");
   ASSERT_EQ(file.commit(), "");
 

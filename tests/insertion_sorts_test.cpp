@@ -36,7 +36,7 @@ std::size_t insertions(const SortCase& c) {
 class InsertionSorts : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(InsertionSorts, SortTheGeneratedRecordsAndKeepTheLastInsertedInSlotZero) {
-  Bench b;
+  Testbed b;
   const auto before = b.contents();
   GetParam().sort(b.w);
   EXPECT_TRUE(b.ascending());
@@ -48,7 +48,7 @@ TEST_P(InsertionSorts, SortTheGeneratedRecordsAndKeepTheLastInsertedInSlotZero) 
 // record moving up or the write-back), so the slot plotted after each plot of slot 0 is i.
 TEST_P(InsertionSorts, InsertEverySlotAboveTheGapInEachPass) {
   const SortCase& c = GetParam();
-  Bench b;
+  Testbed b;
   c.sort(b.w);
   Slots inserted;
   for (std::size_t at = 0; at + 1 < b.plots.slots.size(); ++at)
@@ -63,7 +63,7 @@ TEST_P(InsertionSorts, InsertEverySlotAboveTheGapInEachPass) {
 TEST_P(InsertionSorts, OrderedDataCostOneComparisonAndTwoWritesPerInsertion) {
   for (auto pattern : {rising_key, same_key}) {
     SCOPED_TRACE(pattern == rising_key ? "rising keys" : "equal keys");
-    Bench b;
+    Testbed b;
     fill_keys(b, pattern);
     const auto before = b.w.records;
     GetParam().sort(b.w);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Both, InsertionSorts, ::testing::ValuesIn(SORTS),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(InsertionSort, KeepsEqualKeysInGenerationOrder) {
-  Bench b;
+  Testbed b;
   INSERTION_SORT(b.w);
   for (std::uint16_t slot = 1; slot < SORT_LAST; ++slot)
     if (b.key_at(slot) == b.key_at(static_cast<std::uint16_t>(slot + 1))) {
@@ -87,7 +87,7 @@ TEST(InsertionSort, KeepsEqualKeysInGenerationOrder) {
 }
 
 TEST(ShellSort, EndsWithGapOne) {
-  Bench b;
+  Testbed b;
   SHELL_SORT(b.w);
   EXPECT_EQ(b.w.gap, 1);
 }
@@ -110,7 +110,7 @@ class ComparisonsAtPlots final : public BarWatcher {
 };
 
 TEST(ShellSort, GapPass364ComparesOnceAndMovesAtMostOneRecordPerInsertion) {
-  Bench b;
+  Testbed b;
   ComparisonsAtPlots probe(b.machine.clock);
   b.w.bar_watchers.push_back(&probe);
   SHELL_SORT(b.w);
@@ -151,7 +151,7 @@ class Chains : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(Chains, OneInsertion) {
   const ChainCase& c = GetParam();
-  Bench b;
+  Testbed b;
   b.set_keys(c.keys);
   b.w.outer = c.i;
   insert_into_chain(b.w, c.gap);

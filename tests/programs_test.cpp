@@ -137,10 +137,10 @@ TEST_P(Programs, TraceRedrawsAreThoseOfTheRoutinesInOrder) {
   for (std::size_t i = 640; i + 1 < lines.size(); ++i)
     if (lines[i] != "pause") traced.push_back(static_cast<std::uint16_t>(std::stoi(lines[i])));
 
-  Bench bench(c.description->test_name_text);
-  if (c.description->build != nullptr) c.description->build(bench.w);
-  c.description->sort(bench.w);
-  EXPECT_EQ(traced, bench.plots.slots);
+  Testbed testbed(c.description->test_name_text);
+  if (c.description->build != nullptr) c.description->build(testbed.w);
+  c.description->sort(testbed.w);
+  EXPECT_EQ(traced, testbed.plots.slots);
 }
 
 TEST_P(Programs, NoRedrawShowsASentinelOrSlot640) {

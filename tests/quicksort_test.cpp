@@ -26,13 +26,13 @@ const StageCase EXAMPLE_STAGES[] = {
 };
 
 TEST(QuickSortExample, EachStageMakesExactlyItsExchangesAndChoosesItsNextSubfile) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH", "YC"}, 101);
   expect_stages(b, EXAMPLE_STAGES, quicksort_stage, 101, 110);
 }
 
 TEST(QuickSortExample, FirstStagePlacesThePivotAndPushesTheLargerLeftSide) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH", "YC"}, 101);
   const Record pivot = b.w.records[101];
   b.set_subfile(101, 109);
@@ -66,7 +66,7 @@ class QuickSortStageEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(QuickSortStageEdges, MakesExactlyTheseExchanges) {
   const EdgeCase& c = GetParam();
-  Bench b;
+  Testbed b;
   start_quicksort(b.w);
   b.set_keys(c.keys, c.first);
   b.set_subfile(c.first, c.last);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, QuickSortStageEdges, ::testing::ValuesIn(STAGE_E
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(QuickSortStage, TwoEqualKeysExchangeTheirRecordsWhole) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "MC", "YC"}, 101);
   b.set_subfile(101, 102);
   quicksort_stage(b.w);
@@ -113,7 +113,7 @@ class QuickSortChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(QuickSortChoice, PushesTheLargerSideAndTakesTheOther) {
   const ChoiceCase& c = GetParam();
-  Bench b;
+  Testbed b;
   start_quicksort(b.w);
   b.w.stack.entry[0] = WAITING;
   b.w.stack.count = 1;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, QuickSortChoice, ::testing::ValuesIn(CHOICES),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(QuickSortChoice, NothingLeftWhenBothSidesAreSortedAndNoneWaits) {
-  Bench b;
+  Testbed b;
   start_quicksort(b.w);
   b.set_subfile(10, 12);
   EXPECT_FALSE(choose_next_subfile(b.w, 11));
@@ -155,7 +155,7 @@ std::ostream& operator<<(std::ostream& out, const QuicksortCase& c) { return out
 class Quicksorts : public ::testing::TestWithParam<QuicksortCase> {};
 
 TEST_P(Quicksorts, SortTheGeneratedRecordsBetweenTheirSentinels) {
-  Bench b;
+  Testbed b;
   const auto records = b.contents();
   const auto beyond = b.contents(SORT_LAST + 2, FILL_COUNT);
   GetParam().sort(b.w);
@@ -170,7 +170,7 @@ TEST_P(Quicksorts, SortTheGeneratedRecordsBetweenTheirSentinels) {
 }
 
 TEST_P(Quicksorts, RedrawOnlyTheSlotsOfTheirExchanges) {
-  Bench b;
+  Testbed b;
   GetParam().sort(b.w);
   // Two redraws per exchange and none else: the sentinel and pivot stores draw nothing.
   EXPECT_EQ(b.plots.slots.size(), 2 * b.machine.clock.tally(pc::Tally::Exchanges));
@@ -183,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Run, Quicksorts, ::testing::ValuesIn(QUICKSORTS),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(QuickSortRun, StackNeverHoldsMoreThanFiveEntries) {
-  Bench stepped;
+  Testbed stepped;
   start_quicksort(stepped.w);
   std::int16_t deepest = 0;
   do deepest = std::max(deepest, stepped.w.stack.count);
   while (quicksort_stage(stepped.w));
   EXPECT_LE(deepest, 5);
 
-  Bench whole;
+  Testbed whole;
   QuickSort(whole.w);
   EXPECT_EQ(stepped.plots.slots, whole.plots.slots);  // the stages are the routine
 }

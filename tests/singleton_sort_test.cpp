@@ -16,7 +16,7 @@ namespace {
 
 // The COMPARE_EXCHANGE calls so far, as long as no partition scan has run: they are then the only
 // key comparisons.
-std::uint64_t compare_exchanges(const Bench& b) { return b.machine.clock.tally(pc::Tally::Comparisons); }
+std::uint64_t compare_exchanges(const Testbed& b) { return b.machine.clock.tally(pc::Tally::Comparisons); }
 
 struct CompareExchangeCase {
   const char* x_key;
@@ -33,7 +33,7 @@ const CompareExchangeCase COMPARE_EXCHANGES[] = {
 TEST(CompareExchange, ExchangesOnlyWhenTheFirstKeyIsAbove) {
   for (const CompareExchangeCase& c : COMPARE_EXCHANGES) {
     SCOPED_TRACE(std::string(c.x_key) + " " + c.y_key);
-    Bench b;
+    Testbed b;
     b.w.records[20] = make_record(c.x_key, 20);
     b.w.records[7] = make_record(c.y_key, 7);
     EXPECT_EQ(COMPARE_EXCHANGE(b.w, 20, 7), c.exchanged);
@@ -54,13 +54,13 @@ const StageCase EXAMPLE_STAGES[] = {
 };
 
 TEST(SingletonExample, EachStageMakesExactlyItsExchangesAndChoosesItsNextSubfile) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH"}, 101);
   expect_stages(b, EXAMPLE_STAGES, singleton_stage, 101, 109);
 }
 
 TEST(SingletonExample, MedianOfThreeThenPartitionAroundIt) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "BX", "QA", "MC", "AD", "YB", "KE", "MC", "HH"}, 101);
   b.set_subfile(101, 109);
   median_of_three(b.w);
@@ -73,7 +73,7 @@ TEST(SingletonExample, MedianOfThreeThenPartitionAroundIt) {
 }
 
 TEST(SingletonExample, MedianOfThreeLeavesEqualKeysInPlace) {
-  Bench b;
+  Testbed b;
   b.set_keys({"MC", "QA", "YB", "KE", "MC", "MC"}, 104);
   b.set_subfile(104, 109);
   median_of_three(b.w);
@@ -105,7 +105,7 @@ class SingletonShortSubfiles : public ::testing::TestWithParam<ShortCase> {};
 
 TEST_P(SingletonShortSubfiles, SortedByCompareExchanges) {
   const ShortCase& c = GetParam();
-  Bench b;
+  Testbed b;
   const auto last = static_cast<std::uint16_t>(101 + c.keys.size() - 1);
   b.set_keys(c.keys, 101);
   b.set_subfile(101, last);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, SingletonShortSubfiles, ::testing::ValuesIn(SHOR
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(SingletonStage, FourRecordsExchangeTheSecondSlotWithItself) {
-  Bench b;
+  Testbed b;
   b.set_keys({"BB", "AA", "CC", "DD"}, 101);
   b.set_subfile(101, 104);
   median_of_three(b.w);
@@ -138,7 +138,7 @@ struct StageCounts {
   bool both_sides_hold_a_record = true;
 };
 
-StageCounts sort_stage_by_stage(Bench& b) {
+StageCounts sort_stage_by_stage(Testbed& b) {
   WorkArea& w = b.w;
   const pc::Clock& clock = b.machine.clock;
   StageCounts counts;
@@ -170,7 +170,7 @@ StageCounts sort_stage_by_stage(Bench& b) {
 }
 
 TEST(SingletonRun, StageAndCompareExchangeCountsOnTheGeneratedRecords) {
-  Bench b;
+  Testbed b;
   const StageCounts counts = sort_stage_by_stage(b);
   EXPECT_EQ(counts.partitions, 214);
   EXPECT_EQ(counts.two_record, 96);
@@ -180,7 +180,7 @@ TEST(SingletonRun, StageAndCompareExchangeCountsOnTheGeneratedRecords) {
   EXPECT_LE(counts.deepest, 5);
   EXPECT_TRUE(counts.both_sides_hold_a_record);
 
-  Bench whole;
+  Testbed whole;
   SINGLETON_SORT(whole.w);
   EXPECT_EQ(b.plots.slots, whole.plots.slots);  // the stages are the routine
 }

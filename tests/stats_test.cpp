@@ -143,11 +143,11 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
 }
 
 TEST(Stats, PhasesAreTheClockReadingsInPairs) {
-  Bench bench;
+  Testbed testbed;
   pc::PhaseStatistics statistics;
-  bench.machine.attach(statistics);
-  pc::Clock& clock = bench.machine.clock;
-  const auto read = [&] { statistics.clock_read(bench.machine); };
+  testbed.machine.attach(statistics);
+  pc::Clock& clock = testbed.machine.clock;
+  const auto read = [&] { statistics.clock_read(testbed.machine); };
   read();
   clock.charge(pc::cost::KEY_COMPARE, 3);
   clock.charge(pc::cost::RECORD_COPY);

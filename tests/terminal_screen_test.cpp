@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
 #include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"

@@ -24,11 +24,11 @@ TEST(Timing, PrintTimeBlanksOnlyTheHoursTensDigitWhenZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Bench bench;
-    bench.screen.output.clear();
-    bench.w.TimeTable[SORT_START] = c.time;
-    PRINT_TIME(bench.w, SORT_START);
-    EXPECT_EQ(bench.screen.output, c.line);
+    Testbed testbed;
+    testbed.screen.output.clear();
+    testbed.w.TimeTable[SORT_START] = c.time;
+    PRINT_TIME(testbed.w, SORT_START);
+    EXPECT_EQ(testbed.screen.output, c.line);
   }
 }
 
@@ -45,11 +45,11 @@ TEST(Timing, ElapsedTimeBorrowsFieldByFieldModuloADay) {
       {{12, 0, 0, 0}, {11, 59, 59, 99}, {23, 59, 59, 99}},
   };
   for (const auto& c : cases) {
-    Bench bench;
-    bench.w.TimeTable[BUILD_START] = c.start;
-    bench.w.TimeTable[BUILD_END] = c.end;
-    ELAPSED_TIME(bench.w, BUILD_START);
-    EXPECT_EQ(bench.w.TimeTable[RESULT_SLOT], c.result);
+    Testbed testbed;
+    testbed.w.TimeTable[BUILD_START] = c.start;
+    testbed.w.TimeTable[BUILD_END] = c.end;
+    ELAPSED_TIME(testbed.w, BUILD_START);
+    EXPECT_EQ(testbed.w.TimeTable[RESULT_SLOT], c.result);
   }
 }
 

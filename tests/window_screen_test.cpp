@@ -15,7 +15,6 @@
 #ifdef SORTTEST_X11_TESTS
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 #endif
 
 namespace sorttest::testing {
@@ -118,16 +117,6 @@ bool shows_text(const Picture& picture, const std::string& text, int row) {
   return true;
 }
 
-Picture read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_GRAY;
-  Picture grey(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr) == 0) return {};
-  for (auto& value : grey) value = value > 127 ? 1 : 0;
-  return grey;
-}
 
 // Temporary output files left beside a target: ".name.XXXXXX".
 bool temporaries_beside(const std::string& target) {
@@ -178,7 +167,7 @@ TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
   EXPECT_TRUE(window_->lit_at(500, 490));
   window_->key("Return");
   ASSERT_EQ(run.exit_code(), 0);
-  const Picture memory = read_png(shot);
+  const std::vector<bool> memory = lit_pixels(read_png(shot));
   ASSERT_EQ(memory.size(), shown.size());
   std::size_t differ = 0;
   for (std::size_t i = 0; i < memory.size(); ++i) differ += memory[i] != shown[i];

@@ -1,3 +1,4 @@
+#include "host/session.h"
 #include "program/catalogue.h"
 
-int main(int argc, char** argv) { return sorttest::run_program(sorttest::SELSORT, argc, argv); }
+int main(int argc, char** argv) { return pc::run_session(sorttest::SELSORT, argc, argv); }

@@ -9,6 +9,7 @@
 #include "program/driver.h"
 #include "machine/machine.h"
 #include "host/interrupts.h"
+#include "host/screens/headless.h"
 #include "host/output_file.h"
 #include "program/pause_capture.h"
 #include "host/png.h"
@@ -27,12 +28,6 @@ constexpr const char* USAGE =
     "  --sheet FILE   put the programs' final screens side by side (PNG)\n"
     "  --help         show this help and exit\n";
 
-// Answers every wait for a key with Enter; shows nothing.
-class NoScreen final : public pc::Screen {
- public:
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-};
-
 struct Result {
   const sorttest::ProgramDescription* program;
   pc::PhaseStats total;  // the timed phases added up
@@ -43,7 +38,7 @@ struct Result {
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
 
 Result run(const sorttest::ProgramDescription& program) {
-  NoScreen screen;
+  pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
   pc::PhaseStatistics statistics;

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/screen.h"
 
 namespace pc {
@@ -20,6 +23,15 @@ class HeadlessScreen final : public Screen {
   int input_fd_;
   std::FILE* output_;
   bool input_ended_ = false;
+};
+
+// No picture and no one watching, for a run inside a tool, a test or a benchmark: each wait for
+// a key is answered with Enter at once, and the console's text is kept.
+class EnterScreen final : public Screen {
+ public:
+  void console_byte(std::uint8_t code) override { output.push_back(static_cast<char>(code)); }
+  void wait_for_key(Machine& machine) override { machine.keyboard.press(Keyboard::ENTER); }
+  std::string output;
 };
 
 }  // namespace pc

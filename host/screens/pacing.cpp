@@ -21,10 +21,6 @@ WallTime scaled(std::uint64_t cycles, double speed) {
 
 }  // namespace
 
-WallTime host_now() {
-  return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 std::string speed_text(double speed) {
   if (std::isinf(speed)) return "max";
   char text[32];

@@ -16,7 +16,9 @@ namespace pc {
 // Wall time on the host's steady clock, or on a test's fake one.
 using WallTime = std::chrono::nanoseconds;
 // The host's steady clock now.
-WallTime host_now();
+inline WallTime host_now() {
+  return std::chrono::duration_cast<WallTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 // One thing the person watching did.
 struct Input {

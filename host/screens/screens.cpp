@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
@@ -12,19 +11,13 @@
 
 namespace pc {
 
-bool display_present() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
-  return false;
-}
-
 namespace {
 
 // The display to use when none was asked for: a window where one can be shown, else the
 // terminal when the program runs in one, else none.
 DisplayKind chosen(DisplayKind asked) {
   if (asked != DisplayKind::Automatic) return asked;
-  if (window_built_in() && display_present()) return DisplayKind::Window;
+  if (display_present() && window_built_in()) return DisplayKind::Window;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return DisplayKind::Terminal;
   return DisplayKind::None;
 }

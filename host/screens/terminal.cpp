@@ -1,4 +1,5 @@
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

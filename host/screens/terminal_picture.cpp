@@ -1,3 +1,5 @@
+#include "host/screens/terminal_picture.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -6,7 +8,6 @@
 
 #include "machine/console.h"
 #include "machine/font.h"
-#include "host/screens/terminal.h"
 
 namespace pc {
 namespace {

@@ -1,220 +1,68 @@
+// Finds and loads the window's module when a run shows a window.
 #include "host/screens/window.h"
 
-#include <SDL.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <vector>
+#include <cstdlib>
 
-#include "machine/machine.h"
+#include "host/screens/window_module.h"
+
+#ifndef SORTTEST_WINDOW_MODULE
+#define SORTTEST_WINDOW_MODULE ""  // built without the window
+#endif
 
 namespace pc {
 namespace {
 
-constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across, at 4:3
-constexpr int DEFAULT_HEIGHT = 960;
-constexpr int SMALL_WIDTH = 640;     // for displays too small for the default
-constexpr int SMALL_HEIGHT = 480;
-
-std::uint32_t lit_colour(Phosphor colour) {
-  switch (colour) {
-    case Phosphor::Green: return 0xFF33FF66;  // a P1 green screen
-    case Phosphor::Amber: return 0xFFFFB000;  // a P3 amber screen
-    case Phosphor::White: break;
-  }
-  return 0xFFFFFFFF;
+// The module's path, or empty when it is not there. It is looked for relative to the running
+// program's own folder, so that a build tree and an installed tree each find their own.
+std::string window_module() {
+  const std::string_view relative = SORTTEST_WINDOW_MODULE;
+  if (relative.empty()) return {};
+  std::array<char, 4096> self{};
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (length <= 0) return {};
+  std::string path(self.data(), static_cast<std::size_t>(length));
+  path.resize(path.rfind('/') + 1);
+  path += relative;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string{};
 }
-
-std::string title_of(const Status& status) {
-  return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "") +
-         (status.live.empty() ? "" : " - " + status.live);
-}
-
-class WindowPresenter final : public Presenter {
- public:
-  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {}
-  ~WindowPresenter() override { close(); }
-
-  // Opens the window; answers the problem, or empty.
-  std::string start() {
-    // The run's own interrupt handlers stay: Ctrl+C in the terminal ends it with 130.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels, no blur
-    if (!display_present()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-    started_ = true;
-    // SDL falls back on drivers that draw nowhere; a window no one sees is no window.
-    const std::string driver = SDL_GetCurrentVideoDriver();
-    if (driver == "offscreen" || driver == "dummy") {
-      close();
-      return "no display to show it on";
-    }
-    int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
-      width = SMALL_WIDTH;
-      height = SMALL_HEIGHT;
-    }
-    window_ = SDL_CreateWindow(program_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
-    // No waiting for the display's refresh: the pacing decides when frames come.
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ != nullptr)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   VideoMemory::WIDTH, VideoMemory::HEIGHT);
-    if (texture_ == nullptr) {
-      std::string problem = SDL_GetError();
-      close();
-      return problem;
-    }
-    SDL_StartTextInput();
-    return {};
-  }
-
-  void show(const Machine& machine, const Status& status) override {
-    shown_ = &machine;
-    if (status != status_ || title_.empty()) {
-      status_ = status;
-      title_ = title_of(status);
-      SDL_SetWindowTitle(window_, title_.c_str());
-    }
-    draw();
-  }
-
-  void listen(WallTime deadline, std::vector<Input>& inputs) override {
-    const std::size_t before = inputs.size();
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now()).count();
-      SDL_Event event;
-      const int got = left > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(left, 1000)))
-                               : SDL_PollEvent(&event);
-      if (got != 0) take(event, inputs);
-      // Events still waiting past the deadline are taken at the next call.
-      if (inputs.size() > before || now() >= deadline) return;
-    }
-  }
-
-  WallTime now() const override { return host_now(); }
-
-  void toggle_full_screen() override {
-    full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
-
-  void close() override {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    if (started_) SDL_Quit();
-    started_ = false;
-  }
-
- private:
-  void draw() {
-    if (shown_ == nullptr) return;
-    // Each byte of the adapter is eight pixels, the leftmost in bit 7.
-    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const std::uint8_t* bytes = shown_->video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-        for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
-    }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect shape = picture_rectangle();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
-    SDL_RenderPresent(renderer_);
-  }
-
-  // The largest 4:3 rectangle in the middle of the window; the rest is the black border.
-  SDL_Rect picture_rectangle() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_Rect shape{0, 0, width, height};
-    if (width * 3 > height * 4) shape.w = height * 4 / 3;
-    else shape.h = width * 3 / 4;
-    shape.x = (width - shape.w) / 2;
-    shape.y = (height - shape.h) / 2;
-    return shape;
-  }
-
-  void take(const SDL_Event& event, std::vector<Input>& inputs) {
-    switch (event.type) {
-      case SDL_QUIT:
-        inputs.push_back({Input::Kind::Close});
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) inputs.push_back({Input::Kind::Close});
-        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
-          draw();
-        break;
-      case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c != '\0'; ++c)
-          if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
-        break;
-      case SDL_KEYDOWN:
-        key(event.key, inputs);
-        break;
-      default:
-        break;
-    }
-  }
-
-  // The keys that type no text: the hot keys, and Enter and its like, which give a character.
-  static void key(const SDL_KeyboardEvent& key, std::vector<Input>& inputs) {
-    const SDL_Keycode code = key.keysym.sym;
-    if ((key.keysym.mod & KMOD_CTRL) != 0 && code == SDLK_c) {
-      inputs.push_back({Input::Kind::Close});
-      return;
-    }
-    struct Named {
-      SDL_Keycode code;
-      Input input;
-    };
-    static constexpr std::array NAMED{
-        Named{SDLK_RETURN, {Input::Kind::Character, 13}}, Named{SDLK_KP_ENTER, {Input::Kind::Character, 13}},
-        Named{SDLK_BACKSPACE, {Input::Kind::Character, 8}}, Named{SDLK_TAB, {Input::Kind::Character, 9}},
-        Named{SDLK_ESCAPE, {Input::Kind::Character, 27}}, Named{SDLK_F5, {Input::Kind::Pause}},
-        Named{SDLK_F6, {Input::Kind::Step}}, Named{SDLK_F9, {Input::Kind::Slower}},
-        Named{SDLK_F10, {Input::Kind::Faster}}, Named{SDLK_F11, {Input::Kind::FullScreen}},
-        Named{SDLK_F12, {Input::Kind::FullSpeed}},
-    };
-    for (const Named& named : NAMED) {
-      // A held key repeats its character but does not toggle a hot key again and again.
-      if (named.code != code || (key.repeat != 0 && named.input.kind != Input::Kind::Character)) continue;
-      inputs.push_back(named.input);
-    }
-  }
-
-  static constexpr std::uint32_t DARK = 0xFF000000;
-
-  std::string program_;
-  std::uint32_t lit_;
-  bool started_ = false;
-  bool full_screen_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
-  const Machine* shown_ = nullptr;
-  Status status_;
-  std::string title_;
-};
 
 }  // namespace
 
-bool window_built_in() { return true; }
+bool window_built_in() { return !window_module().empty(); }
+
+bool display_present() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  return false;
+}
 
 std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error) {
-  auto window = std::make_unique<WindowPresenter>(program, colour);
-  if (std::string problem = window->start(); !problem.empty()) {
-    error = "--display: cannot open a window: " + problem;
+  const std::string module = window_module();
+  if (module.empty()) {
+    error = "--display: window is not built into this program";
     return nullptr;
   }
+  const std::string cannot = "--display: cannot open a window: ";
+  if (!display_present()) {
+    error = cannot + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  // Loaded for the rest of the process: the window's code runs until the screen is gone.
+  void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = loaded != nullptr ? ::dlsym(loaded, OPEN_WINDOW_ENTRY) : nullptr;
+  if (entry == nullptr) {
+    error = cannot + ::dlerror();
+    return nullptr;
+  }
+  std::string problem;
+  std::unique_ptr<Presenter> window(reinterpret_cast<OpenWindow>(entry)(program, colour, problem));
+  if (!window) error = cannot + problem;
   return window;
 }
 

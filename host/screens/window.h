@@ -8,15 +8,16 @@
 
 namespace pc {
 
-// Whether this program was built with the window.
+// Whether the window's module is installed where this program looks for it: beside the
+// programs, at the same place relative to them in the build tree and in an installed tree.
 bool window_built_in();
 // Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
 bool display_present();
 
 // Shows the machine in a window: the 640 x 200 picture at the 4:3 shape of a colour monitor,
 // scaled sharp to the window with black borders, lit pixels in the chosen phosphor's colour,
-// and the window's keys for the keyboard. Answers null, with the reason in `error`, when no
-// window can be opened.
+// and the window's keys for the keyboard. Loads the window's module. Answers null, with the
+// reason in `error`, when no window can be opened.
 std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error);
 
 }  // namespace pc

@@ -17,7 +17,7 @@
 
 namespace sorttest::testing {
 
-Bench::Bench(const char* test_name_text)
+Testbed::Testbed(const char* test_name_text)
     : work(std::make_unique<WorkArea>(machine, test_name_text)), w(*work) {
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   FILL_RECORDS(w);
@@ -32,7 +32,7 @@ Record make_record(std::string_view key, unsigned serial) {
                 '\r'};
 }
 
-void Bench::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
+void Testbed::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {
   set_keys(std::vector<std::string_view>(keys), first_slot);
 }
 
@@ -40,8 +40,8 @@ std::string key_of_value(unsigned value) {
   return std::string{static_cast<char>('A' + value / 25), static_cast<char>('A' + value % 25)};
 }
 
-void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first, std::uint16_t last) {
-  for (std::uint16_t slot = first; slot <= last; ++slot) bench.w.records[slot] = make_record(key_of(slot), slot);
+void fill_keys(Testbed& testbed, std::string (*key_of)(std::uint16_t slot), std::uint16_t first, std::uint16_t last) {
+  for (std::uint16_t slot = first; slot <= last; ++slot) testbed.w.records[slot] = make_record(key_of(slot), slot);
 }
 
 std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
@@ -56,7 +56,7 @@ void put_bar(pc::VideoMemory::Bytes& picture, std::uint16_t column, const Record
   }
 }
 
-void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
+void Testbed::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
   for (std::string_view key : keys) {
     w.records[slot] = make_record(key, slot);
@@ -64,12 +64,12 @@ void Bench::set_keys(const std::vector<std::string_view>& keys, std::uint16_t fi
   }
 }
 
-void Bench::set_subfile(std::uint16_t first, std::uint16_t last) {
+void Testbed::set_subfile(std::uint16_t first, std::uint16_t last) {
   w.subfile_first = first;
   w.subfile_last = last;
 }
 
-void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+void expect_stages(Testbed& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
                    std::uint16_t shown_last) {
   b.w.stack.entry[0] = WAITING;
   b.w.stack.count = 1;
@@ -89,12 +89,12 @@ void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(Wo
   }
 }
 
-std::string Bench::key_at(std::uint16_t slot) const {
+std::string Testbed::key_at(std::uint16_t slot) const {
   const Record& r = w.records[slot];
   return std::string{static_cast<char>(r.key[0]), static_cast<char>(r.key[1])};
 }
 
-std::string Bench::keys(std::uint16_t first, std::uint16_t last) const {
+std::string Testbed::keys(std::uint16_t first, std::uint16_t last) const {
   std::string all;
   for (std::uint16_t s = first; s <= last; ++s) all += (s == first ? "" : " ") + key_at(s);
   return all;
@@ -106,18 +106,18 @@ std::vector<Exchange> exchanges_of(const PlotRecorder& plots) {
   return pairs;
 }
 
-std::string Bench::record_text(std::uint16_t slot) const {
+std::string Testbed::record_text(std::uint16_t slot) const {
   const auto* bytes = reinterpret_cast<const char*>(&w.records[slot]);
   return std::string(bytes, 7);
 }
 
-bool Bench::ascending(std::uint16_t first, std::uint16_t last) const {
+bool Testbed::ascending(std::uint16_t first, std::uint16_t last) const {
   for (std::uint16_t s = first; s < last; ++s)
     if (key_number(w.records[s + 1]) < key_number(w.records[s])) return false;
   return true;
 }
 
-std::vector<std::string> Bench::contents(std::uint16_t first, std::uint16_t last) const {
+std::vector<std::string> Testbed::contents(std::uint16_t first, std::uint16_t last) const {
   std::vector<std::string> all;
   for (std::uint16_t s = first; s <= last; ++s)
     all.emplace_back(reinterpret_cast<const char*>(&w.records[s]), sizeof(Record));
@@ -141,6 +141,12 @@ int run_command(const std::string& command, std::string& output) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<bool> lit_pixels(const Picture& picture) {
+  std::vector<bool> pixels;
+  for (const auto& row : picture.lit) pixels.insert(pixels.end(), row.begin(), row.end());
+  return pixels;
 }
 
 std::string read_file(const std::string& path) {

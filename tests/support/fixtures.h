@@ -8,19 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "host/screens/headless.h"
 #include "program/cost_model.h"
 #include "program/work_area.h"
 #include "machine/machine.h"
 
 namespace sorttest::testing {
 
-// A screen that shows nothing and answers every wait for a key with Enter.
-class QuietScreen final : public pc::Screen {
- public:
-  void console_byte(std::uint8_t code) override { output.push_back(static_cast<char>(code)); }
-  void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-  std::string output;
-};
+// A screen that shows nothing, keeps the console's text and answers every wait for a key with Enter.
+using QuietScreen = pc::EnterScreen;
 
 // Records every bar plotted, as slot numbers, in order.
 class PlotRecorder final : public BarWatcher {
@@ -38,8 +34,8 @@ std::vector<Exchange> exchanges_of(const PlotRecorder& plots);
 
 // An emulated PC with a work area on it, the records as the generator leaves them, in graphics
 // mode, plotted bars recorded.
-struct Bench {
-  explicit Bench(const char* test_name_text = "  Testing.\r\n$");
+struct Testbed {
+  explicit Testbed(const char* test_name_text = "  Testing.\r\n$");
 
   // Slots 1.. get records with these two-letter keys, serials 0001.. (the rest stay as they are).
   void set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot = 1);
@@ -78,7 +74,7 @@ inline constexpr SubfileEntry WAITING{200, 201};
 
 // Starts `stage` on the first case's subfile with WAITING on the stack and runs it once per
 // case, checking each; `shown_first` and `shown_last` are the slots whose keys the cases give.
-void expect_stages(Bench& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
+void expect_stages(Testbed& b, std::span<const StageCase> stages, bool (*stage)(WorkArea&), std::uint16_t shown_first,
                    std::uint16_t shown_last);
 
 Record make_record(std::string_view key, unsigned serial);
@@ -86,7 +82,7 @@ Record make_record(std::string_view key, unsigned serial);
 // The key with this value, 0 (AA) to 624 (YY), as the bars read keys.
 std::string key_of_value(unsigned value);
 // Gives slots first..last records with the keys `key_of(slot)` and their own slot as serial.
-void fill_keys(Bench& bench, std::string (*key_of)(std::uint16_t slot), std::uint16_t first = 1,
+void fill_keys(Testbed& testbed, std::string (*key_of)(std::uint16_t slot), std::uint16_t first = 1,
                std::uint16_t last = SORT_LAST);
 // Key patterns over slots 1..639: non-decreasing from AA to YY; all the same.
 std::string rising_key(std::uint16_t slot);
@@ -100,7 +96,8 @@ void put_bar(pc::VideoMemory::Bytes& picture, std::uint16_t column, const Record
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file = "/dev/null");
-// Runs a shell command; answers its exit code and fills `output` with its standard output.
+// Runs a shell command; answers its exit code (128 + the signal when one ended it) and fills
+// `output` with its standard output.
 int run_command(const std::string& command, std::string& output);
 std::string program_path(std::string_view program);
 
@@ -110,6 +107,8 @@ struct Picture {
   std::uint32_t x_per_unit = 0, y_per_unit = 0;
 };
 Picture read_png(const std::string& path);
+// The lit pixels of a picture, row after row.
+std::vector<bool> lit_pixels(const Picture& picture);
 std::string read_file(const std::string& path);
 std::string temp_path(std::string_view name);
 

@@ -8,7 +8,7 @@
 namespace sorttest::testing {
 namespace {
 
-std::uint64_t tally(const Bench& b, pc::Tally t) { return b.machine.clock.tally(t); }
+std::uint64_t tally(const Testbed& b, pc::Tally t) { return b.machine.clock.tally(t); }
 
 Slots prefix(const Slots& plots, std::size_t count) {
   return Slots(plots.begin(), plots.begin() + static_cast<std::ptrdiff_t>(std::min(count, plots.size())));
@@ -19,14 +19,14 @@ Slots prefix(const Slots& plots, std::size_t count) {
 std::ostream& operator<<(std::ostream& out, const HeapRunFacts& facts) { return out << facts.name; }
 std::ostream& operator<<(std::ostream& out, const SmallHeapCase& c) { return out << c.name; }
 
-bool is_heap(const Bench& bench, std::uint16_t (*parent)(std::uint16_t), std::uint16_t end) {
+bool is_heap(const Testbed& testbed, std::uint16_t (*parent)(std::uint16_t), std::uint16_t end) {
   for (std::uint16_t slot = 2; slot <= end; ++slot)
-    if (key_number(bench.w.records[parent(slot)]) < key_number(bench.w.records[slot])) return false;
+    if (key_number(testbed.w.records[parent(slot)]) < key_number(testbed.w.records[slot])) return false;
   return true;
 }
 
 void expect_build_facts(const HeapRunFacts& facts) {
-  Bench b;
+  Testbed b;
   const auto before = b.contents();
   const Record slot_0 = b.w.records[0];
   facts.build(b.w);
@@ -42,7 +42,7 @@ void expect_build_facts(const HeapRunFacts& facts) {
 }
 
 void expect_sort_facts(const HeapRunFacts& facts) {
-  Bench b;
+  Testbed b;
   const auto before = b.contents();
   const Record slot_0 = b.w.records[0];
   facts.build(b.w);
@@ -84,7 +84,7 @@ void expect_sort_facts(const HeapRunFacts& facts) {
 }
 
 void expect_small_heap_case(const SmallHeapCase& c) {
-  Bench b;
+  Testbed b;
   b.set_keys(c.keys);
   const Record slot_0 = b.w.records[0];
   b.w.HEAP_SIZE = c.heap_size;
@@ -105,7 +105,7 @@ namespace sorttest::testing {
 std::ostream& operator<<(std::ostream& out, const ChildChoiceCase& c) { return out << c.name; }
 
 void expect_child_choice(bool (*choose)(WorkArea&, std::uint16_t end), const ChildChoiceCase& c) {
-  Bench b;
+  Testbed b;
   b.set_keys(c.keys);
   b.w.HEAP_NODE = c.node;
   EXPECT_EQ(choose(b.w, c.end), c.has_child);
@@ -119,7 +119,7 @@ void expect_child_choice(bool (*choose)(WorkArea&, std::uint16_t end), const Chi
 
 void expect_build_on(Routine build, std::string (*key_of)(std::uint16_t), const Slots& plots,
                      std::optional<std::uint64_t> comparisons) {
-  Bench b;
+  Testbed b;
   fill_keys(b, key_of);
   const auto before = b.contents();
   build(b.w);

@@ -32,7 +32,7 @@ struct HeapRunFacts {
 std::ostream& operator<<(std::ostream& out, const HeapRunFacts& facts);
 
 // Whether slots 1..end keep no key above its parent's.
-bool is_heap(const Bench& bench, std::uint16_t (*parent)(std::uint16_t), std::uint16_t end = SORT_LAST);
+bool is_heap(const Testbed& testbed, std::uint16_t (*parent)(std::uint16_t), std::uint16_t end = SORT_LAST);
 
 void expect_build_facts(const HeapRunFacts& facts);
 void expect_sort_facts(const HeapRunFacts& facts);

@@ -8,19 +8,17 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/fixtures.h"
+
 namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
 int shell(const std::string& command, std::string* output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    if (output != nullptr) output->append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string got;
+  const int code = run_command(command, got);
+  if (output != nullptr) output->append(got);
+  return code;
 }
 
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {

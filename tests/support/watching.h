@@ -9,7 +9,7 @@ namespace sorttest::testing {
 
 // Whether a program is on the PATH.
 bool have_tool(const std::string& name);
-// Runs a shell command; answers its exit status and its standard output.
+// Runs a shell command as run_command does, adding its standard output to `output`.
 int shell(const std::string& command, std::string* output = nullptr);
 // Asks `done` again and again, a few milliseconds apart, until it is true or `limit` has gone by.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/screens/pacing.h"
+#include "machine/video_memory.h"
+
+namespace pc {
+
+// The picture of the machine as terminal cells: Braille characters, two dots across and four
+// down a cell, for the graphics, and real characters wherever the screen still shows an intact
+// character cell of the console, so that a reader sees the program's text as text. Each frame
+// answers the bytes that bring the terminal from the last frame to this one: only the cells
+// that changed, with the cursor moves between them.
+class TerminalPicture {
+ public:
+  static constexpr int MIN_COLUMNS = 80;
+  static constexpr int MIN_ROWS = 24;  // the picture and the status line under it
+
+  // The terminal's size; the next frame redraws everything.
+  void resize(int columns, int rows);
+  std::string frame(const VideoMemory& video, const Status& status);
+
+  // Where the picture stands in the terminal, in cells.
+  struct Area {
+    int left = 0, top = 0, columns = 0, rows = 0;
+  };
+  Area area() const { return area_; }
+  bool too_small() const { return columns_ < MIN_COLUMNS || rows_ < MIN_ROWS; }
+  // The cells of the last frame, row after row (code points, a space for an empty cell).
+  const std::vector<char32_t>& cells() const { return cells_; }
+
+ private:
+  void draw_picture(const VideoMemory& video);
+  void draw_text(const VideoMemory& video);
+  std::string changes();
+  std::string status_line(const Status& status) const;
+  std::string too_small_message() const;
+
+  int columns_ = 0, rows_ = 0;
+  Area area_;
+  std::vector<char32_t> cells_;  // this frame, area_.columns x area_.rows
+  std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
+  std::string status_drawn_;
+  std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
+};
+
+}  // namespace pc

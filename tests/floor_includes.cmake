@@ -1,0 +1,49 @@
+# Compiles a one-line file for each floor with that floor's include directories, as its own
+# sources are compiled: an include of its own floor or one below builds, one of a floor above
+# does not. CXX is the compiler; MACHINE, PROGRAM and HOST are each floor's include directories,
+# "|" between them; WORK is a folder of the test's own.
+string(REPLACE "|" ";" machine_dirs "${MACHINE}")
+string(REPLACE "|" ";" program_dirs "${PROGRAM}")
+string(REPLACE "|" ";" host_dirs "${HOST}")
+
+# floor, header included, whether it must build
+set(cases
+  "machine|machine/clock.h|yes"
+  "machine|program/record.h|no"
+  "machine|host/options.h|no"
+  "program|machine/machine.h|yes"
+  "program|program/work_area.h|yes"
+  "program|host/output_file.h|no"
+  "host|program/catalogue.h|yes"
+  "host|host/session.h|yes"
+)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(failures "")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 floor)
+  list(GET fields 1 header)
+  list(GET fields 2 must_build)
+  set(flags "")
+  foreach(dir IN LISTS ${floor}_dirs)
+    list(APPEND flags "-I${dir}")
+  endforeach()
+  file(WRITE ${WORK}/probe.cpp "#include \"${header}\"\n")
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${WORK}/probe.cpp
+                  RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
+  if(must_build AND NOT status EQUAL 0)
+    string(APPEND failures "${floor} cannot include ${header}:\n${errors}\n")
+  elseif(NOT must_build)
+    if(status EQUAL 0)
+      string(APPEND failures "${floor} includes ${header}, a floor above it\n")
+    elseif(NOT errors MATCHES "${header}")
+      string(APPEND failures "${floor} including ${header} failed for another reason:\n${errors}\n")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
