@@ -1,15 +1,16 @@
-// The bar redraw is the hot path of every program. Measured on the redraws of one whole inssort
-// run, replayed in order, beside two floors that draw the same bars on a bare 16 KiB buffer
-// with the colour fixed at compile time: every pixel of both lines (what the original writes),
-// and only the pixels that change (what the picture needs). The redraw is also measured with
-// each instrument a run may attach: none (the path every program runs), a probe that only
-// counts, the stats, the recording.
+// The bar redraw is the hot path of every program. Measured on the redraws of each program's
+// whole run, replayed in order, beside two floors that draw the same bars on a bare 16 KiB
+// buffer with the colour fixed at compile time: every pixel of both lines (what the original
+// writes), and only the pixels that change (what the picture needs). On inssort's redraws the
+// redraw is also measured with each instrument a run may attach: none (the path every program
+// runs), a watcher that only counts, the stats, the recording.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,20 +31,22 @@ struct Redraw {
   sorttest::Record record;  // what the slot held when it was redrawn
 };
 
-// Every redraw of a whole inssort run, the bars drawn at the start included.
-const std::vector<Redraw>& recorded_redraws() {
-  static const std::vector<Redraw> redraws = [] {
+// Every redraw of a whole run of the program, the bars drawn at the start included.
+const std::vector<Redraw>& recorded_redraws(const sorttest::ProgramDescription& program) {
+  static std::map<const sorttest::ProgramDescription*, std::vector<Redraw>> runs;
+  const auto [found, added] = runs.try_emplace(&program);
+  if (added) {
     struct Recorder final : sorttest::BarWatcher {
+      explicit Recorder(std::vector<Redraw>& into) : seen(into) {}
       void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override { seen.push_back({slot, record}); }
-      std::vector<Redraw> seen;
-    } recorder;
+      std::vector<Redraw>& seen;
+    } recorder(found->second);
     pc::EnterScreen screen;
     pc::Machine machine(screen);
     sorttest::BarWatcher* const watchers[] = {&recorder};
-    sorttest::run_on(machine, sorttest::INSSORT, watchers);
-    return recorder.seen;
-  }();
-  return redraws;
+    sorttest::run_on(machine, program, watchers);
+  }
+  return found->second;
 }
 
 int top_of(const sorttest::Record& record) {
@@ -64,8 +67,8 @@ void floor_rows(std::uint8_t* memory, unsigned column, int first, int last) {
 }
 
 // Every pixel of both lines: the bar up to its top, then the column above it, row 0 always.
-void per_pixel_floor(benchmark::State& state) {
-  const std::vector<Redraw>& redraws = recorded_redraws();
+void per_pixel_floor(benchmark::State& state, const sorttest::ProgramDescription* program) {
+  const std::vector<Redraw>& redraws = recorded_redraws(*program);
   std::array<std::uint8_t, pc::VideoMemory::SIZE> memory{};
   for (auto _ : state) {
     for (const Redraw& redraw : redraws) {
@@ -80,8 +83,8 @@ void per_pixel_floor(benchmark::State& state) {
 
 // Only the pixels that change: each column's first lit row is known, and only the rows between
 // it and the new one are written.
-void changed_pixels_floor(benchmark::State& state) {
-  const std::vector<Redraw>& redraws = recorded_redraws();
+void changed_pixels_floor(benchmark::State& state, const sorttest::ProgramDescription* program) {
+  const std::vector<Redraw>& redraws = recorded_redraws(*program);
   std::array<std::uint8_t, pc::VideoMemory::SIZE> memory{};
   std::array<int, sorttest::SCREEN_WIDTH> lit_from;
   lit_from.fill(sorttest::SCREEN_HEIGHT);
@@ -113,8 +116,8 @@ class CountingProbe final : public sorttest::BarWatcher {
 };
 
 // The display's own redraw: each recorded record put back in its slot, and its bar plotted.
-void redraw(benchmark::State& state, Attached attached) {
-  const std::vector<Redraw>& redraws = recorded_redraws();
+void redraw(benchmark::State& state, const sorttest::ProgramDescription* program, Attached attached) {
+  const std::vector<Redraw>& redraws = recorded_redraws(*program);
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   CountingProbe counting;
@@ -150,30 +153,43 @@ constexpr AttachedCase ATTACHED[] = {{Attached::Nothing, "untraced"},
                                      {Attached::Stats, "stats"},
                                      {Attached::Recording, "recording"}};
 
+std::string name_of(const char* kind, const sorttest::ProgramDescription* program, const char* attached = nullptr) {
+  return std::string(kind) + "/" + std::string(program->name) + (attached ? std::string("/") + attached : "");
+}
+
 }  // namespace
 
 // Prints, after the usual report, each redraw's best time as a multiple of each floor's.
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("per_pixel_floor", per_pixel_floor)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("changed_pixels_floor", changed_pixels_floor)->Unit(benchmark::kMicrosecond);
-  for (const AttachedCase& c : ATTACHED)
-    benchmark::RegisterBenchmark((std::string("redraw/") + c.name).c_str(), redraw, c.attached)
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+    benchmark::RegisterBenchmark(name_of("per_pixel_floor", program).c_str(), per_pixel_floor, program)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name_of("changed_pixels_floor", program).c_str(), changed_pixels_floor, program)
+        ->Unit(benchmark::kMicrosecond);
+    for (const AttachedCase& c : ATTACHED)
+      if (c.attached == Attached::Nothing || program == &sorttest::INSSORT)
+        benchmark::RegisterBenchmark(name_of("redraw", program, c.name).c_str(), redraw, program, c.attached)
+            ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::Initialize(&argc, argv);
   bench_support::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double per_pixel = reporter.best("per_pixel_floor");
-  const double changed = reporter.best("changed_pixels_floor");
-  std::printf("%zu redraws of an inssort run, best times:\n", recorded_redraws().size());
-  if (per_pixel > 0 && changed > 0)
-    std::printf("  per-pixel floor:        %7.2f x the changed-pixels floor\n", per_pixel / changed);
-  for (const AttachedCase& c : ATTACHED) {
-    const double time = reporter.best(std::string("redraw/") + c.name);
-    if (time <= 0) continue;
-    std::printf("  redraw (%s):%*s", c.name, static_cast<int>(10 - std::strlen(c.name)), "");
-    if (changed > 0) std::printf("%7.2f x the changed-pixels floor", time / changed);
-    if (per_pixel > 0) std::printf("%s%5.2f x the per-pixel floor", changed > 0 ? ", " : "", time / per_pixel);
-    std::printf("\n");
+  std::printf("best times, as multiples of the floors on the same redraws:\n");
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+    const double per_pixel = reporter.best(name_of("per_pixel_floor", program));
+    const double changed = reporter.best(name_of("changed_pixels_floor", program));
+    const std::string name(program->name);
+    if (per_pixel > 0 && changed > 0)
+      std::printf("  %-8s per-pixel floor:     %7.2f x the changed-pixels floor (%zu redraws)\n", name.c_str(),
+                  per_pixel / changed, recorded_redraws(*program).size());
+    for (const AttachedCase& c : ATTACHED) {
+      const double time = reporter.best(name_of("redraw", program, c.name));
+      if (time <= 0) continue;
+      std::printf("  %-8s redraw, %-10s  ", name.c_str(), (std::string(c.name) + ":").c_str());
+      if (changed > 0) std::printf("%7.2f x the changed-pixels floor", time / changed);
+      if (per_pixel > 0) std::printf("%s%5.2f x the per-pixel floor", changed > 0 ? ", " : "", time / per_pixel);
+      std::printf("\n");
+    }
   }
   benchmark::Shutdown();
 }
