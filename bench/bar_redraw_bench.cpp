@@ -61,6 +61,7 @@ void floor_rows(std::uint8_t* memory, unsigned column, int first, int last) {
   for (int parity = 0; parity < 2; ++parity) {
     const int from = first + ((first & 1) != parity ? 1 : 0);
     std::uint8_t* byte = memory + parity * 8192 + (from >> 1) * 80 + (column >> 3);
+#pragma GCC unroll 4
     for (int y = from; y <= last; y += 2, byte += 80)
       *byte = static_cast<std::uint8_t>(Lit ? *byte | mask : *byte & ~mask);
   }
