@@ -145,11 +145,7 @@ void redraw(benchmark::State& state, const sorttest::ProgramDescription* program
   file.abandon();
 }
 
-struct AttachedCase {
-  Attached attached;
-  const char* name;
-};
-constexpr AttachedCase ATTACHED[] = {{Attached::Nothing, "untraced"},
+constexpr bench_support::NamedCase<Attached> ATTACHED[] = {{Attached::Nothing, "untraced"},
                                      {Attached::CountingProbe, "probed"},
                                      {Attached::Stats, "stats"},
                                      {Attached::Recording, "recording"}};
@@ -167,9 +163,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name_of("changed_pixels_floor", program).c_str(), changed_pixels_floor, program)
         ->Unit(benchmark::kMicrosecond);
-    for (const AttachedCase& c : ATTACHED)
-      if (c.attached == Attached::Nothing || program == &sorttest::INSSORT)
-        benchmark::RegisterBenchmark(name_of("redraw", program, c.name).c_str(), redraw, program, c.attached)
+    for (const auto& c : ATTACHED)
+      if (c.kind == Attached::Nothing || program == &sorttest::INSSORT)
+        benchmark::RegisterBenchmark(name_of("redraw", program, c.name).c_str(), redraw, program, c.kind)
             ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
@@ -183,7 +179,7 @@ int main(int argc, char** argv) {
     if (per_pixel > 0 && changed > 0)
       std::printf("  %-8s per-pixel floor:     %7.2f x the changed-pixels floor (%zu redraws)\n", name.c_str(),
                   per_pixel / changed, recorded_redraws(*program).size());
-    for (const AttachedCase& c : ATTACHED) {
+    for (const auto& c : ATTACHED) {
       const double time = reporter.best(name_of("redraw", program, c.name));
       if (time <= 0) continue;
       std::printf("  %-8s redraw, %-10s  ", name.c_str(), (std::string(c.name) + ":").c_str());

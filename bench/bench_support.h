@@ -15,6 +15,13 @@
 // the ratios printed after the report.
 namespace bench_support {
 
+// One row of a benchmark's table of cases: what it sets up and the name it is reported under.
+template <typename Kind>
+struct NamedCase {
+  Kind kind;
+  const char* name;
+};
+
 // Starts recording `machine` into a scratch file at `speed`; skips the benchmark and answers
 // null when this build cannot record.
 inline std::unique_ptr<pc::Recording> start_recording(benchmark::State& state, pc::Machine& machine,

@@ -23,11 +23,7 @@ namespace {
 
 enum class Instrument { None, Stats, Trace, Record, Record20 };
 
-struct InstrumentCase {
-  Instrument instrument;
-  const char* name;
-};
-constexpr InstrumentCase INSTRUMENTS[] = {{Instrument::None, "bare"},
+constexpr bench_support::NamedCase<Instrument> INSTRUMENTS[] = {{Instrument::None, "bare"},
                                           {Instrument::Stats, "stats"},
                                           {Instrument::Trace, "trace"},
                                           {Instrument::Record, "record"},
@@ -83,9 +79,9 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
 // repetitions) with each instrumented run's as a multiple of it, and the ten together.
 int main(int argc, char** argv) {
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS)
-    for (const InstrumentCase& c : INSTRUMENTS)
+    for (const auto& c : INSTRUMENTS)
       benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program,
-                                   c.instrument)
+                                   c.kind)
           ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   bench_support::BestTimes reporter;
@@ -99,9 +95,9 @@ int main(int argc, char** argv) {
     all_ten += bare;
     ++bare_runs;
     std::printf("%-8s in-process %6.3f ms", name.c_str(), bare);
-    for (const InstrumentCase& c : INSTRUMENTS) {
+    for (const auto& c : INSTRUMENTS) {
       const double time = reporter.best(name + "/" + c.name);
-      if (c.instrument != Instrument::None && time > 0) std::printf("  %s %.2fx", c.name, time / bare);
+      if (c.kind != Instrument::None && time > 0) std::printf("  %s %.2fx", c.name, time / bare);
     }
     std::printf("\n");
   }
