@@ -55,7 +55,8 @@ class Clock {
   }
   // Whether `cycles` more would reach an alarm. A piece of work made of several charges may
   // make them all at its end, with charge_quietly, when none would ring an alarm: only an
-  // alarm's wake looks at the clock while the work goes on.
+  // alarm's wake looks at the clock while the work goes on. charge_quietly is charge without
+  // the alarm test, so alarm_within must answer for everything that charge tests.
   bool alarm_within(std::uint64_t cycles) const { return cycles_ + cycles >= next_alarm_; }
   void charge_quietly(const Cost& cost, std::uint64_t count = 1) {
     tallies_[cost.tally.index()] += count;
