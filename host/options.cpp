@@ -22,8 +22,8 @@ constexpr std::array OPTIONS{
     OptionSpec{"clock", ValueKind::Required, "emulated|host",
                "time of day from the emulated PC's work (default) or the host's clock"},
     OptionSpec{"speed", ValueKind::Required, "N|max",
-               "when watched, N times the original PC's pace (default 1; 0.5 or 1/4 allowed), or "
-               "as fast as the host can"},
+               "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "
+               "allowed), or as fast as the host can"},
     OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture"},
     OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
     OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
@@ -41,8 +41,6 @@ bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
   return ec == std::errc{} && end == text.data() + 2 && value < limit;
 }
 
-constexpr double FASTEST = 1e6;  // beyond this a speed is no different from max
-
 // A positive decimal number, or a fraction of two of them ("1/4").
 std::optional<double> parse_speed(std::string_view text) {
   if (text == "max") return FULL_SPEED;
@@ -58,15 +56,14 @@ std::optional<double> parse_speed(std::string_view text) {
     const auto divisor = number(text.substr(slash + 1));
     value = divisor && *divisor > 0 ? std::optional(*value / *divisor) : std::nullopt;
   }
-  if (!value || !std::isfinite(*value) || *value <= 0 || *value > FASTEST) return std::nullopt;
+  if (!value || !(*value >= SLOWEST_SPEED && *value <= FASTEST_SPEED)) return std::nullopt;
   return value;
 }
 
 // Applies one option's value to the settings; answers the problem, or empty.
 // `given` tells an optional value that is empty from one that is absent.
 std::string apply(Settings& s, const OptionSpec& option, std::string_view value, bool given) {
-  // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
-  const std::string shown = std::string("'").append(value).append("'");
+  const std::string shown = quoted(value);
   if (option.name == "display") {
     if (value == "none") s.display = DisplayKind::None;
     else if (value == "terminal") s.display = DisplayKind::Terminal;
@@ -89,7 +86,7 @@ std::string apply(Settings& s, const OptionSpec& option, std::string_view value,
     else return shown + " is not a clock (emulated or host)";
   } else if (option.name == "speed") {
     const auto speed = parse_speed(value);
-    if (!speed) return shown + " is not a speed (a positive number up to 1000000, a fraction or max)";
+    if (!speed) return shown + " is not a speed (1/64 to 1024, as a decimal or a fraction, or max)";
     s.speed = *speed;
   } else if (option.name == "colour") {
     if (value == "white") s.colour = Phosphor::White;
@@ -104,7 +101,49 @@ std::string apply(Settings& s, const OptionSpec& option, std::string_view value,
   return {};
 }
 
+// The length of the printable UTF-8 character that `text` starts with, or 0 when it starts with
+// something else: a control character of either set, a malformed or an overlong sequence.
+std::size_t printable_character(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) >= 0x20 && byte(0) < 0x7f) return 1;
+  // The sequence's length from its lead byte; 0xc0, 0xc1 and above 0xf4 lead none.
+  const std::size_t length = byte(0) < 0xc2 ? 0 : byte(0) < 0xe0 ? 2 : byte(0) < 0xf0 ? 3 : byte(0) < 0xf5 ? 4 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  char32_t code = byte(0) & (0x7fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3fu);
+  }
+  constexpr char32_t SMALLEST[] = {0, 0, 0xa0, 0x800, 0x10000};  // below these: overlong, or C1
+  const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+  return code < SMALLEST[length] || surrogate || code > 0x10ffff ? 0 : length;
+}
+
+std::string escaped(std::string_view value) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size();) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    const std::size_t length = byte == '\\' ? 0 : printable_character(value.substr(i));
+    if (length > 0) {
+      text.append(value.substr(i, length));
+      i += length;
+      continue;
+    }
+    constexpr char HEX[] = "0123456789abcdef";
+    if (byte == '\\') text += "\\\\";
+    else if (byte == '\n') text += "\\n";
+    else if (byte == '\t') text += "\\t";
+    else if (byte == '\r') text += "\\r";
+    else text.append("\\x").append(1, HEX[byte >> 4]).append(1, HEX[byte & 15]);
+    ++i;
+  }
+  return text;
+}
+
 }  // namespace
+
+// Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
+std::string quoted(std::string_view value) { return std::string("'").append(escaped(value)).append("'"); }
 
 std::span<const OptionSpec> option_table() { return OPTIONS; }
 
@@ -124,13 +163,13 @@ std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
 ParseResult parse_options(std::span<const std::string_view> args) {
   ParseResult result;
   auto fail = [&](std::string_view name, const std::string& problem) {
-    result.error = "--" + std::string(name) + ": " + problem;
+    result.error = "--" + escaped(name) + ": " + problem;
     return result;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg.size() < 3 || !arg.starts_with("--")) {
-      result.error = std::string("'").append(arg).append("': unexpected argument (the programs take options only)");
+      result.error = quoted(arg) + ": unexpected argument (the programs take options only)";
       return result;
     }
     const auto equals = arg.find('=');
@@ -143,7 +182,9 @@ ParseResult parse_options(std::span<const std::string_view> args) {
       if (option->value == ValueKind::None) return fail(name, "takes no value");
       value = arg.substr(equals + 1);
     } else if (option->value == ValueKind::Required) {
-      if (i + 1 >= args.size()) return fail(name, "needs a value (" + std::string(option->value_name) + ")");
+      // A next argument that is an option ("--trace --help") means the value was left out.
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        return fail(name, "needs a value (" + std::string(option->value_name) + ")");
       value = args[++i];
     }
     if (auto problem = apply(result.settings, *option, value, given); !problem.empty()) return fail(name, problem);

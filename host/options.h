@@ -18,6 +18,9 @@ enum class Phosphor : std::uint8_t { White, Green, Amber };
 
 // --speed=max: as fast as the host can.
 inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
+// The range of --speed and of the hot keys that halve and double it.
+inline constexpr double SLOWEST_SPEED = 1.0 / 64;
+inline constexpr double FASTEST_SPEED = 1024;
 
 // What the emulated PC is asked to do around the program it runs. The program itself reads
 // no arguments.
@@ -60,6 +63,11 @@ ParseResult parse_options(std::span<const std::string_view> args);
 
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
+
+// A value as a message shows it: in single quotes, with control characters, backslashes and
+// bytes that are not UTF-8 escaped (\n, \x1b), so that no value can move the cursor or change
+// the colours of the terminal that shows the message.
+std::string quoted(std::string_view value);
 
 // The --help text for a program, with what it does (`about`, whole lines) under the usage line.
 std::string usage_text(std::string_view program, std::string_view about = {});

@@ -1,17 +1,23 @@
 #include "host/output_file.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "host/interrupts.h"
+#include "host/options.h"
 
 namespace pc {
 namespace {
+
+constexpr int MAX_LINKS = 40;  // as the kernel follows at most
+constexpr std::string_view TEMPORARY_SUFFIX = ".XXXXXX";
 
 mode_t process_umask() {
   const mode_t mask = ::umask(0);
@@ -19,60 +25,197 @@ mode_t process_umask() {
   return mask;
 }
 
-std::string describe(const std::string& target, int error) {
-  return "cannot write '" + target + "': " + std::strerror(error);
+// "a/b/" for "a/b/name", "" for "name": what a relative symlink's text is read against.
+std::string folder_prefix(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? std::string{} : path.substr(0, cut + 1);
 }
+
+std::string folder_of(const std::string& path) {
+  const std::string prefix = folder_prefix(path);
+  return prefix.empty() ? "." : prefix;
+}
+
+std::string name_of(const std::string& path) { return path.substr(folder_prefix(path).size()); }
+
+// The path with every symlink and dot resolved, or empty when it cannot be.
+std::string resolved(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> full(::realpath(path.c_str(), nullptr), &std::free);
+  return full ? std::string(full.get()) : std::string{};
+}
+
+// The number of this process's own descriptor that `path` names (/dev/fd/N, /proc/self/fd/N,
+// a thread's /proc/self/task/T/fd/N), if it names one.
+std::optional<int> own_descriptor(const std::string& path) {
+  const std::string name = name_of(path);
+  int number = -1;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+  if (name.empty() || ec != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+  const std::string folder = resolved(folder_of(path));
+  const std::string mine = "/proc/" + std::to_string(::getpid());
+  const bool listing = folder == mine + "/fd" || (folder.starts_with(mine + "/task/") && folder.ends_with("/fd"));
+  return listing ? std::optional(number) : std::nullopt;
+}
+
+bool points_into_devices(std::string_view link) { return link.starts_with("/dev/") || link.starts_with("/proc/"); }
 
 }  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
 
-std::string OutputFile::open(std::string_view target) {
+std::string OutputFile::describe(int error) const {
+  return "cannot write " + quoted(target_) + ": " + std::strerror(error);
+}
+
+std::string OutputFile::check(std::string_view target) {
   target_ = std::string(target);
-  struct stat info {};
-  const bool exists = ::stat(target_.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return describe(target_, EISDIR);
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe (/dev/stdout, say) is written as it is: renaming over it would
-    // replace it with a file.
-    file_ = std::fopen(target_.c_str(), "wb");
-    return file_ == nullptr ? describe(target_, errno) : std::string{};
+  auto through_descriptor = [&](int descriptor) {
+    way_ = Way::Descriptor;
+    descriptor_ = descriptor;
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    struct stat info {};
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || ::fstat(descriptor, &info) != 0) return describe(EBADF);
+    found_ = info;
+    return std::string{};
+  };
+  // Opened as it is: what it is, if anything, is what the path leads to.
+  auto in_place = [&] {
+    way_ = Way::InPlace;
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) == 0) found_ = info;
+    else new_name_ = target_;
+    return std::string{};
+  };
+  if (target_ == "-") return through_descriptor(STDOUT_FILENO);
+  // Follows the symlinks one by one, to see where each leads before anything is opened.
+  std::string path = target_;
+  bool into_devices = false;
+  for (int links = 0;; ++links) {
+    if (links > MAX_LINKS) return describe(ELOOP);
+    if (const auto descriptor = own_descriptor(path)) return through_descriptor(*descriptor);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno != ENOENT) return describe(errno);
+      break;  // a new name
+    }
+    if (S_ISDIR(info.st_mode)) return describe(EISDIR);
+    // In a shared folder with the sticky bit, only what is one's own is followed or replaced:
+    // another user may have put it there for this run to write through.
+    struct stat folder {};
+    if (::stat(folder_of(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && info.st_uid != ::geteuid())
+      return "cannot write " + quoted(target_) + ": another user's " + (S_ISLNK(info.st_mode) ? "symlink" : "file") +
+             " in a sticky directory";
+    if (!S_ISLNK(info.st_mode)) {
+      if (!S_ISREG(info.st_mode) || into_devices) return in_place();  // a device, a FIFO, a socket
+      found_ = info;
+      break;
+    }
+    // Another process's descriptor (/proc/N/fd/M): its link's text is no path to follow.
+    if (resolved(folder_of(path)).starts_with("/proc/")) return in_place();
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return describe(length < 0 ? errno : ENAMETOOLONG);
+    const std::string link(text, static_cast<std::size_t>(length));
+    into_devices = into_devices || points_into_devices(link);
+    path = link.starts_with('/') ? link : folder_prefix(path) + link;
   }
-  const auto cut = target_.rfind('/');
-  const std::string folder = cut == std::string::npos ? "" : target_.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? target_ : target_.substr(cut + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
+  if (into_devices) return in_place();
+  way_ = Way::Replace;
+  path_ = path;
+  return check_folder();
+}
+
+// Whether the folder of a file to replace takes its temporary, and the temporary's name.
+std::string OutputFile::check_folder() {
+  const std::string folder = folder_of(path_), name = name_of(path_);
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return describe(errno);
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t name_max = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+  if (name.size() > name_max) return describe(ENAMETOOLONG);
+  // A dot, the name and a random suffix; a long name is cut to leave room for the rest.
+  temporary_name_ = "." + name.substr(0, name_max - 1 - TEMPORARY_SUFFIX.size()) + std::string(TEMPORARY_SUFFIX);
+  if (folder_prefix(path_).size() + temporary_name_.size() >= PATH_MAX) return describe(ENAMETOOLONG);
+  if (!found_) new_name_ = resolved(folder) + "/" + name;
+  return {};
+}
+
+bool OutputFile::same_file(const OutputFile& other) const {
+  // Two descriptors on one file, as a shell's 2>&1 makes them, share its offset: they take
+  // the outputs in order, as standard output and error do.
+  if (way_ == Way::Descriptor && other.way_ == Way::Descriptor) return descriptor_ == other.descriptor_;
+  if (found_ && other.found_) return found_->st_dev == other.found_->st_dev && found_->st_ino == other.found_->st_ino;
+  return !found_ && !other.found_ && new_name_ == other.new_name_;
+}
+
+std::string OutputFile::open() {
+  if (way_ == Way::Descriptor) {
+    // Standard output is shared with the transcript, so that the two keep their order.
+    if (descriptor_ == STDOUT_FILENO) {
+      file_ = stdout;
+      owned_ = false;
+      return {};
+    }
+    const int copy = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+    file_ = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+    if (file_ == nullptr && copy >= 0) ::close(copy);
+    return file_ == nullptr ? describe(errno) : std::string{};
+  }
+  if (way_ == Way::InPlace) {
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      const bool fifo = found_ && S_ISFIFO(found_->st_mode);
+      return errno == ENXIO && fifo ? "cannot write " + quoted(target_) + ": no process is reading the FIFO"
+                                    : describe(errno);
+    }
+    // Non-blocking only to open: the writes wait for a slow reader as they should.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) ::close(fd);
+    return file_ == nullptr ? describe(errno) : std::string{};
+  }
+  std::string pattern = folder_prefix(path_) + temporary_name_;
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return describe(target_, errno);
-  ::fchmod(fd, 0666 & ~process_umask());  // mkstemp's 0600 is for the temporary name only
+  if (fd < 0) return describe(errno);
   temporary_ = pattern;
   slot_ = remember_temporary(temporary_.c_str());
+  // mkstemp's 0600 is for the temporary name only: the file gets the mode the one it replaces
+  // has, or a new file's, and keeps its owner where this process may give it.
+  if (found_ && (found_->st_uid != ::geteuid() || found_->st_gid != ::getegid())) {
+    // Where that is not permitted, the file becomes this user's, as any file it writes.
+    [[maybe_unused]] const bool kept = ::fchown(fd, found_->st_uid, found_->st_gid) == 0;
+  }
+  ::fchmod(fd, found_ ? found_->st_mode & 0777 : 0666 & ~process_umask());
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int error = errno;
     ::close(fd);
     abandon();
-    return describe(target_, error);
+    return describe(error);
   }
   return {};
 }
 
+std::string OutputFile::open(std::string_view target) {
+  auto problem = check(target);
+  return problem.empty() ? open() : problem;
+}
+
 std::string OutputFile::commit() {
-  if (file_ == nullptr) return describe(target_, EBADF);
-  const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  if (file_ == nullptr) return describe(EBADF);
+  const bool written = flushed(file_);
   const int write_error = errno;
-  const bool closed = std::fclose(file_) == 0;
+  const bool closed = !owned_ || std::fclose(file_) == 0;
   file_ = nullptr;
   const int error = written ? errno : write_error;
-  if (temporary_.empty()) return written && closed ? std::string{} : describe(target_, error);
+  if (temporary_.empty()) return written && closed ? std::string{} : describe(error);
   if (!written || !closed) {
     abandon();
-    return describe(target_, error);
+    return describe(error);
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int rename_error = errno;
     abandon();
-    return describe(target_, rename_error);
+    return describe(rename_error);
   }
   forget_temporary(slot_);
   slot_ = -1;
@@ -81,14 +224,48 @@ std::string OutputFile::commit() {
 }
 
 void OutputFile::abandon() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  if (file_ != nullptr && owned_) std::fclose(file_);
+  file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   forget_temporary(slot_);
   slot_ = -1;
 }
+
+std::string open_outputs(std::span<const Output> outputs) {
+  auto named = [](const Output& output, const std::string& problem) {
+    return std::string(output.option) + ": " + problem;
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Output& output = outputs[i];
+    if (output.path.empty()) continue;
+    if (auto problem = output.file.check(output.path); !problem.empty()) return named(output, problem);
+    for (std::size_t j = 0; j < i; ++j)
+      if (!outputs[j].path.empty() && output.file.same_file(outputs[j].file))
+        return named(output, quoted(output.path) + " is already the " + std::string(outputs[j].option) + " file");
+  }
+  for (const Output& output : outputs) {
+    if (output.path.empty()) continue;
+    if (auto problem = output.file.open(); !problem.empty()) {
+      for (const Output& opened : outputs) opened.file.abandon();
+      return named(output, problem);
+    }
+  }
+  return {};
+}
+
+void keep_standard_streams_open() {
+  for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is this one, as the lower ones are open by now.
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != descriptor) {
+      ::dup2(null, descriptor);
+      ::close(null);
+    }
+  }
+}
+
+bool flushed(std::FILE* stream) { return std::fflush(stream) == 0 && !std::ferror(stream); }
 
 }  // namespace pc

@@ -28,10 +28,18 @@ void complain(std::string_view program, const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
 }
 
+// Answers `code`, or 1 when standard output did not take all that was written to it.
+int with_standard_output(std::string_view program, int code) {
+  if (flushed(stdout)) return code;
+  complain(program, "standard output: write error");
+  return 1;
+}
+
 }  // namespace
 
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   const std::string_view program_name = program.name;
+  keep_standard_streams_open();
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -40,12 +48,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   const Settings& settings = parsed.settings;
   if (settings.help) {
     std::fputs(usage_text(program_name, sorttest::ABOUT_TEXT).c_str(), stdout);
-    return 0;
+    return with_standard_output(program_name, 0);
   }
   if (settings.version) {
     std::printf("%.*s (sorttest) %s\n", static_cast<int>(program_name.size()), program_name.data(),
                 SORTTEST_VERSION);
-    return 0;
+    return with_standard_output(program_name, 0);
   }
 
   if (!settings.record_path.empty() && !gif_recording_built()) {
@@ -53,36 +61,28 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     return 2;
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file;
-  struct Wanted {
-    std::string_view option;
-    const std::string& path;
-    OutputFile& file;
-  };
-  const Wanted outputs[] = {Wanted{"trace", settings.trace_path, trace_file},
-                            Wanted{"screenshot", settings.screenshot_path, screenshot_file},
-                            Wanted{"stats", settings.stats_path, stats_file},
-                            Wanted{"record", settings.record_path, record_file}};
-  for (const Wanted& wanted : outputs) {
-    if (wanted.path.empty()) continue;
-    if (auto problem = wanted.file.open(wanted.path); !problem.empty()) {
-      for (const Wanted& opened : outputs) opened.file.abandon();
-      complain(program_name, "--" + std::string(wanted.option) + ": " + problem);
-      return 2;
-    }
+  const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
+                            Output{"--screenshot", settings.screenshot_path, screenshot_file},
+                            Output{"--stats", settings.stats_path, stats_file},
+                            Output{"--record", settings.record_path, record_file}};
+  if (auto problem = open_outputs(outputs); !problem.empty()) {
+    complain(program_name, problem);
+    return 2;
   }
   // The screen comes after the outputs, so that a bad path never opens a window or takes over
   // the terminal first.
   std::string error;
   std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
   if (!screen) {
-    for (const Wanted& opened : outputs) opened.file.abandon();
+    for (const Output& opened : outputs) opened.file.abandon();
     complain(program_name, error);
     return 2;
   }
   install_interrupt_handlers();
 
   Machine machine(*screen);
-  machine.clock.start_at(settings.start_micros.value_or(host_micros_of_day()));
+  // The host's time of day only when none was given: reading it loads the time zone.
+  machine.clock.start_at(settings.start_micros ? *settings.start_micros : host_micros_of_day());
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
@@ -102,29 +102,33 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   screen->attach(machine);
   int code = sorttest::run_on(machine, program, bar_watchers);
   screen->detach(machine);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    complain(program_name, "standard output: write error");
-    code = 1;
-  }
+  code = with_standard_output(program_name, code);
 
   // Each output is finished into its temporary file; a problem abandons that file alone.
   auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {
     if (problem.empty()) return;
-    complain(program_name, "--" + std::string(option) + ": " + problem);
+    complain(program_name, std::string(option) + ": " + problem);
     file.abandon();
     code = 1;
   };
-  if (screenshot_file.is_open()) finish("screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
-  if (recording) finish("record", record_file, recording->finish());
+  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
+  if (recording) finish("--record", record_file, recording->finish());
   if (settings.stats) {
     const std::vector<PhaseStats> phases = statistics.phases();
-    if (stats_file.is_open()) std::fputs(stats_json(program_name, phases).c_str(), stats_file.stream());
-    else std::fputs(stats_table(program_name, phases).c_str(), stderr);
+    if (stats_file.is_open()) {
+      std::fputs(stats_json(program_name, phases).c_str(), stats_file.stream());
+    } else {
+      std::fputs(stats_table(program_name, phases).c_str(), stderr);
+      if (!flushed(stderr)) {
+        complain(program_name, "--stats: standard error: write error");
+        code = 1;
+      }
+    }
   }
-  for (const Wanted& output : outputs) {
+  for (const Output& output : outputs) {
     if (!output.file.is_open()) continue;
     if (auto problem = output.file.commit(); !problem.empty()) {
-      complain(program_name, "--" + std::string(output.option) + ": " + problem);
+      complain(program_name, std::string(output.option) + ": " + problem);
       code = 1;
     }
   }

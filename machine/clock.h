@@ -43,7 +43,6 @@ class Clock {
   // Emulated time of day at cycle 0, in microseconds since midnight.
   void start_at(std::uint64_t micros_of_day) { start_micros_ = micros_of_day % MICROS_PER_DAY; }
   void set_source(ClockSource source) { source_ = source; }
-  ClockSource source() const { return source_; }
 
   // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
   // One comparison with the earliest alarm is all that the work pays for them.

@@ -1,7 +1,5 @@
-// An original 8 x 8 typeface for the emulated console: the printable ASCII
-// characters 32 (space) to 126 (~), drawn row by row below and turned into
-// bit patterns at compile time.
-
+// An original 8 x 8 typeface for the emulated console: the printable ASCII characters 32 (space)
+// to 126 (~), drawn row by row below and turned into bit patterns at compile time.
 #include "machine/font.h"
 
 #include <cstddef>
@@ -11,15 +9,15 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t kFirstCode = 32;   // ' '
-constexpr std::uint8_t kLastCode = 126;   // '~'
-constexpr std::size_t kGlyphCount = kLastCode - kFirstCode + 1;
-constexpr std::size_t kRows = 8;
-constexpr std::size_t kColumns = 8;
+constexpr std::uint8_t FIRST_CODE = 32;  // ' '
+constexpr std::uint8_t LAST_CODE = 126;  // '~'
+constexpr std::size_t GLYPH_COUNT = LAST_CODE - FIRST_CODE + 1;
+constexpr std::size_t ROWS = 8;
+constexpr std::size_t COLUMNS = 8;
 
-// Eight rows per character, top row first; '#' is a lit pixel, '.' is dark,
-// and the leftmost character of a row becomes bit 7.
-constexpr std::string_view kArt[] = {
+// Eight rows per character, top row first; '#' is a lit pixel, '.' is dark, and the leftmost
+// character of a row becomes bit 7.
+constexpr std::string_view ART[] = {
     // space (32)
     "........",
     "........",
@@ -877,58 +875,48 @@ constexpr std::string_view kArt[] = {
     "........",
 };
 
-static_assert(std::size(kArt) == kGlyphCount * kRows,
-              "every character needs exactly eight rows");
+static_assert(std::size(ART) == GLYPH_COUNT * ROWS, "every character needs exactly eight rows");
 
 constexpr bool row_is_well_formed(std::string_view row) {
-    if (row.size() != kColumns) return false;
-    for (char c : row) {
-        if (c != '#' && c != '.') return false;
-    }
-    return true;
+  if (row.size() != COLUMNS) return false;
+  for (char c : row)
+    if (c != '#' && c != '.') return false;
+  return true;
 }
 
 constexpr bool all_rows_are_well_formed() {
-    for (std::string_view row : kArt) {
-        if (!row_is_well_formed(row)) return false;
-    }
-    return true;
+  for (std::string_view row : ART)
+    if (!row_is_well_formed(row)) return false;
+  return true;
 }
 
-static_assert(all_rows_are_well_formed(),
-              "every row must be exactly 8 characters of '#' or '.'");
+static_assert(all_rows_are_well_formed(), "every row must be exactly 8 characters of '#' or '.'");
 
 constexpr std::uint8_t row_bits(std::string_view row) {
-    std::uint8_t bits = 0;
-    for (std::size_t col = 0; col < kColumns; ++col) {
-        if (row[col] == '#') bits |= static_cast<std::uint8_t>(0x80u >> col);
-    }
-    return bits;
+  std::uint8_t bits = 0;
+  for (std::size_t column = 0; column < COLUMNS; ++column)
+    if (row[column] == '#') bits |= static_cast<std::uint8_t>(0x80u >> column);
+  return bits;
 }
 
-constexpr std::array<Glyph, kGlyphCount> build_glyphs() {
-    std::array<Glyph, kGlyphCount> glyphs{};
-    for (std::size_t g = 0; g < kGlyphCount; ++g) {
-        for (std::size_t r = 0; r < kRows; ++r) {
-            glyphs[g][r] = row_bits(kArt[g * kRows + r]);
-        }
-    }
-    return glyphs;
+constexpr std::array<Glyph, GLYPH_COUNT> build_glyphs() {
+  std::array<Glyph, GLYPH_COUNT> glyphs{};
+  for (std::size_t glyph = 0; glyph < GLYPH_COUNT; ++glyph)
+    for (std::size_t row = 0; row < ROWS; ++row) glyphs[glyph][row] = row_bits(ART[glyph * ROWS + row]);
+  return glyphs;
 }
 
-constexpr std::array<Glyph, kGlyphCount> kGlyphs = build_glyphs();
-constexpr Glyph kBlank{};
+constexpr std::array<Glyph, GLYPH_COUNT> GLYPHS = build_glyphs();
+constexpr Glyph BLANK{};
 
-static_assert(kGlyphs[0] == kBlank, "space must be all dark");
+static_assert(GLYPHS[0] == BLANK, "space must be all dark");
 
 // No glyph lights the rightmost column, so neighbouring characters never touch.
 constexpr bool rightmost_column_is_dark() {
-    for (const Glyph& glyph : kGlyphs) {
-        for (std::uint8_t bits : glyph) {
-            if (bits & 0x01u) return false;
-        }
-    }
-    return true;
+  for (const Glyph& glyph : GLYPHS)
+    for (std::uint8_t bits : glyph)
+      if (bits & 0x01u) return false;
+  return true;
 }
 
 static_assert(rightmost_column_is_dark(), "bit 0 must stay dark in every glyph");
@@ -936,8 +924,8 @@ static_assert(rightmost_column_is_dark(), "bit 0 must stay dark in every glyph")
 }  // namespace
 
 const Glyph& glyph_for(std::uint8_t code) {
-    if (code < kFirstCode || code > kLastCode) return kBlank;
-    return kGlyphs[code - kFirstCode];
+  if (code < FIRST_CODE || code > LAST_CODE) return BLANK;
+  return GLYPHS[code - FIRST_CODE];
 }
 
 }  // namespace pc

@@ -3,34 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/machine.h"
 #include "program/bar_watcher.h"
 #include "program/record.h"
-#include "machine/machine.h"
+#include "program/sorts/distribution_words.h"
+#include "program/sorts/heap_words.h"
+#include "program/sorts/insertion_words.h"
+#include "program/sorts/quicksort_words.h"
 
 namespace sorttest {
-
-struct SubfileEntry {
-  std::uint16_t first = 1;
-  std::uint16_t last = 1;
-};
-
-// The subfiles waiting to be sorted; the count is also the index of the next free entry.
-struct SubfileStack {
-  static constexpr std::size_t CAPACITY = 32;
-  std::int16_t count = 0;
-  std::array<SubfileEntry, CAPACITY> entry{};
-};
-
-inline constexpr std::size_t BUCKET_COUNT = 32;
-
-// Per bucket k, for one range of slots and one letter position: how many records have the
-// letter 65 + k, how many of them are already confirmed in their bucket, and how many have a
-// lower letter (where the bucket starts in the range).
-struct BucketTable {
-  std::array<std::uint16_t, BUCKET_COUNT> count{};
-  std::array<std::uint16_t, BUCKET_COUNT> placed{};
-  std::array<std::uint16_t, BUCKET_COUNT> start{};
-};
 
 // Hours, minutes, seconds and hundredths, as the clock reports them.
 using TimeStamp = pc::TimeOfDay;
@@ -43,8 +24,9 @@ inline constexpr std::uint32_t LCG_MULTIPLIER = 1664525;
 inline constexpr std::uint32_t LCG_INCREMENT = 1013904223;
 
 // All of a program's state, for its whole run, on the PC it runs on. Routines name records by
-// slot number and read and write these members directly.
-struct WorkArea {
+// slot number and read and write these members directly. Each algorithm family's own words are
+// declared beside the family, in program/sorts/, and are members here too.
+struct WorkArea : HeapWords, QuicksortWords, InsertionWords, DistributionWords {
   WorkArea(pc::Machine& machine, const char* test_name) : pc(machine), TEST_NAME_TEXT(test_name) {}
   WorkArea(const WorkArea&) = delete;
   WorkArea& operator=(const WorkArea&) = delete;
@@ -53,39 +35,8 @@ struct WorkArea {
 
   pc::Machine& pc;
 
-  // The heap words that the heap routines pass to one another.
-  std::uint16_t HEAP_SIZE = 0;
-  std::uint16_t HEAP_OUTER = 0;
-  std::uint16_t HEAP_NODE = 0;
-  std::uint16_t HEAP_CHILD = 0;
-  std::uint16_t HEAP_RIVAL = 0;
-
   RecordArray records{};
   std::array<Record, 4> spare_records{};  // the third is the PivotRecord
-
-  // The quicksorts' stack, cutoff, range end N and current subfile l..r.
-  SubfileStack stack{};
-  std::int16_t PARTITION_CUTOFF = 1;
-  std::uint16_t range_end = SORT_LAST;
-  std::uint16_t subfile_first = 1;
-  std::uint16_t subfile_last = SORT_LAST;
-
-  // The insertion and Shell sorts' working words: the inner index j (the slot the temporary
-  // record in slot 0 is compared with), the outer index i and the outer loop's upper bound n.
-  std::uint16_t inner = 0;
-  std::uint16_t outer = 0;
-  std::uint16_t outer_bound = 0;
-
-  std::array<std::uint16_t, 10> GAP_TABLE{1, 1, 4, 13, 40, 121, 364, 1093, 3280, 9841};
-  std::uint16_t gap = 8;        // h: before the first pass, the table index where the search begins
-  std::uint16_t gap_index = 0;  // p: the table index of the current pass
-
-  // The distribution sort's tables, bucket under scan k, first-letter bucket p and bucket start f.
-  BucketTable first_letter_table{};
-  BucketTable second_letter_table{};
-  std::uint8_t bucket = 0;
-  std::uint8_t first_letter_bucket = 0;
-  std::uint16_t bucket_first_slot = 0;
 
   std::array<TimeStamp, 5> TimeTable{};
 

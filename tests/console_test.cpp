@@ -75,6 +75,40 @@ TEST_F(ConsoleTest, EchoWritesTheKeyAndEnterReturnsTheCursor) {
   EXPECT_EQ(screen.output, "abcz\r");
 }
 
+TEST_F(ConsoleTest, BackspaceMovesTheCursorLeftWithinTheRowAndErasesNothing) {
+  struct Case {
+    std::string text;
+    const char* shown;  // the first cells of row 0 afterwards
+    int row, column;
+  };
+  const Case cases[] = {
+      {"abc\bX", "abX", 0, 3},
+      {"ab\b", "ab", 0, 1},               // the b stays until written over
+      {"ab\b\b\bZ", "Zb", 0, 1},          // at the left edge it stays there
+      {std::string(80, 'w') + "\b", "ww", 1, 0},  // after a wrap, not back up to the row before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
+    screen.output.clear();
+    type((c.text + "$").c_str());
+    for (int column = 0; c.shown[column] != '\0'; ++column) EXPECT_TRUE(shows(column, 0, c.shown[column])) << column;
+    EXPECT_EQ(machine.console.row(), c.row);
+    EXPECT_EQ(machine.console.column(), c.column);
+    EXPECT_EQ(screen.output, c.text);  // the byte itself goes to the transcript
+  }
+  // Backspace typed at a pause is echoed, and so moves back over the last character.
+  machine.keyboard.press(8);
+  EXPECT_EQ(pc::CHAR_INPUT_ECHO(machine), 8);
+  EXPECT_EQ(machine.console.row(), 1);
+  EXPECT_EQ(machine.console.column(), 0);
+  type("ab$");
+  machine.keyboard.press(8);
+  EXPECT_EQ(pc::CHAR_INPUT_ECHO(machine), 8);
+  EXPECT_EQ(machine.console.column(), 1);
+  EXPECT_TRUE(shows(1, 1, 'b'));
+}
+
 TEST_F(ConsoleTest, ModeSixClearsTheScreenAndHomesTheCursor) {
   type("abc$");
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);

@@ -42,8 +42,20 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
+      // A value left out before the next option, not a file named after that option.
+      {{"--trace", "--help"}, "--trace: needs a value (FILE)"},
+      {{"--time", "--trace=t.txt"}, "--time: needs a value (HH:MM:SS.hh)"},
+      // Values are shown with what could drive the terminal escaped; printable UTF-8 as it is.
+      {{"--display=a\nb\x1b[2J"}, "--display: 'a\\nb\\x1b[2J' is not a display (none, terminal or window)"},
+      {{"--\x1b]0;title\x07"}, "--\\x1b]0;title\\x07: unknown option (see --help)"},
+      {{"in\xc2\x9b" "2J"}, "'in\\xc2\\x9b2J': unexpected argument (the programs take options only)"},
+      {{"--clock=\xff\xc0\xaf\t"}, "--clock: '\\xff\\xc0\\xaf\\t' is not a clock (emulated or host)"},
+      {{"--clock=h\xc3\xb6st\\"}, "--clock: 'h\xc3\xb6st\\\\' is not a clock (emulated or host)"},
+      {{"--colour=\xe2\x82"}, "--colour: '\\xe2\\x82' is not a colour (white, green or amber)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+  // In the '=' form the value is whatever follows.
+  EXPECT_EQ(parse({"--trace=--help"}).settings.trace_path, "--help");
 }
 
 TEST(Options, TimeOfDayForms) {

@@ -132,6 +132,34 @@ TEST(Pacing, SpeedKeysApplyFromTheNextFrame) {
   }
 }
 
+TEST(Pacing, AHostThatFellFarBehindGoesOnFromNowAndASmallLagIsMadeUp) {
+  struct Case {
+    WallTime stall;  // the host stops for this long after the first emulated second
+    double end;      // wall seconds when the second emulated second is done
+  };
+  const Case cases[] = {
+      {100ms, 2.0},           // behind by less than the limit: made up, the run ends on time
+      {2000ms, 2.0 + 2.0},    // far behind: the second emulated second starts after the stall
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(seconds(c.stall));
+    Rig rig(1.0);
+    rig.run_to(SECOND);
+    rig.host.now += c.stall;
+    const std::size_t before = rig.host.shown.size();
+    rig.run_to(2 * SECOND);
+    EXPECT_NEAR(seconds(rig.host.now), c.end, 2 * seconds(PacedScreen::FRAME));  // from the first frame after it
+    const auto after = rig.frames_since(before);
+    ASSERT_GE(after.size(), 2u);
+    // Never a burst of frames racing to catch up past the limit: frames shown at one wall time
+    // cover no more emulated time than the limit.
+    std::uint64_t raced = 0;
+    for (std::size_t i = 1; i < after.size(); ++i)
+      if (after[i].at == after[i - 1].at) raced += after[i].cycles - after[i - 1].cycles;
+    EXPECT_LE(emulated_seconds(raced), seconds(PacedScreen::CATCH_UP_LIMIT) + seconds(PacedScreen::FRAME));
+  }
+}
+
 TEST(Pacing, FullSpeedNeverWaitsAndShowsAtMostOncePerFrameOfWallTime) {
   Rig rig(FULL_SPEED);
   // A host 200 times as fast as the PC: one emulated second in 5 ms of wall time.

@@ -17,23 +17,30 @@ struct ProgramCase {
   bool heap;                 // two timed phases
   std::size_t sort_redraws;  // bars plotted by the timed routines, in trace lines
   const ProgramDescription* description;
-  std::size_t build_redraws = 0;  // of them, the heap build's
+  std::size_t build_redraws;  // of them, the heap build's
+  const char* first_timed_line;  // the trace's first and last lines of the timed routines
+  const char* last_timed_line;
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.program; }
 
 const ProgramCase PROGRAMS[] = {
-    {"selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2, &SELSORT},
-    {"inssort", "  Testing Insertion sort.\r\n", "\r\n", false, 101035, &INSSORT},
-    {"shlsort", "  Testing Shell sort.\r\n", "\r\n", false, 11169, &SHLSORT},
+    {"selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2, &SELSORT, 0, "639 YY 0511", "1 AA 0144"},
+    {"inssort", "  Testing Insertion sort.\r\n", "\r\n", false, 101035, &INSSORT, 0, "0 FC 0002", "402 QC 0639"},
+    {"shlsort", "  Testing Shell sort.\r\n", "\r\n", false, 11169, &SHLSORT, 0, "0 EG 0365", "637 YW 0007"},
     // A heap build's redraws are two per exchange: 780, 474, 311 and 179 exchanges.
-    {"heapsort", "  Testing HEAP_INIT ", "and HEAP_SORT.\r\n", true, 11398, &HEAPSORT, 780 * 2},
-    {"heapsrt2", "  Testing HeapInit2 ", "and HEAP_SORT2.\r\n", true, 7463, &HEAPSRT2, 474 * 2},
-    {"heapsrt4", " Testing HEAP_INIT4 ", "and HEAP_SORT4.\r\n", true, 6610, &HEAPSRT4, 311 * 2},
-    {"heapsrt5", " Testing HEAP_INIT5 ", "and HEAP_SORT5.\r\n", true, 4823, &HEAPSRT5, 179 * 2},
-    {"quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2, &QUIKSORT},
-    {"sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2, &SNGSORT},
-    {"dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2, &DSTSORT},
+    {"heapsort", "  Testing HEAP_INIT ", "and HEAP_SORT.\r\n", true, 11398, &HEAPSORT, 780 * 2, "4 FC 0002",
+     "1 AA 0144"},
+    {"heapsrt2", "  Testing HeapInit2 ", "and HEAP_SORT2.\r\n", true, 7463, &HEAPSRT2, 474 * 2, "639 AY 0319",
+     "1 AA 0144"},
+    {"heapsrt4", " Testing HEAP_INIT4 ", "and HEAP_SORT4.\r\n", true, 6610, &HEAPSRT4, 311 * 2, "4 NB 0001",
+     "1 AA 0144"},
+    {"heapsrt5", " Testing HEAP_INIT5 ", "and HEAP_SORT5.\r\n", true, 4823, &HEAPSRT5, 179 * 2, "639 JI 0160",
+     "1 AA 0144"},
+    {"quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2, &QUIKSORT, 0, "638 VH 0004", "213 HX 0520"},
+    {"sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2, &SNGSORT, 0, "320 FC 0002", "156 FW 0235"},
+    {"dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2, &DSTSORT, 0, "1 XS 0323",
+     "625 YR 0092"},
 };
 
 int hundredths(const std::string& line) {
@@ -141,6 +148,42 @@ TEST_P(Programs, TraceRedrawsAreThoseOfTheRoutinesInOrder) {
   if (c.description->build != nullptr) c.description->build(testbed.w);
   c.description->sort(testbed.w);
   EXPECT_EQ(traced, testbed.plots.slots);
+}
+
+// Notes each bar plotted as a trace line would show it: the slot, then the first seven bytes
+// of the record that the work area holds in that slot as its bar is drawn.
+class DrawnRecords final : public BarWatcher {
+ public:
+  explicit DrawnRecords(const Testbed& testbed) : testbed_(testbed) {}
+  void bar_plotted(std::uint16_t slot, const Record&) override {
+    lines.push_back(std::to_string(slot) + " " + testbed_.record_text(slot));
+  }
+  std::vector<std::string> lines;
+
+ private:
+  const Testbed& testbed_;
+};
+
+TEST_P(Programs, TraceLinesShowTheSlotAndTheRecordsFirstSevenBytes) {
+  const ProgramCase& c = GetParam();
+  const std::vector<std::string> lines = trace_lines(c);
+  ASSERT_GT(lines.size(), 641u);
+  // The fixed data, drawn from the right: record 639 "QC 0639" first, record 2 last.
+  EXPECT_EQ(lines[1], "639 QC 0639");
+  EXPECT_EQ(lines[2], "638 EU 0638");
+  EXPECT_EQ(lines[638], "2 FC 0002");
+  EXPECT_EQ(lines[640], c.first_timed_line);
+  EXPECT_EQ(lines[lines.size() - 2], c.last_timed_line);
+
+  std::vector<std::string> timed;
+  for (std::size_t i = 640; i + 1 < lines.size(); ++i)
+    if (lines[i] != "pause") timed.push_back(lines[i]);
+  Testbed testbed(c.description->test_name_text);
+  DrawnRecords drawn(testbed);
+  testbed.w.bar_watchers.push_back(&drawn);
+  if (c.description->build != nullptr) c.description->build(testbed.w);
+  c.description->sort(testbed.w);
+  EXPECT_EQ(timed, drawn.lines);
 }
 
 TEST_P(Programs, NoRedrawShowsASentinelOrSlot640) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/gif_recorder.h"
 #include "host/screens/window.h"
 #include "support/fixtures.h"
 
@@ -118,6 +119,29 @@ TEST(Session, ScreenshotShowsTheSortedBarsWithTheMonitorsPixelShape) {
   }
   EXPECT_GT(last_height, 100);
   std::remove(path.c_str());
+}
+
+TEST(Session, ANewOutputFileGetsTheModeTheUmaskLeaves) {
+  // Written under a temporary name that only its owner may read, but a new file ends as any
+  // file the user makes: 0666 less the umask.
+  std::vector<std::pair<const char*, const char*>> outputs = {
+      {"--trace", "t.txt"}, {"--screenshot", "s.png"}, {"--stats=", "s.json"}};
+  if (pc::gif_recording_built()) outputs.emplace_back("--record", "r.gif");
+  for (const auto& [umask, mode] : {std::pair{"022", 0644}, {"077", 0600}, {"002", 0664}, {"000", 0666}}) {
+    SCOPED_TRACE(std::string("umask ") + umask);
+    const fs::path folder = temp_path(std::string("umask") + umask);
+    fs::create_directories(folder);
+    std::string arguments;
+    for (const auto& [option, name] : outputs)
+      arguments += std::string(" ") + option + (std::string(option).ends_with('=') ? "" : " ") + (folder / name).string();
+    std::string out;
+    ASSERT_EQ(run_command(std::string("umask ") + umask + "; " + program_path("selsort") + arguments + " </dev/null", out), 0);
+    for (const auto& [option, name] : outputs) {
+      struct stat info{};
+      ASSERT_EQ(::stat((folder / name).c_str(), &info), 0) << name;
+      EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << option;
+    }
+  }
 }
 
 TEST(Session, InterruptLeavesNoPartialFile) {

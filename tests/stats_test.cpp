@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "host/options.h"
-#include "program/stats.h"
 #include "program/catalogue.h"
+#include "program/driver.h"
+#include "program/stats.h"
 #include "support/fixtures.h"
+#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -47,33 +49,20 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
   }
 }
 
-// Parses the JSON with Python's own parser and prints it as the table's columns.
+// Reads the JSON and gives its figures as the table's columns.
 std::vector<Figures> json_rows(const std::string& program, const std::string& path) {
-  const std::string script =
-      "import json,sys\n"
-      "d=json.load(open(sys.argv[1]))\n"
-      "assert d['program']==sys.argv[2]\n"
-      "for p in d['phases']:\n"
-      " print(p['phase'],p['comparisons'],p['exchanges'],p['moves'],p['redraws'],p['pixel_writes'],"
-      "'%.6f'%p['emulated_seconds'],'%.6f'%(p['host_seconds']*1000))\n";
-  const std::string script_path = temp_path("read_stats.py");
-  std::FILE* file = std::fopen(script_path.c_str(), "w");
-  std::fputs(script.c_str(), file);
-  std::fclose(file);
-  std::FILE* pipe = ::popen(("python3 " + script_path + " " + path + " " + program).c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-  EXPECT_EQ(::pclose(pipe), 0) << "the JSON does not parse";
-  std::remove(script_path.c_str());
+  const auto json = parse_json(read_file(path));
+  EXPECT_TRUE(json.has_value()) << "the JSON does not parse";
+  if (!json) return {};
+  EXPECT_EQ((*json)["program"].text, program);
   std::vector<Figures> rows;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream cells(line);
-    Figures row;
-    for (const char* name :
-         {"phase", "comparisons", "exchanges", "moves", "redraws", "pixel writes", "emulated s", "host ms"})
-      cells >> row[name];
+  for (const Json& phase : (*json)["phases"].items) {
+    Figures row{{"phase", phase["phase"].text},
+                {"emulated s", phase["emulated_seconds"].text},
+                {"host ms", std::to_string(std::stod(phase["host_seconds"].text) * 1000)}};
+    for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"}, {"exchanges", "exchanges"},
+                                      {"moves", "moves"}, {"redraws", "redraws"}, {"pixel writes", "pixel_writes"}})
+      row[column] = phase[key].text;
     rows.push_back(row);
   }
   return rows;
@@ -165,6 +154,35 @@ TEST(Stats, PhasesAreTheClockReadingsInPairs) {
   EXPECT_EQ(phases[1].name, "sort");
   EXPECT_EQ(phases[1].count(pc::Tally::Comparisons), 0u);
   EXPECT_EQ(phases[1].count(pc::Tally::Exchanges), 2u);
+}
+
+// The clock's cycle count at each of the program's readings of the clock.
+class ClockReadings final : public pc::Probe {
+ public:
+  void clock_read(const pc::Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
+  std::vector<std::uint64_t> cycles;
+};
+
+TEST(Stats, JsonEmulatedCyclesAreTheClocksCyclesBetweenThePhasesReadings) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    SCOPED_TRACE(program->name);
+    QuietScreen screen;
+    pc::Machine machine(screen);
+    ClockReadings readings;
+    pc::PhaseStatistics statistics;
+    machine.attach(readings);
+    machine.attach(statistics);
+    ASSERT_EQ(run_on(machine, *program), 0);
+    const auto json = parse_json(pc::stats_json(program->name, statistics.phases()));
+    ASSERT_TRUE(json.has_value());
+    const auto& phases = (*json)["phases"].items;
+    ASSERT_EQ(readings.cycles.size(), 2 * phases.size());
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+      const std::uint64_t between = readings.cycles[2 * p + 1] - readings.cycles[2 * p];
+      EXPECT_EQ(phases[p]["emulated_cycles"].whole(), between) << p;
+      EXPECT_NEAR(std::stod(phases[p]["emulated_seconds"].text), static_cast<double>(between) / pc::Clock::HZ, 1e-6);
+    }
+  }
 }
 
 TEST(Stats, JsonIntoAPipeLeavesThePipe) {

@@ -1,10 +1,13 @@
 // The terminal screen: its picture of the machine, its keys, and whole runs in tmux.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <cctype>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
@@ -166,7 +169,9 @@ class TerminalRun {
  public:
   explicit TerminalRun(const std::string& options)
       : files_(temp_path("terminal_run")),
-        pane_("stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
+        // With job control the program is the terminal's foreground job alone, so that Ctrl+C
+        // ends it and not the shell that notes the exit code after it.
+        pane_("set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
                   program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
                   "'; echo $? >" +
                   files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
@@ -215,7 +220,7 @@ int times_shown(const std::string& screen, const std::string& start) {
 const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
 TEST(TerminalScreen, WholeRunInTmux) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   EXPECT_TRUE(run.shows("speed max"));
@@ -256,8 +261,44 @@ TEST(TerminalScreen, WholeRunInTmux) {
   EXPECT_FALSE(read_file(run.trace_path()).empty());
 }
 
+TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("--display=terminal --speed=max");
+  ASSERT_TRUE(run.shows(TITLE));
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.lost(TITLE));
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows(" finis."));
+  run.pane().send_keys("Enter");
+  ASSERT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(run.pane().format("#{alternate_on}"), "0");
+  // The transcript as a terminal shows it: the title, the sort's end and start (the pauses
+  // waited for the keys let the clock run, so only their shape is known), the 10.879 seconds
+  // of the sort between them as the difference of two readings in hundredths, " finis.",
+  // and nothing after it.
+  std::istringstream screen(run.pane().capture());
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(screen, row);) rows.push_back(row);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  ASSERT_EQ(rows.size(), 7u) << run.pane().capture();
+  EXPECT_EQ(rows[0], std::string(" ") + TITLE);
+  EXPECT_EQ(rows[1], "");
+  const std::regex time_of_day(R"( 10:[0-5]\d:[0-5]\d\.\d\d)");
+  EXPECT_TRUE(std::regex_match(rows[2], time_of_day)) << rows[2];
+  EXPECT_TRUE(std::regex_match(rows[3], time_of_day)) << rows[3];
+  EXPECT_TRUE(std::regex_match(rows[4], std::regex(R"(  0:00:10\.8[78])"))) << rows[4];
+  const auto hundredths = [](const std::string& row) {
+    return (std::stoi(row.substr(4, 2)) * 60 + std::stoi(row.substr(7, 2))) * 100 + std::stoi(row.substr(10, 2));
+  };
+  if (rows[2].size() == 12 && rows[3].size() == 12 && rows[4].size() == 12) {
+    EXPECT_EQ(hundredths(rows[2]) - hundredths(rows[3]), hundredths(rows[4]));
+  }
+  EXPECT_EQ(rows[5], "");
+  EXPECT_EQ(rows[6], " finis.");
+}
+
 TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("");
   ASSERT_TRUE(run.shows(TITLE));
   EXPECT_TRUE(run.shows(" selsort   speed 1x")) << run.pane().capture();
@@ -265,7 +306,7 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 }
 
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
-  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
     const char* how;
     int code;

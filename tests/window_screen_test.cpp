@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,19 @@ class ShownWindow {
     shell("DISPLAY=" + display_name_ + " xdotool windowsize " + std::to_string(id_) + " " + std::to_string(width) +
           " " + std::to_string(height));
   }
+  // Every colour the window shows, as 0xRRGGBB.
+  std::set<std::uint32_t> colours() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, id_, &attributes);
+    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    std::set<std::uint32_t> seen;
+    if (image == nullptr) return seen;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x) seen.insert(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return seen;
+  }
   // Whether the window's own pixel (x, y) is anything but black.
   bool lit_at(int x, int y) const {
     XImage* image = XGetImage(display_, id_, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -131,7 +145,7 @@ class WindowScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
-    if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    SORTTEST_NEEDS(have_tool("Xvfb") && have_tool("xdotool"), "Xvfb or xdotool is not installed");
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_TRUE(display_->running());
     window_ = std::make_unique<ShownWindow>(*display_);
@@ -175,6 +189,29 @@ TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
   std::remove(shot.c_str());
 }
 
+TEST_F(WindowScreen, LitPixelsHaveThePhosphorsColourOnBlack) {
+  struct Case {
+    const char* option;
+    std::uint32_t lit;  // 0xRRGGBB
+  };
+  const Case cases[] = {
+      {"", 0xFFFFFF},
+      {"--colour=white", 0xFFFFFF},
+      {"--colour=green", 0x33FF66},  // a P1 green screen
+      {"--colour=amber", 0xFFB000},  // a P3 amber screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Background run(run_command(c.option));
+    ASSERT_TRUE(window_->find("selsort"));
+    ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " Sorting test and diagnose program.", 0); }));
+    // Sharp scaling mixes no colours: the title's pixels and the black of the rest, no other.
+    EXPECT_EQ(window_->colours(), (std::set<std::uint32_t>{0x000000, c.lit}));
+    window_->close();
+    EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+  }
+}
+
 TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
   const std::string trace = temp_path("closed.trace"), shot = temp_path("closed.png");
   Background run(run_command("--speed=1 --trace " + trace + " --screenshot " + shot));
@@ -191,7 +228,18 @@ TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
   EXPECT_FALSE(temporaries_beside(trace));
 }
 
+#else
+
+TEST(WindowScreen, IsReadBackFromTheXServer) {
+  if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+  SORTTEST_NEEDS(false, "built without Xlib (libx11-dev), so the window tests are left out");
+}
+
 #endif
+
+// The window tests skip where the window is not built in; where it is, the module must be
+// found, so that a module lost from the build tree fails here rather than skipping them.
+TEST(WindowOption, TheModuleIsFoundWhereItIsBuilt) { EXPECT_EQ(pc::window_built_in(), SORTTEST_WINDOW_BUILT); }
 
 TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   std::string out;

@@ -9,6 +9,7 @@
 #include "program/driver.h"
 #include "machine/machine.h"
 #include "host/interrupts.h"
+#include "host/options.h"
 #include "host/screens/headless.h"
 #include "host/output_file.h"
 #include "program/pause_capture.h"
@@ -79,19 +80,28 @@ std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
   return file.commit();
 }
 
+// Answers `code`, or 1 when standard output did not take all that was written to it.
+int with_standard_output(int code) {
+  if (pc::flushed(stdout)) return code;
+  std::fputs("sortcompare: standard output: write error\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  pc::keep_standard_streams_open();
   std::string chart_path, sheet_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       std::fputs(USAGE, stdout);
-      return 0;
+      return with_standard_output(0);
     }
     std::string* target = arg == "--chart" ? &chart_path : arg == "--sheet" ? &sheet_path : nullptr;
-    if (target == nullptr || i + 1 >= argc) {
-      std::fprintf(stderr, "sortcompare: '%s': %s (see --help)\n", argv[i],
+    // A next argument that is an option means the file name was left out.
+    if (target == nullptr || i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
+      std::fprintf(stderr, "sortcompare: %s: %s (see --help)\n", pc::quoted(arg).c_str(),
                    target == nullptr ? "unknown option" : "needs a file name");
       return 2;
     }
@@ -99,13 +109,10 @@ int main(int argc, char** argv) {
   }
   // The outputs are opened before anything runs, so that a bad path costs nothing.
   pc::OutputFile chart_file, sheet_file;
-  for (auto [option, path, file] : {std::tuple{"--chart", &chart_path, &chart_file},
-                                    std::tuple{"--sheet", &sheet_path, &sheet_file}}) {
-    if (path->empty()) continue;
-    if (auto problem = file->open(*path); !problem.empty()) {
-      std::fprintf(stderr, "sortcompare: %s: %s\n", option, problem.c_str());
-      return 2;
-    }
+  const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
+  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
+    std::fprintf(stderr, "sortcompare: %s\n", problem.c_str());
+    return 2;
   }
   pc::install_interrupt_handlers();
 
@@ -113,7 +120,7 @@ int main(int argc, char** argv) {
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));
   std::fputs(table(results).c_str(), stdout);
 
-  int code = 0;
+  int code = with_standard_output(0);
   if (chart_file.is_open()) {
     std::vector<sortcompare::ChartRow> rows;
     for (const Result& r : results)

@@ -73,8 +73,8 @@ class PacedScreen final : public Screen, public Probe {
   // Behind by more than this, the pacing starts again from now instead of racing to catch up.
   static constexpr WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
   // F9 and F10 halve and double the speed between these; doubling past the fastest is max.
-  static constexpr double SLOWEST = 1.0 / 64;
-  static constexpr double FASTEST = 1024;
+  static constexpr double SLOWEST = SLOWEST_SPEED;
+  static constexpr double FASTEST = FASTEST_SPEED;
 
   // `transcript_to`, when given, gets the console text at the end of a run that was not cut short.
   PacedScreen(std::unique_ptr<Presenter> presenter, std::string program, double speed,

@@ -57,7 +57,8 @@ std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosp
   void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = loaded != nullptr ? ::dlsym(loaded, OPEN_WINDOW_ENTRY) : nullptr;
   if (entry == nullptr) {
-    error = cannot + ::dlerror();
+    const char* why = ::dlerror();
+    error = cannot + (why != nullptr ? why : module + " has no window in it");
     return nullptr;
   }
   std::string problem;

@@ -12,10 +12,12 @@ namespace sorttest {
 // both letters of every key are codes 65 to 96.
 void DISTRIBUTION_SORT(WorkArea& w);
 
-// Puts the n records from slot f on into ascending order of their letter at position q (0 or 1),
-// leaving in `table` the count and start of every bucket, all of them confirmed. Every record
-// move is SWAP_RECORDS(slot under examination, next free slot of its record's bucket).
-void distribution_step(WorkArea& w, std::uint16_t f, std::uint16_t n, std::uint8_t q, BucketTable& table);
+// Puts the `count` records from `first_slot` on into ascending order of their letter at position
+// `letter` (0 or 1), leaving in `table` the count and start of every bucket, all of them
+// confirmed. Every record move is SWAP_RECORDS(slot under examination, next free slot of its
+// record's bucket).
+void distribution_step(WorkArea& w, std::uint16_t first_slot, std::uint16_t count, std::uint8_t letter,
+                       BucketTable& table);
 
 // Sorts each bucket of the first-letter table that holds more than one record by the second
 // letter, with the second-letter table; assumes the first-letter table describes slots 1 on.

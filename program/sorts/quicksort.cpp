@@ -45,51 +45,52 @@ void start_quicksort(WorkArea& w) {
   w.subfile_last = w.range_end;
 }
 
-std::uint16_t partition_scans(WorkArea& w, std::uint16_t pivot_slot, std::uint16_t j) {
-  std::uint16_t i = pivot_slot;
+std::uint16_t partition_scans(WorkArea& w, std::uint16_t pivot_slot, std::uint16_t above_last) {
+  std::uint16_t up = pivot_slot;
+  std::uint16_t down = above_last;
   store(w, w.PivotRecord(), w.records[pivot_slot]);
   for (;;) {
     // Both scans stop on a key equal to the pivot's, so equal keys are exchanged across and the
     // pivot ends near the middle of a run of them.
-    do ++i;
-    while (below_pivot(w, i));
-    do --j;
-    while (above_pivot(w, j));
-    if (j <= i) return j;
-    SWAP_RECORDS(w, j, i);
+    do ++up;
+    while (below_pivot(w, up));
+    do --down;
+    while (above_pivot(w, down));
+    if (down <= up) return down;
+    SWAP_RECORDS(w, down, up);
   }
 }
 
 bool quicksort_stage(WorkArea& w) {
   w.pc.clock.charge(pc::cost::SUBFILE_SETUP);
-  const std::uint16_t l = w.subfile_first;
-  const std::uint16_t j = partition_scans(w, l, static_cast<std::uint16_t>(w.subfile_last + 1));
-  // The pivot goes to its final slot; when every other key is above it, j is l and the slot is
+  const std::uint16_t first = w.subfile_first;
+  const std::uint16_t pivot_home = partition_scans(w, first, static_cast<std::uint16_t>(w.subfile_last + 1));
+  // The pivot goes to its final slot; when every other key is above it, that is the first slot,
   // still exchanged with itself and redrawn twice.
-  SWAP_RECORDS(w, j, l);
-  return choose_next_subfile(w, j);
+  SWAP_RECORDS(w, pivot_home, first);
+  return choose_next_subfile(w, pivot_home);
 }
 
-bool choose_next_subfile(WorkArea& w, std::uint16_t j) {
+bool choose_next_subfile(WorkArea& w, std::uint16_t pivot_home) {
   w.pc.clock.charge(pc::cost::SUBFILE_CHOICE);
-  const std::uint16_t l = w.subfile_first;
-  const std::uint16_t r = w.subfile_last;
-  const auto a = static_cast<std::int16_t>(j - l);  // records in l..j-1
-  const auto b = static_cast<std::int16_t>(r - j);  // records in j+1..r
-  const std::int16_t m = w.PARTITION_CUTOFF;
-  const auto left_last = static_cast<std::uint16_t>(j - 1);
-  const auto right_first = static_cast<std::uint16_t>(j + 1);
+  const std::uint16_t first = w.subfile_first;
+  const std::uint16_t last = w.subfile_last;
+  const auto left = static_cast<std::int16_t>(pivot_home - first);  // records below the pivot's slot
+  const auto right = static_cast<std::int16_t>(last - pivot_home);  // records above it
+  const std::int16_t cutoff = w.PARTITION_CUTOFF;
+  const auto left_last = static_cast<std::uint16_t>(pivot_home - 1);
+  const auto right_first = static_cast<std::uint16_t>(pivot_home + 1);
 
   // The smaller side goes first so the stack stays shallow; of equal sides the right one waits.
-  if (b >= a && a > m) {
-    push_subfile(w, right_first, r);
+  if (right >= left && left > cutoff) {
+    push_subfile(w, right_first, last);
     w.subfile_last = left_last;
-  } else if (a > b && b > m) {
-    push_subfile(w, l, left_last);
+  } else if (left > right && right > cutoff) {
+    push_subfile(w, first, left_last);
     w.subfile_first = right_first;
-  } else if (b > m && a <= m) {
+  } else if (right > cutoff && left <= cutoff) {
     w.subfile_first = right_first;
-  } else if (a > m && b <= m) {
+  } else if (left > cutoff && right <= cutoff) {
     w.subfile_last = left_last;
   } else {
     return pop_subfile(w);

@@ -7,7 +7,7 @@
 namespace sorttest {
 namespace {
 
-constexpr std::uint16_t LONGEST_SHORT_SUBFILE = 2;  // r - l: three records are not partitioned
+constexpr std::uint16_t LONGEST_SHORT_SUBFILE = 2;  // last - first: three records are not partitioned
 
 std::uint16_t next(std::uint16_t slot) { return static_cast<std::uint16_t>(slot + 1); }
 
@@ -20,41 +20,42 @@ bool COMPARE_EXCHANGE(WorkArea& w, std::uint16_t x, std::uint16_t y) {
 }
 
 void sort_short_subfile(WorkArea& w) {
-  const std::uint16_t l = w.subfile_first;
-  const std::uint16_t r = w.subfile_last;
-  if (r - l == 1) {
-    COMPARE_EXCHANGE(w, l, r);
+  const std::uint16_t first = w.subfile_first;
+  const std::uint16_t last = w.subfile_last;
+  if (last - first == 1) {
+    COMPARE_EXCHANGE(w, first, last);
     return;
   }
-  COMPARE_EXCHANGE(w, l, next(l));
-  COMPARE_EXCHANGE(w, next(l), r);
-  COMPARE_EXCHANGE(w, l, next(l));
+  COMPARE_EXCHANGE(w, first, next(first));
+  COMPARE_EXCHANGE(w, next(first), last);
+  COMPARE_EXCHANGE(w, first, next(first));
 }
 
 void median_of_three(WorkArea& w) {
-  const std::uint16_t l = w.subfile_first;
-  const std::uint16_t r = w.subfile_last;
-  const auto m = static_cast<std::uint16_t>((l + r) / 2);
-  // Made also when m is l + 1 (four records): nothing moves and the slot is redrawn twice.
-  SWAP_RECORDS(w, m, next(l));
-  COMPARE_EXCHANGE(w, l, next(l));
-  // Only a record that came down from r can be below the one in slot l.
-  if (COMPARE_EXCHANGE(w, next(l), r)) COMPARE_EXCHANGE(w, l, next(l));
+  const std::uint16_t first = w.subfile_first;
+  const std::uint16_t last = w.subfile_last;
+  const auto middle = static_cast<std::uint16_t>((first + last) / 2);
+  // Made also when the middle is first + 1 (four records): nothing moves and the slot is redrawn
+  // twice.
+  SWAP_RECORDS(w, middle, next(first));
+  COMPARE_EXCHANGE(w, first, next(first));
+  // Only a record that came down from the last slot can be below the one in the first.
+  if (COMPARE_EXCHANGE(w, next(first), last)) COMPARE_EXCHANGE(w, first, next(first));
 }
 
 std::uint16_t partition_around_median(WorkArea& w) {
   const std::uint16_t pivot_slot = next(w.subfile_first);
-  // Slot r holds a key not below the median and stops the upward scan, so the scans run between
-  // l + 2 and r - 1 and never reach a sentinel.
-  const std::uint16_t j = partition_scans(w, pivot_slot, w.subfile_last);
-  SWAP_RECORDS(w, j, pivot_slot);  // made also when j is l + 1
-  return j;
+  // The last slot holds a key not below the median and stops the upward scan, so the scans run
+  // between first + 2 and last - 1 and never reach a sentinel.
+  const std::uint16_t pivot_home = partition_scans(w, pivot_slot, w.subfile_last);
+  SWAP_RECORDS(w, pivot_home, pivot_slot);  // made also when that is the pivot's own slot
+  return pivot_home;
 }
 
 bool singleton_stage(WorkArea& w) {
   w.pc.clock.charge(pc::cost::SUBFILE_SETUP);
-  const auto d = static_cast<std::uint16_t>(w.subfile_last - w.subfile_first);
-  if (d <= LONGEST_SHORT_SUBFILE) {
+  const auto span = static_cast<std::uint16_t>(w.subfile_last - w.subfile_first);
+  if (span <= LONGEST_SHORT_SUBFILE) {
     sort_short_subfile(w);
     return pop_subfile(w);
   }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -156,9 +158,45 @@ std::string read_file(const std::string& path) {
   return all.str();
 }
 
-std::string temp_path(std::string_view name) {
-  return std::string(::testing::TempDir()) + "sorttest_" + std::to_string(::getpid()) + "_" + std::string(name);
+namespace {
+
+// Each test's files live in a folder of its own, made when the test first asks for a path and
+// removed with everything in it when the test ends, however it ends.
+class PrivateFolder final : public ::testing::EmptyTestEventListener {
+ public:
+  const std::string& path() {
+    if (path_.empty()) {
+      std::string pattern = std::string(::testing::TempDir()) + "sorttest.XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a folder for the test's files";
+      path_ = pattern;
+    }
+    return path_;
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+};
+
+// Registered before main, so that every test's folder is removed; gtest owns the listener.
+PrivateFolder& private_folder() {
+  static PrivateFolder* const folder = [] {
+    auto* listener = new PrivateFolder;
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+  }();
+  return *folder;
 }
+[[maybe_unused]] const bool FOLDER_REGISTERED = (private_folder(), true);
+
+}  // namespace
+
+std::string temp_path(std::string_view name) { return private_folder().path() + "/" + std::string(name); }
 
 }  // namespace sorttest::testing
 

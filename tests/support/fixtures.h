@@ -110,6 +110,8 @@ Picture read_png(const std::string& path);
 // The lit pixels of a picture, row after row.
 std::vector<bool> lit_pixels(const Picture& picture);
 std::string read_file(const std::string& path);
+// A path for a file or folder of this name in the running test's own temporary folder, which
+// is removed with its contents when the test ends.
 std::string temp_path(std::string_view name);
 
 // The rows of an aligned table whose cells are two or more spaces apart, each keyed by the

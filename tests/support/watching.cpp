@@ -14,6 +14,11 @@ namespace sorttest::testing {
 
 bool have_tool(const std::string& name) { return shell("command -v " + name + " >/dev/null 2>&1") == 0; }
 
+bool screens_required() {
+  const char* value = std::getenv("SORTTEST_REQUIRE_SCREENS");
+  return value != nullptr && std::string(value) == "1";
+}
+
 int shell(const std::string& command, std::string* output) {
   std::string got;
   const int code = run_command(command, got);
@@ -46,8 +51,9 @@ int next_server() {
 
 TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
     : tmux_("tmux -L sorttest_" + std::to_string(::getpid()) + "_" + std::to_string(next_server()) + " -f /dev/null") {
+  // Run by /bin/sh itself, not by the user's login shell, which may be any shell or none.
   shell(tmux_ + " new-session -d -s watch -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quoted(command));
+        " /bin/sh -c " + quoted(command));
   shell(tmux_ + " set-option -t watch remain-on-exit on");
 }
 

@@ -9,6 +9,19 @@ namespace sorttest::testing {
 
 // Whether a program is on the PATH.
 bool have_tool(const std::string& name);
+// Whether SORTTEST_REQUIRE_SCREENS=1 says that the tools of the watched-screen tests are there,
+// as in CI, so that one missing is a failure rather than a reason to skip.
+bool screens_required();
+
+// Skips the test when `present` is false, saying `why`, or fails it when screens are required.
+// A statement of the test body or of SetUp.
+#define SORTTEST_NEEDS(present, why)                                                            \
+  if (present) {                                                                                \
+  } else if (::sorttest::testing::screens_required())                                           \
+    FAIL() << (why) << ", and SORTTEST_REQUIRE_SCREENS=1 requires it";                          \
+  else                                                                                          \
+    GTEST_SKIP() << (why)
+
 // Runs a shell command as run_command does, adding its standard output to `output`.
 int shell(const std::string& command, std::string* output = nullptr);
 // Asks `done` again and again, a few milliseconds apart, until it is true or `limit` has gone by.
