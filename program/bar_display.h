@@ -30,8 +30,9 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 
 // Redraws the bar of `slot` (0 to 639) from the key it holds now: two VERTICAL_LINEs, the bar
 // from the bottom row up to its top, then the clear column above it. Where the column still
-// holds the bar this drew last and nothing else, only the pixels that change are written; the
-// clock and its counters are charged for both lines whole either way.
+// holds the bar this drew last and nothing else, and no alarm is due before the redraw ends,
+// only the pixels that change are written; the clock and its counters are charged for both
+// lines whole either way.
 void PLOT_BAR(WorkArea& w, std::uint16_t slot);
 
 // Plots slots 639 down to 2: columns 0 and 1 are left as they are.
