@@ -56,7 +56,8 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
   std::uint8_t* memory = w.pc.video.claimed_data();
   // The colour's fill byte holds the column's bit or not: each pixel's AND and OR then come to
   // one OR or one AND.
-  if ((w.COLOUR_FILL[colour] & pc::VideoMemory::mask_of(column)) != 0) write_column<true>(memory, column, start, pixels);
+  if ((w.COLOUR_FILL[colour] & pc::VideoMemory::mask_of(column)) != 0)
+    write_column<true>(memory, column, start, pixels);
   else write_column<false>(memory, column, start, pixels);
   w.pc.video.touch(column);
   charge_line(w, first_row, second_row);

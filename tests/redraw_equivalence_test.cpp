@@ -4,8 +4,9 @@
 // rings in the middle of one.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,7 @@ struct RedrawLog {
 // definition.
 class RedrawLogger final : public BarWatcher, public pc::Probe {
  public:
-  RedrawLogger(pc::Machine& machine, bool whole_columns) : machine_(machine), whole_columns_(whole_columns) {
-    arm();
-  }
+  RedrawLogger(pc::Machine& machine, bool whole_columns) : machine_(machine), whole_columns_(whole_columns) { arm(); }
 
   void update_complete(const pc::Machine& machine, pc::Update) override { settled_ = machine.video.bytes(); }
 
@@ -66,7 +65,7 @@ class RedrawLogger final : public BarWatcher, public pc::Probe {
 
   static constexpr std::size_t NONE = ~std::size_t{0};
   RedrawLog log;
-  std::size_t not_a_bar = NONE;  // the first moment at which a redraw left something else than its bar
+  std::size_t not_a_bar = NONE;  // the first moment at which a redraw left more than its bar
 
  private:
   // An alarm rings every ALARM_CYCLES, shorter than a redraw, so that many ring in the middle
@@ -114,10 +113,9 @@ std::size_t first_difference(const RedrawLog& a, const RedrawLog& b) {
   std::size_t moment = 0;
   for (std::size_t begin = 0; moment < a.moments.size() && moment < b.moments.size(); ++moment) {
     const std::size_t end = a.moments[moment].changes_end;
-    if (a.moments[moment] != b.moments[moment] ||
-        !std::equal(a.changes.begin() + static_cast<std::ptrdiff_t>(begin),
-                    a.changes.begin() + static_cast<std::ptrdiff_t>(end),
-                    b.changes.begin() + static_cast<std::ptrdiff_t>(begin)))
+    if (a.moments[moment] != b.moments[moment] || !std::equal(a.changes.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                              a.changes.begin() + static_cast<std::ptrdiff_t>(end),
+                                                              b.changes.begin() + static_cast<std::ptrdiff_t>(begin)))
       break;
     begin = end;
   }
@@ -130,7 +128,9 @@ struct EquivalenceCase {
   const char* name;
 };
 
-std::ostream& operator<<(std::ostream& out, const EquivalenceCase& c) { return out << c.program->name << "_" << c.name; }
+std::ostream& operator<<(std::ostream& out, const EquivalenceCase& c) {
+  return out << c.program->name << "_" << c.name;
+}
 
 class RedrawEquivalence : public ::testing::TestWithParam<EquivalenceCase> {};
 
@@ -152,8 +152,9 @@ std::vector<EquivalenceCase> all_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RedrawEquivalence, ::testing::ValuesIn(all_cases()),
-                         [](const auto& param_info) { return std::string(param_info.param.program->name) + "_" + param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(All, RedrawEquivalence, ::testing::ValuesIn(all_cases()), [](const auto& param_info) {
+  return std::string(param_info.param.program->name) + "_" + param_info.param.name;
+});
 
 }  // namespace
 }  // namespace sorttest::testing
