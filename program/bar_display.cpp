@@ -6,6 +6,7 @@ namespace sorttest {
 namespace {
 
 constexpr std::int16_t BOTTOM_ROW = SCREEN_HEIGHT - 1;
+
 // Sets (Lit) or clears the pixel of `column` in `pixels` rows from `first_row` down. The rows
 // of each bank are taken one after another, a row's width apart: going back and forth between
 // the banks would write bytes 8 KiB apart, which the processor's memory ordering takes for the
