@@ -1,7 +1,5 @@
 #include "program/bar_display.h"
 
-#include "program/cost_model.h"
-
 namespace sorttest {
 namespace {
 
@@ -41,15 +39,6 @@ PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y) {
   return {pc::VideoMemory::SEGMENT, pc::VideoMemory::offset_of(x, y)};
 }
 
-std::uint16_t key_value(const Record& record) {
-  const auto first = static_cast<std::uint8_t>(record.key[0] - 65);
-  return static_cast<std::uint16_t>(first * 25 + record.key[1] - 65);
-}
-
-std::uint16_t bar_height(std::uint16_t value) {
-  return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
-}
-
 void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, std::int16_t second_row,
                    std::uint8_t colour) {
   const std::int16_t start = first_row < second_row ? first_row : second_row;
@@ -64,49 +53,27 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
   charge_line(w, first_row, second_row);
 }
 
-namespace {
+namespace bar_redraw {
 
-// The redraw as the original makes it, charged as each line ends: an alarm ringing inside it
-// sees the memory it would see in the middle of the original's. Kept out of line, so that the
-// common redraw needs few registers.
-[[gnu::cold]] void redraw_pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top) {
+void pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top) {
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
   VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
   VERTICAL_LINE(w, slot, clear_start(top), 0, 0);
   w.pc.video.claim(slot);
 }
 
-}  // namespace
-
-void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
-  const Record& record = w.records[slot];
-  const auto top = static_cast<std::int16_t>(BOTTOM_ROW - bar_height(key_value(record)));
-  const auto pixels = static_cast<std::uint64_t>(line_pixels(BOTTOM_ROW, top) + line_pixels(clear_start(top), 0));
-  pc::Clock& clock = w.pc.clock;
-  pc::VideoMemory& video = w.pc.video;
-  std::uint8_t& shown = w.bar_tops[slot];
-  const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);
-
-  if (shown == 0 || video.touched(slot) ||
-      clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels)) [[unlikely]] {
-    redraw_pixel_by_pixel(w, slot, top);
-  } else {
-    // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
-    // it before the redraw ends: only the rows between the old and the new top change, and the
-    // two lines are charged whole at the end.
-    std::uint8_t* memory = video.claimed_data();
-    if (lit_from < shown) write_column<true>(memory, slot, lit_from, shown - lit_from);
-    else write_column<false>(memory, slot, shown, lit_from - shown);
-    clock.charge_quietly(pc::cost::BAR_REDRAW);
-    clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
-  }
-  shown = lit_from;
-
-  if (!w.bar_watchers.empty()) [[unlikely]]
-    for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, record);
-  if (!w.pc.probes.empty()) [[unlikely]]
-    w.pc.update_complete(pc::Update::Drawing);
+void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit) {
+  std::uint8_t* memory = w.pc.video.claimed_data();
+  if (lit) write_column<true>(memory, column, first, end - first);
+  else write_column<false>(memory, column, first, end - first);
 }
+
+void announce(WorkArea& w, std::uint16_t slot) {
+  for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, w.records[slot]);
+  if (!w.pc.probes.empty()) w.pc.update_complete(pc::Update::Drawing);
+}
+
+}  // namespace bar_redraw
 
 void DRAW_ALL_BARS(WorkArea& w) {
   for (std::uint16_t counter = SORT_LAST - 1; counter >= 1; --counter)
