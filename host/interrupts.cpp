@@ -1,6 +1,6 @@
 #include "host/interrupts.h"
 
-#include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -11,28 +11,108 @@
 namespace pc {
 namespace {
 
-// Fixed storage, so that the signal handler can read it without allocating.
+// Asynchronous signals whose default action ends the process (the real-time ones too, below).
+constexpr int ENDINGS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM,
+                           SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL
+                           SIGPOLL,
+#endif
+#ifdef SIGPWR
+                           SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                           SIGSTKFLT,
+#endif
+};
+// Faults of the program itself: after the cleanup it dies of them as it would have, so that a
+// core dump and the cause are kept.
+constexpr int FAULTS[] = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP};
+constexpr int STOPS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// Fixed storage, so that the signal handlers can read it without allocating.
 constexpr std::size_t MAX_FILES = 8;
 constexpr std::size_t MAX_PATH = 4096;
 std::array<std::array<char, MAX_PATH>, MAX_FILES> pending_paths{};
 std::array<std::atomic<bool>, MAX_FILES> pending_used{};
 
-constexpr std::size_t MAX_ACTIONS = 4;
-std::array<std::atomic<void (*)()>, MAX_ACTIONS> interrupt_actions{};
+struct Holding {
+  std::atomic<void (*)()> give_back{nullptr};
+  std::atomic<void (*)()> take_again{nullptr};
+};
+constexpr std::size_t MAX_HOLDINGS = 4;
+std::array<Holding, MAX_HOLDINGS> holdings{};
+
+void give_all_back() {
+  for (auto& holding : holdings)
+    if (auto* give_back = holding.give_back.load()) give_back();
+}
+
+void take_all_again() {
+  for (auto& holding : holdings)
+    if (auto* take_again = holding.take_again.load()) take_again();
+}
 
 void clean_up() {
-  for (auto& action : interrupt_actions)
-    if (auto* run = action.load()) run();
+  give_all_back();
   for (std::size_t i = 0; i < MAX_FILES; ++i)
     if (pending_used[i].load()) ::unlink(pending_paths[i].data());
 }
 
-extern "C" void handle_interrupt(int signal_number) {
+// Lets the signal's default action happen now (the end of the process, or a stop until
+// SIGCONT), then puts the handler back.
+void take_default_action(int signal_number) {
+  struct sigaction plain {}, ours {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal_number, &plain, &ours);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  ::raise(signal_number);
+  ::sigprocmask(SIG_BLOCK, &just, nullptr);
+  ::sigaction(signal_number, &ours, nullptr);
+}
+
+extern "C" void handle_ending(int signal_number) {
   clean_up();
   ::_exit(128 + signal_number);
 }
 
-}  // namespace
+extern "C" void handle_fault(int signal_number) {
+  clean_up();
+  take_default_action(signal_number);
+  ::_exit(128 + signal_number);  // not reached: the default action of a fault ends the process
+}
+
+extern "C" void handle_stop(int signal_number) {
+  const int error = errno;
+  give_all_back();
+  take_default_action(signal_number);
+  // Also where the stop was discarded (an orphaned process group does not stop), so that what
+  // was given back is never left so.
+  take_all_again();
+  errno = error;
+}
+
+extern "C" void handle_continue(int) {
+  // After a SIGSTOP, which gives nobody a chance to give anything back.
+  const int error = errno;
+  take_all_again();
+  errno = error;
+}
+
+// Only over the default action: an ignored signal stays ignored, someone else's handler stays.
+void install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction now {};
+  if (::sigaction(signal_number, nullptr, &now) != 0) return;
+  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);  // one handler at a time, and none inside the cleanup
+  action.sa_flags = flags;
+  ::sigaction(signal_number, &action, nullptr);
+}
 
 int remember_temporary(const char* path) {
   const std::size_t length = std::strlen(path);
@@ -46,23 +126,42 @@ int remember_temporary(const char* path) {
   return -1;
 }
 
+}  // namespace
+
+int create_temporary(char* pattern, int& slot) {
+  // No signal may come between the file's making and its noting.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  const int fd = ::mkstemp(pattern);
+  const int error = errno;
+  slot = fd < 0 ? -1 : remember_temporary(pattern);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return fd;
+}
+
 void forget_temporary(int slot) {
   if (slot >= 0) pending_used[static_cast<std::size_t>(slot)].store(false);
 }
 
 void install_interrupt_handlers() {
-  struct sigaction action {};
-  action.sa_handler = handle_interrupt;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);
+  for (int signal_number : ENDINGS) install(signal_number, handle_ending, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    install(signal_number, handle_ending, 0);
+  for (int signal_number : FAULTS) install(signal_number, handle_fault, 0);
+  // Calls that a stop interrupts go on afterwards: a background process that takes over the
+  // terminal stops in tcsetattr and takes it when it is brought to the foreground.
+  for (int signal_number : STOPS) install(signal_number, handle_stop, SA_RESTART);
+  install(SIGCONT, handle_continue, SA_RESTART);
 }
 
-void on_interrupt(void (*action)()) {
-  for (auto& slot : interrupt_actions) {
+void on_interrupt(void (*give_back)(), void (*take_again)()) {
+  for (auto& holding : holdings) {
     void (*empty)() = nullptr;
-    if (slot.compare_exchange_strong(empty, action)) return;
+    if (!holding.give_back.compare_exchange_strong(empty, give_back)) continue;
+    holding.take_again.store(take_again);
+    return;
   }
 }
 
@@ -70,5 +169,15 @@ void abort_run(int code) {
   clean_up();
   std::_Exit(code);
 }
+
+StopsHeld::StopsHeld() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, SIGTTIN);
+  ::sigprocmask(SIG_BLOCK, &stops, &before_);
+}
+
+StopsHeld::~StopsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace pc

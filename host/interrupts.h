@@ -1,21 +1,44 @@
 #pragma once
+#include <signal.h>
 
 namespace pc {
 
-// Installs the handlers that end the run at Ctrl-C or SIGTERM: the emergency actions run, the
-// temporary files are removed, and the process exits 130 (128 + the signal number).
+// Installs the handlers; called first thing, before any output file exists. A signal whose
+// default action ends the process runs the cleanup first: what the run took over is given
+// back, the temporary files are removed, and the process exits 128 + the signal's number (130
+// for Ctrl+C, 141 for a broken pipe) or, for a fault (SIGSEGV, SIGABRT...), dies of the signal
+// as it would have. A stop (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU) gives back what was taken over,
+// stops, and when the process goes on lets it take it again. A signal inherited as ignored
+// (nohup, a background job of a script) stays ignored, and one that already has a handler
+// keeps it. SIGKILL and SIGSTOP cannot be caught.
 void install_interrupt_handlers();
 
-// An action for the interrupt handler, which may only make async-signal-safe calls (restoring
-// a terminal, say). At most a few are kept.
-void on_interrupt(void (*action)());
+// Something the run has taken over (the terminal): `give_back` runs on every way out and before
+// every stop, `take_again` when the process goes on after a stop (SIGCONT). Both run in a
+// signal handler and may only make async-signal-safe calls. At most a few are kept.
+void on_interrupt(void (*give_back)(), void (*take_again)());
 
 // Runs the same cleanup as an interrupt and exits with `code`: a screen closed by its user.
 [[noreturn]] void abort_run(int code);
 
-// A temporary file that the interrupt cleanup removes: answers its slot, or -1 when the path
-// cannot be kept.
-int remember_temporary(const char* path);
+// Creates a temporary file from `pattern` as mkstemp does (its XXXXXX become the name's end):
+// answers the descriptor, or -1 with errno set. The cleanup knows the file from the moment it
+// exists; `slot` is its entry, or -1 when the path is too long to keep.
+int create_temporary(char* pattern, int& slot);
 void forget_temporary(int slot);
+
+// While one lives, a stop (Ctrl+Z, SIGTSTP, SIGTTIN) waits, so that what it guards is done
+// whole: a frame written entire, the terminal taken over and marked so. SIGTTOU does not wait:
+// a process in the background still stops where it would change the terminal.
+class StopsHeld {
+ public:
+  StopsHeld();
+  ~StopsHeld();
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace pc

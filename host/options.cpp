@@ -7,34 +7,6 @@
 namespace pc {
 namespace {
 
-constexpr std::array OPTIONS{
-    OptionSpec{"display", ValueKind::Required, "none|terminal|window",
-               "how the PC is shown: by default a window if it can be, else the terminal, else "
-               "none (text to standard output, keys from standard input)"},
-    OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
-    OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
-    OptionSpec{"stats", ValueKind::Optional, "FILE",
-               "after the run, each timed phase's counts and times: a table on standard error, or "
-               "JSON to FILE"},
-    OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
-    OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
-               "start the emulated clock at this time of day, not the host's"},
-    OptionSpec{"clock", ValueKind::Required, "emulated|host",
-               "time of day from the emulated PC's work (default) or the host's clock"},
-    OptionSpec{"speed", ValueKind::Required, "N|max",
-               "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "
-               "allowed), or as fast as the host can"},
-    OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture"},
-    OptionSpec{"help", ValueKind::None, "", "show this help and exit"},
-    OptionSpec{"version", ValueKind::None, "", "show the version and exit"},
-};
-
-const OptionSpec* find_option(std::string_view name) {
-  for (const auto& option : OPTIONS)
-    if (option.name == name) return &option;
-  return nullptr;
-}
-
 bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
   if (text.size() != 2) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + 2, value);
@@ -58,47 +30,6 @@ std::optional<double> parse_speed(std::string_view text) {
   }
   if (!value || !(*value >= SLOWEST_SPEED && *value <= FASTEST_SPEED)) return std::nullopt;
   return value;
-}
-
-// Applies one option's value to the settings; answers the problem, or empty.
-// `given` tells an optional value that is empty from one that is absent.
-std::string apply(Settings& s, const OptionSpec& option, std::string_view value, bool given) {
-  const std::string shown = quoted(value);
-  if (option.name == "display") {
-    if (value == "none") s.display = DisplayKind::None;
-    else if (value == "terminal") s.display = DisplayKind::Terminal;
-    else if (value == "window") s.display = DisplayKind::Window;
-    else return shown + " is not a display (none, terminal or window)";
-  } else if (option.name == "trace" || option.name == "screenshot" || option.name == "record") {
-    if (value.empty()) return "needs a file name";
-    (option.name == "trace" ? s.trace_path : option.name == "screenshot" ? s.screenshot_path : s.record_path) =
-        std::string(value);
-  } else if (option.name == "stats") {
-    if (given && value.empty()) return "needs a file name after '='";
-    s.stats = true;
-    s.stats_path = std::string(value);
-  } else if (option.name == "time") {
-    s.start_micros = parse_time_of_day(value);
-    if (!s.start_micros) return shown + " is not a time of day (HH:MM:SS.hh)";
-  } else if (option.name == "clock") {
-    if (value == "emulated") s.clock = ClockSource::Emulated;
-    else if (value == "host") s.clock = ClockSource::Host;
-    else return shown + " is not a clock (emulated or host)";
-  } else if (option.name == "speed") {
-    const auto speed = parse_speed(value);
-    if (!speed) return shown + " is not a speed (1/64 to 1024, as a decimal or a fraction, or max)";
-    s.speed = *speed;
-  } else if (option.name == "colour") {
-    if (value == "white") s.colour = Phosphor::White;
-    else if (value == "green") s.colour = Phosphor::Green;
-    else if (value == "amber") s.colour = Phosphor::Amber;
-    else return shown + " is not a colour (white, green or amber)";
-  } else if (option.name == "help") {
-    s.help = true;
-  } else if (option.name == "version") {
-    s.version = true;
-  }
-  return {};
 }
 
 // The length of the printable UTF-8 character that `text` starts with, or 0 when it starts with
@@ -138,6 +69,97 @@ std::string escaped(std::string_view value) {
     ++i;
   }
   return text;
+}
+
+// Sets `into` to the value named by `value` among `words`; answers the problem, or empty.
+template <typename Value, std::size_t N>
+std::string choose(Value& into, std::string_view value, const std::pair<std::string_view, Value> (&words)[N],
+                   std::string_view what) {
+  for (const auto& [word, meaning] : words)
+    if (word == value) {
+      into = meaning;
+      return {};
+    }
+  return quoted(value) + " is not " + std::string(what);
+}
+
+// A file name for one of the outputs.
+std::string file_name(std::string& into, std::string_view value) {
+  if (value.empty()) return "needs a file name";
+  into = std::string(value);
+  return {};
+}
+
+// Each row parses its own value into the settings and answers the problem, or empty; `given`
+// tells an optional value that is empty from one that is absent.
+constexpr std::array OPTIONS{
+    OptionSpec{"display", ValueKind::Required, "none|terminal|window",
+               "how the PC is shown: by default a window if it can be, else the terminal, else "
+               "none (text to standard output, keys from standard input)",
+               [](Settings& s, std::string_view value, bool) {
+                 return choose(s.display, value,
+                               {{"none", DisplayKind::None}, {"terminal", DisplayKind::Terminal},
+                                {"window", DisplayKind::Window}},
+                               "a display (none, terminal or window)");
+               }},
+    OptionSpec{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE",
+               [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
+    OptionSpec{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG",
+               [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
+    OptionSpec{"stats", ValueKind::Optional, "FILE",
+               "after the run, each timed phase's counts and times: a table on standard error, or "
+               "JSON to FILE",
+               [](Settings& s, std::string_view value, bool given) {
+                 if (given && value.empty()) return std::string("needs a file name after '='");
+                 s.stats = true;
+                 s.stats_path = std::string(value);
+                 return std::string();
+               }},
+    OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE",
+               [](Settings& s, std::string_view value, bool) { return file_name(s.record_path, value); }},
+    OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
+               "start the emulated clock at this time of day, not the host's",
+               [](Settings& s, std::string_view value, bool) {
+                 s.start_micros = parse_time_of_day(value);
+                 return s.start_micros ? std::string() : quoted(value) + " is not a time of day (HH:MM:SS.hh)";
+               }},
+    OptionSpec{"clock", ValueKind::Required, "emulated|host",
+               "time of day from the emulated PC's work (default) or the host's clock",
+               [](Settings& s, std::string_view value, bool) {
+                 return choose(s.clock, value, {{"emulated", ClockSource::Emulated}, {"host", ClockSource::Host}},
+                               "a clock (emulated or host)");
+               }},
+    OptionSpec{"speed", ValueKind::Required, "N|max",
+               "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "
+               "allowed), or as fast as the host can",
+               [](Settings& s, std::string_view value, bool) {
+                 const auto speed = parse_speed(value);
+                 if (!speed) return quoted(value) + " is not a speed (1/64 to 1024, as a decimal or a fraction, or max)";
+                 s.speed = *speed;
+                 return std::string();
+               }},
+    OptionSpec{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture",
+               [](Settings& s, std::string_view value, bool) {
+                 return choose(s.colour, value,
+                               {{"white", Phosphor::White}, {"green", Phosphor::Green}, {"amber", Phosphor::Amber}},
+                               "a colour (white, green or amber)");
+               }},
+    OptionSpec{"help", ValueKind::None, "", "show this help and exit",
+               [](Settings& s, std::string_view, bool) {
+                 s.help = true;
+                 return std::string();
+               }},
+    OptionSpec{"version", ValueKind::None, "", "show the version and exit",
+               [](Settings& s, std::string_view, bool) {
+                 s.version = true;
+                 return std::string();
+               }},
+};
+
+const OptionSpec* find_option(std::string_view name) {
+  for (const auto& option : OPTIONS)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
 }  // namespace
@@ -187,7 +209,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
         return fail(name, "needs a value (" + std::string(option->value_name) + ")");
       value = args[++i];
     }
-    if (auto problem = apply(result.settings, *option, value, given); !problem.empty()) return fail(name, problem);
+    if (auto problem = option->apply(result.settings, value, given); !problem.empty()) return fail(name, problem);
   }
   return result;
 }

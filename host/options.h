@@ -44,12 +44,16 @@ struct Settings {
 // the --name=VALUE form.
 enum class ValueKind : std::uint8_t { None, Required, Optional };
 
-// One row of the option table, from which both the parser and the usage text are made.
+// One row of the option table, from which both the parser and the usage text are made: the
+// option, its help, and how its value is parsed into the settings.
 struct OptionSpec {
   std::string_view name;
   ValueKind value;
   std::string_view value_name;
   std::string_view help;
+  // Applies the value to the settings; answers the problem, or empty. `given` tells an optional
+  // value that is empty from one that is absent.
+  std::string (*apply)(Settings& settings, std::string_view value, bool given);
 };
 
 std::span<const OptionSpec> option_table();

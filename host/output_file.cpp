@@ -174,10 +174,9 @@ std::string OutputFile::open() {
     return file_ == nullptr ? describe(errno) : std::string{};
   }
   std::string pattern = folder_prefix(path_) + temporary_name_;
-  const int fd = ::mkstemp(pattern.data());
+  const int fd = create_temporary(pattern.data(), slot_);
   if (fd < 0) return describe(errno);
   temporary_ = pattern;
-  slot_ = remember_temporary(temporary_.c_str());
   // mkstemp's 0600 is for the temporary name only: the file gets the mode the one it replaces
   // has, or a new file's, and keeps its owner where this process may give it.
   if (found_ && (found_->st_uid != ::geteuid() || found_->st_gid != ::getegid())) {

@@ -40,6 +40,8 @@ int with_standard_output(std::string_view program, int code) {
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   const std::string_view program_name = program.name;
   keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  install_interrupt_handlers();
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -78,7 +80,6 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, error);
     return 2;
   }
-  install_interrupt_handlers();
 
   Machine machine(*screen);
   // The host's time of day only when none was given: reading it loads the time zone.

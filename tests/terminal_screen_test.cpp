@@ -163,21 +163,38 @@ TEST(TerminalKeys, Decoding) {
   }
 }
 
+const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
+
+// What ends or stops a run: keys typed in its terminal, or a signal sent from outside.
+struct Cause {
+  const char* how;
+  const char* keys;    // tmux key names, or
+  const char* signal;  // the signal's name, for kill
+};
+
 // A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
-// modes before and after, and the exit code.
+// modes before and after, and the exit code. The program gets every signal's default action,
+// as from a login shell, whatever the test's own environment ignores.
 class TerminalRun {
  public:
-  explicit TerminalRun(const std::string& options)
-      : files_(temp_path("terminal_run")),
-        // With job control the program is the terminal's foreground job alone, so that Ctrl+C
-        // ends it and not the shell that notes the exit code after it.
-        pane_("set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ + ".pid; exec env DISPLAY= WAYLAND_DISPLAY= " +
-                  program_path("selsort") + " --time 10:00:00.00 --trace " + files_ + ".trace " + options +
-                  "'; echo $? >" +
-                  files_ + ".rc; stty -g >" + files_ + ".after; exec sleep 600",
-              100, 30) {}
+  // `stoppable`: when the program stops, its shell notes how (stopped()) and waits for go_on()
+  // to bring it back to the foreground.
+  explicit TerminalRun(const std::string& options, bool stoppable = false)
+      : files_(temp_path("terminal_run")), pane_(command(options, stoppable), 100, 30) {}
   ~TerminalRun() {
-    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace"}) std::remove((files_ + end).c_str());
+    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace", ".stopped", ".go"})
+      std::remove((files_ + end).c_str());
+  }
+  void undergo(const Cause& cause) {
+    if (cause.keys != nullptr) pane_.send_keys(cause.keys);
+    else shell(std::string("kill -") + cause.signal + " " + program_pid());
+  }
+  // From the first pause of a run at --speed=1 into its sort, which takes about ten seconds.
+  bool reach_the_sort() {
+    pane_.send_keys("Enter");
+    if (!lost(TITLE)) return false;
+    pane_.send_keys("Enter");
+    return shows("speed 1x");
   }
   bool shows(const std::string& text) {
     return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
@@ -190,16 +207,48 @@ class TerminalRun {
     if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
     return std::stoi(read_file(files_ + ".rc"));
   }
-  void expect_terminal_restored() {
-    EXPECT_EQ(read_file(files_ + ".before"), read_file(files_ + ".after"));
+  // Waits until the job has stopped and its shell has the terminal; answers what the shell
+  // saw (128 + the signal that stopped it), or -1.
+  int stopped() {
+    if (!eventually([&] { return !read_file(files_ + ".stopped").empty(); })) return -1;
+    return std::stoi(read_file(files_ + ".stopped"));
+  }
+  void go_on() { shell("timeout 10 sh -c 'echo >" + files_ + ".go'"); }
+  // The terminal's modes, the cursor and the screen as they were before the program ran.
+  void expect_given_back(const std::string& modes) {
+    EXPECT_EQ(read_file(files_ + ".before"), modes);
     EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
     EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
+  }
+  void expect_terminal_restored() { expect_given_back(read_file(files_ + ".after")); }
+  // The pane's terminal modes now, as `stty -g` gives them.
+  std::string modes_now() {
+    std::string modes;
+    shell("stty -g -F " + pane_.format("#{pane_tty}"), &modes);
+    return modes;
+  }
+  // Something else writes on the terminal while the program is stopped: it clears the screen.
+  void scribble() { shell("printf '\\033[H\\033[2J' >" + pane_.format("#{pane_tty}")); }
+  bool taken_over() {
+    return eventually([&] { return pane_.format("#{alternate_on}") == "1" && pane_.format("#{cursor_flag}") == "0"; });
   }
   std::string program_pid() const { return read_file(files_ + ".pid"); }
   std::string trace_path() const { return files_ + ".trace"; }
   TmuxPane& pane() { return pane_; }
 
  private:
+  // With job control the program is the terminal's foreground job alone, so that Ctrl+C ends it
+  // and not the shell that notes the exit code after it, and a stop gives that shell the
+  // terminal.
+  std::string command(const std::string& options, bool stoppable) const {
+    const std::string go_on = stoppable ? files_ + ".stopped; read go <" + files_ + ".go; fg >/dev/null; echo $? >" : "";
+    if (stoppable) ::mkfifo((files_ + ".go").c_str(), 0600);
+    return "set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ +
+           ".pid; exec env --default-signal DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") +
+           " --time 10:00:00.00 --trace " + files_ + ".trace " + options + "'; echo $? >" + go_on + files_ +
+           ".rc; stty -g >" + files_ + ".after; exec sleep 600";
+  }
+
   std::string files_;
   TmuxPane pane_;
 };
@@ -216,8 +265,6 @@ int times_shown(const std::string& screen, const std::string& start) {
   }
   return count;
 }
-
-const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
 TEST(TerminalScreen, WholeRunInTmux) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
@@ -308,22 +355,76 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   struct Case {
-    const char* how;
+    Cause cause;
     int code;
   };
-  for (const Case& c : {Case{"Ctrl+C", 130}, Case{"SIGTERM", 143}}) {
-    SCOPED_TRACE(c.how);
-    TerminalRun run("--display=terminal --speed=1");  // the sort takes about ten seconds
+  const Case cases[] = {
+      {{"Ctrl+C", "C-c", nullptr}, 130},
+      {{"SIGTERM", nullptr, "TERM"}, 143},
+      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"SIGPIPE", nullptr, "PIPE"}, 141},
+      {{"SIGUSR1", nullptr, "USR1"}, 138},
+      {{"SIGHUP", nullptr, "HUP"}, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
+    TerminalRun run("--display=terminal --speed=1");
     ASSERT_TRUE(run.shows(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.lost(TITLE));
-    run.pane().send_keys("Enter");
-    ASSERT_TRUE(run.shows("speed 1x"));
-    if (std::string(c.how) == "Ctrl+C") run.pane().send_keys("C-c");
-    else shell("kill -TERM " + run.program_pid());
+    ASSERT_TRUE(run.reach_the_sort());
+    run.undergo(c.cause);
     EXPECT_EQ(run.exit_code(), c.code);
     run.expect_terminal_restored();
     EXPECT_FALSE(std::ifstream(run.trace_path()).good()) << "an output file was left";
+  }
+}
+
+TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  struct Case {
+    Cause cause;
+    int stop_signal;
+    bool mid_sort;  // else at the first pause
+  };
+  const Case cases[] = {
+      {{"Ctrl+Z at a pause", "C-z", nullptr}, SIGTSTP, false},
+      {{"Ctrl+Z mid-sort", "C-z", nullptr}, SIGTSTP, true},
+      {{"SIGTSTP mid-sort", nullptr, "TSTP"}, SIGTSTP, true},
+      {{"SIGTTIN at a pause", nullptr, "TTIN"}, SIGTTIN, false},
+      {{"SIGTTOU at a pause", nullptr, "TTOU"}, SIGTTOU, false},
+      // No program sees a SIGSTOP: the terminal stays as it is until the program goes on.
+      {{"SIGSTOP mid-sort", nullptr, "STOP"}, SIGSTOP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.how);
+    TerminalRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
+    ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+    const std::string raw = run.modes_now();
+    const char* shown = c.mid_sort ? " selsort   speed 1x" : TITLE;
+    ASSERT_TRUE(!c.mid_sort || run.reach_the_sort());
+    run.undergo(c.cause);
+    ASSERT_EQ(run.stopped(), 128 + c.stop_signal);
+    if (c.stop_signal != SIGSTOP) {
+      run.expect_given_back(run.modes_now());
+    }
+    run.scribble();
+    run.go_on();
+    // Taken again and drawn whole over what was written meanwhile, keys raw again.
+    ASSERT_TRUE(run.taken_over());
+    EXPECT_TRUE(run.shows(shown)) << run.pane().capture();
+    EXPECT_EQ(run.modes_now(), raw);
+    // The run goes on to its end, hearing the keys.
+    if (c.mid_sort) {
+      run.pane().send_keys("F12");
+    } else {
+      run.pane().send_keys("Enter");
+      ASSERT_TRUE(run.lost(TITLE));
+      run.pane().send_keys("Enter");
+    }
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+    run.expect_terminal_restored();
+    EXPECT_FALSE(read_file(run.trace_path()).empty());
   }
 }
 

@@ -91,6 +91,8 @@ int with_standard_output(int code) {
 
 int main(int argc, char** argv) {
   pc::keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  pc::install_interrupt_handlers();
   std::string chart_path, sheet_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -114,7 +116,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sortcompare: %s\n", problem.c_str());
     return 2;
   }
-  pc::install_interrupt_handlers();
 
   std::vector<Result> results;
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));

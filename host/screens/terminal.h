@@ -14,8 +14,9 @@ namespace pc {
 void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs);
 
 // Shows the machine on the terminal of standard input and output: the alternate screen, the
-// cursor hidden, keys read raw, everything as it was on every way out. Answers null, with the
-// reason in `error`, when standard input and output are not a terminal.
+// cursor hidden, keys read raw, everything as it was on every way out and while the process is
+// stopped (Ctrl+Z), then taken again and redrawn when it goes on. Answers null, with the reason
+// in `error`, when standard input and output are not a terminal.
 std::unique_ptr<Presenter> make_terminal_presenter(std::string& error);
 
 }  // namespace pc

@@ -1,8 +1,14 @@
 #include "support/watching.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,30 +119,118 @@ VirtualDisplay::~VirtualDisplay() {
 }  // namespace sorttest::testing
 
 namespace sorttest::testing {
+namespace {
 
-Background::Background(const std::string& command) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+// Between fork and exec: signals as a fresh login would hand them on, no core file, the limit
+// asked for, the standard streams, and no other descriptor of the test's.
+[[noreturn]] void become(const Launch& launch, const std::vector<char*>& argv, int input, int output) {
+  for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
+  for (int number : launch.ignored) ::signal(number, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  if (launch.file_size_limit >= 0) {
+    const auto bytes = static_cast<rlim_t>(launch.file_size_limit);
+    const rlimit size{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &size);
   }
-  pid_ = child;
+  const int streams[] = {::dup(input), ::dup(output), ::dup(launch.error)};
+  for (int fd = 0; fd < 3; ++fd) ::dup2(streams[fd], fd);
+  ::close_range(3, ~0U, 0);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
 }
 
-Background::~Background() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
+}  // namespace
+
+Child::Child(const Launch& launch) {
+  std::vector<std::string> words{launch.path};
+  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (!launch.background_on_terminal) {
+    pid_ = ::fork();
+    if (pid_ == 0) become(launch, argv, launch.input, launch.output);
+    return;
+  }
+  terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
+  const std::string side = ::ptsname(terminal_);
+  terminal_side_ = ::open(side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const winsize size{30, 100, 0, 0};
+  ::ioctl(terminal_, TIOCSWINSZ, &size);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return;
+  waiter_ = ::fork();
+  if (waiter_ == 0) {
+    // A shell's part: a session whose controlling terminal this is, the program a job of its
+    // own in it, not the one in the foreground; its pid and then its end are reported.
+    ::setsid();
+    const int tty = ::open(side.c_str(), O_RDWR);
+    ::ioctl(tty, TIOCSCTTY, 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setpgid(0, 0);
+      become(launch, argv, tty, tty);
+    }
+    ::setpgid(program, program);
+    int status = 0;
+    if (::write(report[1], &program, sizeof program) != sizeof program) ::_exit(1);
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(::write(report[1], &status, sizeof status) == sizeof status ? 0 : 1);
+  }
+  ::close(report[1]);
+  status_pipe_ = report[0];
+  if (::read(status_pipe_, &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
 }
 
-int Background::exit_code(std::chrono::milliseconds limit) {
-  if (pid_ <= 0) return code_;
+Child::~Child() {
+  if (pid_ > 0 && code_ < 0) {
+    ::kill(pid_, SIGKILL);
+    if (waiter_ < 0) ::waitpid(pid_, nullptr, 0);
+  }
+  if (waiter_ > 0) ::waitpid(waiter_, nullptr, 0);
+  for (int fd : {status_pipe_, terminal_, terminal_side_})
+    if (fd >= 0) ::close(fd);
+}
+
+void Child::signal(int number) const { ::kill(pid_, number); }
+
+bool Child::stops(std::chrono::milliseconds limit) const {
+  const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
+  char state = '?';
+  eventually([&] {
+    std::FILE* stat = std::fopen(stat_path.c_str(), "r");
+    if (stat == nullptr) return true;
+    // The state follows the command's name in parentheses.
+    const int found = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+    std::fclose(stat);
+    return found != 1 || state == 'T' || state == 'Z';
+  }, limit);
+  return state == 'T';
+}
+
+int Child::exit_code(std::chrono::milliseconds limit) {
+  if (code_ >= 0 || pid_ <= 0) return code_;
   int status = 0;
-  const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+  bool ended = false;
+  if (waiter_ < 0) {
+    ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+  } else {
+    pollfd report{status_pipe_, POLLIN, 0};
+    ended = ::poll(&report, 1, static_cast<int>(limit.count())) == 1 &&
+            ::read(status_pipe_, &status, sizeof status) == sizeof status;
+  }
   if (!ended) return -1;
-  pid_ = -1;
-  code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  killed_ = WIFSIGNALED(status);
+  code_ = killed_ ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   return code_;
 }
+
+Background::Background(const std::string& command) : child_(Launch{.path = "/bin/sh", .arguments = {"-c", "exec " + command}}) {}
 
 }  // namespace sorttest::testing

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Tools for the tests that watch a program run as a person would: in tmux, or in a window on
 // a virtual X display.
@@ -60,18 +61,56 @@ class VirtualDisplay {
 
 namespace sorttest::testing {
 
+// How a program is started: its arguments, where its standard streams go, what it inherits.
+struct Launch {
+  std::string path{};  // program_path("selsort"), "/bin/sh"
+  std::vector<std::string> arguments{};
+  int input = 0, output = 1, error = 2;  // the test's descriptors that become its standard streams
+  std::vector<int> ignored{};  // the signals it inherits as ignored; every other one has its default action
+  long long file_size_limit = -1;  // bytes, as `ulimit -f` sets it; -1 for none
+  // On a terminal of its own, as a background job of the shell that has the terminal: it stops
+  // (SIGTTOU) when it takes the terminal over, until it is continued.
+  bool background_on_terminal = false;
+};
+
+// A program started by the test, without a shell between; killed if the test ends first. It
+// makes no core dump.
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  int pid() const { return pid_; }
+  void signal(int number) const;
+  // Waits until it is stopped; answers false on time-out or when it ended.
+  bool stops(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
+  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  bool killed() const { return killed_; }  // whether it died of a signal rather than exiting
+  // The terminal's other side, for a background_on_terminal child; -1 otherwise.
+  int terminal() const { return terminal_; }
+
+ private:
+  int pid_ = -1;
+  int waiter_ = -1;   // the session leader that waits for it, when it runs on a terminal
+  int status_pipe_ = -1;  // where the session leader reports its wait status
+  int terminal_ = -1;
+  int terminal_side_ = -1;  // kept open, so that the terminal outlives the program
+  int code_ = -1;
+  bool killed_ = false;
+};
+
 // A program started in the background by the shell, with its exit code to wait for; killed if
 // the test ends first.
 class Background {
  public:
   explicit Background(const std::string& command);
-  ~Background();
   // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
-  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30)) { return child_.exit_code(limit); }
 
  private:
-  int pid_ = -1;
-  int code_ = -1;
+  Child child_;
 };
 
 }  // namespace sorttest::testing
