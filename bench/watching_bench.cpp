@@ -13,6 +13,7 @@
 
 #include "program/driver.h"
 #include "machine/machine.h"
+#include "host/program_run.h"
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal_picture.h"
@@ -25,7 +26,7 @@ class BenchTerminal final : public pc::Presenter {
  public:
   BenchTerminal(std::size_t& frames, int columns, int rows) : frames_(frames) { picture_.resize(columns, rows); }
   void show(const pc::Machine& machine, const pc::Status& status) override {
-    benchmark::DoNotOptimize(picture_.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture_.frame(machine.video, machine.console, status));
     ++frames_;
   }
   void listen(pc::WallTime, std::vector<pc::Input>& inputs) override {
@@ -38,12 +39,13 @@ class BenchTerminal final : public pc::Presenter {
   pc::TerminalPicture picture_;
 };
 
-void run_selsort_on(pc::Screen& screen) {
-  pc::Machine machine(screen);
-  screen.attach(machine);
-  sorttest::run_on(machine, sorttest::SELSORT);
-  screen.detach(machine);
-  benchmark::DoNotOptimize(machine.video.data());
+void run_selsort_on(pc::FrameScreen& screen) {
+  pc::ProgramRun run(screen);
+  screen.attach(run.machine());
+  run.start([](pc::Machine& machine) { return sorttest::run_on(machine, sorttest::SELSORT); });
+  run.show_on(screen);
+  screen.detach(run.machine());
+  benchmark::DoNotOptimize(run.machine().video.data());
 }
 
 void headless_run(benchmark::State& state) {
@@ -73,7 +75,7 @@ void terminal_frame(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(machine.video.data(), machine.video.data() + pc::VideoMemory::SIZE, fill);
     fill = static_cast<std::uint8_t>(~fill);
-    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, status));
   }
 }
 
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   const pc::Status status{"selsort", "max", false, {}};
   const double frame = median_ms([&] {
     machine.video[0] = static_cast<std::uint8_t>(~machine.video[0]);
-    benchmark::DoNotOptimize(picture.frame(machine.video, status));
+    benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, status));
   });
   std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms (%zu frames, "
               "one at each pause): %.0f%% more\n",

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "program/cost_model.h"
+#include "host/frame_sampler.h"
 
 namespace pc {
 namespace {
@@ -62,6 +62,7 @@ class GifRecorder final : public Recording {
  public:
   GifRecorder(Machine& machine, OutputFile& file, double speed)
       : machine_(machine),
+        frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
             1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / FRAMES_PER_SECOND)))) {
     int error = 0;
@@ -84,34 +85,27 @@ class GifRecorder final : public Recording {
     check(EGifPutExtensionTrailer(gif_));
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
-    bars_seen_ = machine.clock.tally(Tally::Redraws);
     arm(interval_);
   }
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder() override {
-    machine_.clock.clear_alarm(AlarmSlot::Recording);
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
   }
 
-  void update_complete(const Machine&, Update what) override {
-    if (what != Update::Drawing) return;
-    bars_seen_ = machine_.clock.tally(Tally::Redraws);  // no bar is being drawn now
-    if (ticks_due_ > 0) [[unlikely]]
-      capture(0);
-  }
+  void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
   void key_wait(const Machine&) override {
     // No frames while the machine waits: the pause's picture is held for its own time, and
     // the frame times go on after the wait from where they stood before it.
     const std::uint64_t now = machine_.clock.cycles();
     to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
-    machine_.clock.clear_alarm(AlarmSlot::Recording);
+    frames_due_.clear();
     capture(PAUSE_HOLD);
   }
   void key_taken(const Machine&) override { arm(to_next_frame_); }
 
   std::string finish() override {
-    machine_.clock.clear_alarm(AlarmSlot::Recording);
+    frames_due_.clear();
     pending_delay_ = std::max(pending_delay_, LAST_HOLD);
     write_pending();
     if (gif_ != nullptr) {
@@ -126,17 +120,16 @@ class GifRecorder final : public Recording {
  private:
   void arm(std::uint64_t cycles_to_next_frame) {
     deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
-    machine_.clock.set_alarm(AlarmSlot::Recording, deadline_, [this] { tick(); });
+    frames_due_.due_at(deadline_);
   }
 
-  // A frame boundary has passed (perhaps several, after a long piece of work). The frame is
-  // taken now unless a bar is being drawn: the redraw counter runs ahead of the bars reported
-  // plotted while one is, and the end of that bar takes the frame.
+  // A frame boundary has passed (perhaps several, after a long piece of work or a long drawing),
+  // and the picture is complete.
   void tick() {
     const std::uint64_t passed = 1 + (machine_.clock.cycles() - deadline_) / interval_;
     ticks_due_ += passed;
     arm(deadline_ + passed * interval_ - machine_.clock.cycles());
-    if (machine_.clock.tally(Tally::Redraws) == bars_seen_) capture(0);
+    capture(0);
   }
 
   // Takes the picture as it stands. The frame before it was shown until the first frame
@@ -187,13 +180,13 @@ class GifRecorder final : public Recording {
   }
 
   Machine& machine_;
+  FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
   GifFileType* gif_ = nullptr;
   std::string problem_;
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
-  std::uint64_t bars_seen_ = 0;      // the redraw counter when the last bar was finished
   VideoMemory::Bytes written_{};  // what the frames written so far show
   VideoMemory::Bytes pending_{};  // the picture of the frame not yet written
   int pending_delay_ = 0;

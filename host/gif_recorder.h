@@ -14,9 +14,9 @@ namespace pc {
 // frame holds only the rectangle that changed since the frame before; a pause holds its
 // picture for one second, and the last picture stays for three.
 //
-// Frames are taken from the video memory at the frame boundaries, which the clock's recording
-// alarm rings, and at the pauses; never in the middle of a redraw: a boundary that falls inside
-// one is taken when that bar is finished.
+// Frames are taken from the video memory at the frame boundaries, by the frame sampler's rule
+// on the clock's recording alarm (a boundary that falls inside a drawing is taken when that
+// drawing is finished), and at the pauses.
 class Recording : public Probe {
  public:
   // Writes the last frame and the end of the GIF; answers the problem, or empty.

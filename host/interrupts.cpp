@@ -1,7 +1,6 @@
 #include "host/interrupts.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -163,11 +162,6 @@ void on_interrupt(void (*give_back)(), void (*take_again)()) {
     holding.take_again.store(take_again);
     return;
   }
-}
-
-void abort_run(int code) {
-  clean_up();
-  std::_Exit(code);
 }
 
 StopsHeld::StopsHeld() {

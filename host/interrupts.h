@@ -18,9 +18,6 @@ void install_interrupt_handlers();
 // signal handler and may only make async-signal-safe calls. At most a few are kept.
 void on_interrupt(void (*give_back)(), void (*take_again)());
 
-// Runs the same cleanup as an interrupt and exits with `code`: a screen closed by its user.
-[[noreturn]] void abort_run(int code);
-
 // Creates a temporary file from `pattern` as mkstemp does (its XXXXXX become the name's end):
 // answers the descriptor, or -1 with errno set. The cleanup knows the file from the moment it
 // exists; `slot` is its entry, or -1 when the path is too long to keep.

@@ -123,11 +123,14 @@ constexpr std::array OPTIONS{
                  s.start_micros = parse_time_of_day(value);
                  return s.start_micros ? std::string() : quoted(value) + " is not a time of day (HH:MM:SS.hh)";
                }},
-    OptionSpec{"clock", ValueKind::Required, "emulated|host",
-               "time of day from the emulated PC's work (default) or the host's clock",
+    OptionSpec{"clock", ValueKind::Required, "emulated|ticks|host",
+               "time of day from the emulated PC's work, exact to the hundredth (default); the same "
+               "read from the PC's 18.2 Hz timer ticks, as its system did; or the host's clock",
                [](Settings& s, std::string_view value, bool) {
-                 return choose(s.clock, value, {{"emulated", ClockSource::Emulated}, {"host", ClockSource::Host}},
-                               "a clock (emulated or host)");
+                 return choose(s.clock, value,
+                               {{"emulated", ClockSource::Emulated}, {"ticks", ClockSource::Ticks},
+                                {"host", ClockSource::Host}},
+                               "a clock (emulated, ticks or host)");
                }},
     OptionSpec{"speed", ValueKind::Required, "N|max",
                "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "

@@ -13,6 +13,7 @@
 #include "host/interrupts.h"
 #include "host/output_file.h"
 #include "host/png.h"
+#include "host/program_run.h"
 #include "host/screens/screens.h"
 #include "program/stats.h"
 #include "program/trace.h"
@@ -23,6 +24,8 @@
 
 namespace pc {
 namespace {
+
+constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
 
 void complain(std::string_view program, const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
@@ -38,10 +41,17 @@ int with_standard_output(std::string_view program, int code) {
 }  // namespace
 
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
-  const std::string_view program_name = program.name;
+  return run_session(program, args, [&](const Settings& settings, std::string& error) {
+    return make_screen(settings, program.name, error);
+  });
+}
+
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args,
+                const ScreenMaker& make_screen) {
   keep_standard_streams_open();
   // Before any output file is there, so that none is without the cleanup that removes it.
   install_interrupt_handlers();
+  const std::string_view program_name = program.name;
   const ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
@@ -74,14 +84,15 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // The screen comes after the outputs, so that a bad path never opens a window or takes over
   // the terminal first.
   std::string error;
-  std::unique_ptr<Screen> screen = make_screen(settings, program_name, error);
+  std::unique_ptr<FrameScreen> screen = make_screen(settings, error);
   if (!screen) {
     for (const Output& opened : outputs) opened.file.abandon();
     complain(program_name, error);
     return 2;
   }
 
-  Machine machine(*screen);
+  ProgramRun run(*screen);
+  Machine& machine = run.machine();
   // The host's time of day only when none was given: reading it loads the time zone.
   machine.clock.start_at(settings.start_micros ? *settings.start_micros : host_micros_of_day());
   machine.clock.set_source(settings.clock);
@@ -101,9 +112,15 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  int code = sorttest::run_on(machine, program, bar_watchers);
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
+  const std::optional<int> ended = run.show_on(*screen);
+  run.end();
   screen->detach(machine);
-  code = with_standard_output(program_name, code);
+  if (!ended) {
+    for (const Output& output : outputs) output.file.abandon();
+    return CLOSED_BY_USER;
+  }
+  int code = with_standard_output(program_name, *ended);
 
   // Each output is finished into its temporary file; a problem abandons that file alone.
   auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {

@@ -1,7 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "host/options.h"
+#include "host/screens/frame_screen.h"
 #include "program/driver.h"
 
 namespace pc {
@@ -14,5 +19,12 @@ namespace pc {
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args);
 // The same from a program's entry point.
 int run_session(const sorttest::ProgramDescription& program, int argc, char** argv);
+
+// Makes the screen a session shows its run on; on failure answers null and says why in `error`.
+using ScreenMaker = std::function<std::unique_ptr<FrameScreen>(const Settings&, std::string& error)>;
+// The same on a screen of the caller's making. Closed by the person watching, the run ends
+// where it stands, nothing is written and the session answers 130, as if interrupted.
+int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args,
+                const ScreenMaker& make_screen);
 
 }  // namespace pc

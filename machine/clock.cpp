@@ -55,15 +55,34 @@ std::uint64_t Clock::cycles_in(std::chrono::nanoseconds duration) {
 TimeOfDay Clock::time_of_day() const {
   if (source_ == ClockSource::Host) return time_of_day_from_micros(host_micros_of_day());
   const auto elapsed = static_cast<std::uint64_t>(duration_of(cycles_).count() / 1000);
-  return time_of_day_from_micros((start_micros_ + elapsed) % MICROS_PER_DAY);
+  const std::uint64_t micros_of_day = (start_micros_ + elapsed) % MICROS_PER_DAY;
+  if (source_ == ClockSource::Ticks) return time_of_day_from_ticks(ticks_of_day(micros_of_day));
+  return time_of_day_from_micros(micros_of_day);
 }
 
-TimeOfDay time_of_day_from_micros(std::uint64_t micros_of_day) {
-  const auto hundredths = micros_of_day % Clock::MICROS_PER_DAY / 10'000;
+namespace {
+
+TimeOfDay time_of_day_from_hundredths(std::uint64_t hundredths) {
   return TimeOfDay{static_cast<std::uint8_t>(hundredths / 360'000),
                    static_cast<std::uint8_t>(hundredths / 6'000 % 60),
                    static_cast<std::uint8_t>(hundredths / 100 % 60),
                    static_cast<std::uint8_t>(hundredths % 100)};
+}
+
+}  // namespace
+
+TimeOfDay time_of_day_from_micros(std::uint64_t micros_of_day) {
+  return time_of_day_from_hundredths(micros_of_day % Clock::MICROS_PER_DAY / 10'000);
+}
+
+std::uint32_t ticks_of_day(std::uint64_t micros_of_day) {
+  const std::uint64_t ticks = micros_of_day % Clock::MICROS_PER_DAY * TIMER_HZ / (COUNTS_PER_TICK * 1'000'000);
+  // The day at the timer's rate is a few thousandths of a tick longer than 0x1800B0 ticks.
+  return static_cast<std::uint32_t>(ticks % TICKS_PER_DAY);
+}
+
+TimeOfDay time_of_day_from_ticks(std::uint32_t ticks) {
+  return time_of_day_from_hundredths(ticks * COUNTS_PER_TICK * 100 / TIMER_HZ);
 }
 
 std::uint64_t host_micros_of_day() {

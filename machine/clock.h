@@ -21,14 +21,15 @@ struct TimeOfDay {
 
 // Where the time of day comes from.
 enum class ClockSource : std::uint8_t {
-  Emulated,  // the start time plus the emulated cost of the work done
+  Emulated,  // the start time plus the emulated cost of the work done, exact to the hundredth
+  Ticks,     // the same time as the PC's system read it: from the count of its timer's ticks
   Host,      // the host's own local time of day, for measuring this machine
 };
 
 using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
-// The alarms the clock keeps, one per instrument that wakes on emulated time: the watched
-// screen's frame pacing and the recording's frames. Each slot holds one alarm at a time.
+// The alarms the clock keeps, one per instrument that wakes on emulated time: the frames the
+// run stops at for its screen, and the recording's frames. Each slot holds one alarm at a time.
 enum class AlarmSlot : std::uint8_t { Screen, Recording };
 inline constexpr std::size_t ALARM_SLOTS = 2;
 
@@ -75,7 +76,7 @@ class Clock {
   static std::chrono::nanoseconds duration_of(std::uint64_t cycles);
   static std::uint64_t cycles_in(std::chrono::nanoseconds duration);
 
-  // The time of day as the operating system reads it: truncated to hundredths.
+  // The time of day as the operating system reads it from the source: truncated to hundredths.
   TimeOfDay time_of_day() const;
 
  private:
@@ -97,5 +98,19 @@ class Clock {
 // Microseconds since local midnight on the host now.
 std::uint64_t host_micros_of_day();
 TimeOfDay time_of_day_from_micros(std::uint64_t micros_of_day);
+
+// The PC's timer ticks every 65536 counts of the crystal divided by 12 (1193182 Hz), about 18.2
+// times a second; the firmware keeps the ticks since midnight and turns them back to 0 at
+// 0x1800B0. That is the whole day at 1193180 Hz, the rate that the firmware and the system
+// reckon with, and the clock's ticks come at that rate.
+inline constexpr std::uint64_t TIMER_HZ = 1'193'180;
+inline constexpr std::uint64_t COUNTS_PER_TICK = 65'536;
+inline constexpr std::uint32_t TICKS_PER_DAY = 0x1800B0;  // 1573040
+
+// The ticks counted since midnight at a time of day: the last tick at or before it.
+std::uint32_t ticks_of_day(std::uint64_t micros_of_day);
+// The time of day that the system's time service computes from a tick count: the ticks' length
+// in hundredths, truncated, so that readings step by 5 or 6 hundredths.
+TimeOfDay time_of_day_from_ticks(std::uint32_t ticks);
 
 }  // namespace pc

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "machine/video_memory.h"
@@ -12,25 +13,46 @@ class Console {
   static constexpr int COLUMNS = 80;
   static constexpr int ROWS = 25;
   static constexpr int CELL = 8;
+  static constexpr int TAB_STOP = 8;  // a tab moves to the next multiple of this many columns
+
+  static constexpr std::uint8_t BELL = 7;
+  static constexpr std::uint8_t BACKSPACE = 8;
+  static constexpr std::uint8_t TAB = 9;
+  static constexpr std::uint8_t LINE_FEED = 10;
+  static constexpr std::uint8_t CARRIAGE_RETURN = 13;
+
+  // What writing one code did.
+  struct Effect {
+    int characters = 1;     // the characters written for it: a tab's spaces, else one
+    bool scrolled = false;  // the screen scrolled up a row
+    bool bell = false;      // the code was the bell
+  };
 
   explicit Console(VideoMemory& video) : video_(video) {}
 
   // Writes one character code at the cursor. Carriage return goes to column 0, line feed to the
-  // next row, backspace one column back; other codes draw their cell and advance, wrapping at
-  // the right edge. Answers whether the screen scrolled.
-  bool put(std::uint8_t code);
-  void home() { column_ = row_ = 0; }
+  // next row, backspace one column back, tab writes spaces up to the next tab stop, and the bell
+  // draws nothing; every other code draws its cell and advances, wrapping at the right edge.
+  Effect put(std::uint8_t code);
+  // The screen was cleared: the cursor at the top left, no character in any cell.
+  void clear();
 
   int column() const { return column_; }
   int row() const { return row_; }
+  // The code last drawn into a cell (00h for none): the cell still shows its glyph unless
+  // something else drew there since.
+  std::uint8_t code_at(int column, int row) const { return codes_[static_cast<std::size_t>(row * COLUMNS + column)]; }
 
  private:
+  // Draws one cell at the cursor and advances; answers whether the screen scrolled.
+  bool advance_with(std::uint8_t code);
   void draw_cell(std::uint8_t code);
   bool next_row();
 
   VideoMemory& video_;
   int column_ = 0;
   int row_ = 0;
+  std::array<std::uint8_t, COLUMNS * ROWS> codes_{};
 };
 
 }  // namespace pc

@@ -22,20 +22,35 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   void attach(Probe& probe) { probes.push_back(&probe); }
+  // Software that draws into video memory itself says when each drawing begins: until the drawing's
+  // update_complete, the picture is half done and no frame may show it.
+  void drawing_begins() { drawing_ = true; }
+  bool drawing_under_way() const { return drawing_; }
   // Tells the instruments that an update of the picture is complete. The services say so after
   // each character and each mode set; software that draws into video memory itself, after each
   // of its drawings.
   void update_complete(Update what) {
+    if (what == Update::Drawing) drawing_ = false;
+    if (probes.empty()) [[likely]]
+      return;
     for (Probe* probe : probes) probe->update_complete(*this, what);
+  }
+  // Sounds the beep: the bell written to the console, or a key typed into a full buffer. It
+  // takes no time of the program's, as the machine has no speaker yet.
+  void beep() {
+    for (Probe* probe : probes) probe->beep(*this);
   }
 
   VideoMemory video;
   Console console{video};
-  Keyboard keyboard;
+  Keyboard keyboard{[this] { beep(); }};
   Clock clock;
   Screen& screen;
   std::vector<Probe*> probes;
   std::uint8_t mode = TEXT_MODE;
+
+ private:
+  bool drawing_ = false;
 };
 
 // Ends the program: thrown by the exit service and caught where the run began.

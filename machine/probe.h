@@ -10,8 +10,8 @@ class Machine;
 enum class Update : std::uint8_t { Character, Mode, Drawing };
 
 // An instrument that watches a run from the side (a trace, a capture, the stats, a recording):
-// the machine reports each wait for a key, each reading of the clock and each complete update
-// of the picture. None is attached unless asked for.
+// the machine reports each wait for a key, each reading of the clock, each complete update of
+// the picture and each beep. None is attached unless asked for.
 class Probe {
  public:
   virtual ~Probe() = default;
@@ -23,6 +23,8 @@ class Probe {
   virtual void clock_read(const Machine&) {}
   // The picture is whole again after an update: no drawing is half done.
   virtual void update_complete(const Machine&, Update) {}
+  // The machine beeped; a speaker hears it here.
+  virtual void beep(const Machine&) {}
 };
 
 }  // namespace pc

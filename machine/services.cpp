@@ -6,7 +6,7 @@ void SET_VIDEO_MODE(Machine& machine, std::uint8_t mode) {
   machine.clock.charge(cost::VIDEO_MODE_SET);
   machine.mode = mode;
   machine.video.clear();
-  machine.console.home();
+  machine.console.clear();
   machine.screen.mode_set(machine);
   machine.update_complete(Update::Mode);
 }
@@ -17,7 +17,11 @@ void PRINT_STRING(Machine& machine, const char* text) {
 
 void CHAR_OUTPUT(Machine& machine, std::uint8_t code) {
   machine.clock.charge(cost::CHAR_OUTPUT);
-  if (machine.console.put(code)) machine.clock.charge(cost::TEXT_SCROLL);
+  const Console::Effect effect = machine.console.put(code);
+  // A tab's further spaces are written as characters of their own.
+  if (effect.characters > 1) machine.clock.charge(cost::CHAR_OUTPUT, static_cast<std::uint64_t>(effect.characters - 1));
+  if (effect.scrolled) machine.clock.charge(cost::TEXT_SCROLL);
+  if (effect.bell) machine.beep();
   machine.screen.console_byte(code);
   machine.update_complete(Update::Character);
 }

@@ -56,6 +56,7 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 namespace bar_redraw {
 
 void pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top) {
+  w.pc.drawing_begins();
   w.pc.clock.charge(pc::cost::BAR_REDRAW);
   VERTICAL_LINE(w, slot, BOTTOM_ROW, top, 1);
   VERTICAL_LINE(w, slot, clear_start(top), 0, 0);
@@ -68,9 +69,8 @@ void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit)
   else write_column<false>(memory, column, first, end - first);
 }
 
-void announce(WorkArea& w, std::uint16_t slot) {
+void tell_watchers(WorkArea& w, std::uint16_t slot) {
   for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, w.records[slot]);
-  if (!w.pc.probes.empty()) w.pc.update_complete(pc::Update::Drawing);
 }
 
 }  // namespace bar_redraw

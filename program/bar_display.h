@@ -37,14 +37,14 @@ void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, st
 // The parts of PLOT_BAR kept out of line, so that its common path inlines into the sorts.
 namespace bar_redraw {
 
-// The redraw as the original makes it, the two VERTICAL_LINEs each charged as it ends: an alarm
-// ringing inside it sees the memory it would see inside the original's. The column is then the
-// display's again.
+// The redraw as the original makes it, the two VERTICAL_LINEs each charged as it ends, the
+// machine told that a drawing is under way: an alarm ringing inside it sees the memory it would
+// see inside the original's. The column is then the display's again.
 void pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top);
 // Sets (`lit`) or clears the pixel of `column` in rows first to end - 1; charges nothing.
 void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit);
-// Tells the bar watchers and the machine's probes that the bar of `slot` is finished.
-void announce(WorkArea& w, std::uint16_t slot);
+// Tells the bar watchers that the bar of `slot` is finished.
+void tell_watchers(WorkArea& w, std::uint16_t slot);
 
 }  // namespace bar_redraw
 
@@ -65,16 +65,18 @@ void announce(WorkArea& w, std::uint16_t slot);
     bar_redraw::pixel_by_pixel(w, slot, top);
   } else {
     // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
-    // it before the redraw ends: only the rows between the old and the new top change, and the
-    // two lines are charged whole at the end.
+    // it before the redraw ends (no frame can be taken half way, so the machine need not hear
+    // that a drawing begins): only the rows between the old and the new top change, and the two
+    // lines are charged whole at the end.
     if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
     else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
     clock.charge_quietly(pc::cost::BAR_REDRAW);
     clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
   }
   shown = lit_from;
-  if (!w.bar_watchers.empty() || !w.pc.probes.empty()) [[unlikely]]
-    bar_redraw::announce(w, slot);
+  if (!w.bar_watchers.empty()) [[unlikely]]
+    bar_redraw::tell_watchers(w, slot);
+  w.pc.update_complete(pc::Update::Drawing);
 }
 
 // Plots slots 639 down to 2: columns 0 and 1 are left as they are.

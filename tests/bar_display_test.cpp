@@ -106,8 +106,8 @@ const Interlude INTERLUDES[] = {
 };
 
 // Each redraw leaves its column holding its bar and nothing else, every other pixel as it was,
-// and costs the same whatever the column held: its 600 cycles, and 88 for each of its 200
-// pixels (201 for a bar reaching row 0).
+// and costs the same whatever the column held: its setup, and each of its 200 pixels (201 for a
+// bar reaching row 0).
 TEST(BarDisplay, EachRedrawLeavesItsBarAloneInItsColumnWhateverCameBefore) {
   constexpr std::uint16_t COLUMNS = 32;
   for (const Interlude& interlude : INTERLUDES) {
@@ -126,7 +126,8 @@ TEST(BarDisplay, EachRedrawLeavesItsBarAloneInItsColumnWhateverCameBefore) {
         ASSERT_EQ(testbed.machine.video.bytes(), expected) << "round " << round << ", slot " << slot;
         const std::uint64_t written = bar_height(static_cast<std::uint16_t>(value)) == 199 ? 201 : 200;
         EXPECT_EQ(testbed.machine.clock.tally(pc::Tally::PixelWrites) - pixels, written);
-        EXPECT_EQ(testbed.machine.clock.cycles() - cycles, 600 + 88 * written);
+        EXPECT_EQ(testbed.machine.clock.cycles() - cycles,
+                  pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * written);
       }
       interlude.act(testbed);
     }

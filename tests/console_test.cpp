@@ -1,8 +1,12 @@
 // The console of the graphics mode: text into graphics memory at a cursor, as a teletype.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "machine/font.h"
 #include "machine/services.h"
+#include "program/catalogue.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
@@ -23,9 +27,21 @@ class ConsoleTest : public ::testing::Test {
     return true;
   }
   void type(const char* text) { pc::PRINT_STRING(machine, text); }
+  // Types a key and lets the program take it at a pause, echoed.
+  void echo(std::uint8_t key) {
+    machine.keyboard.press(key);
+    pc::CHAR_INPUT_ECHO(machine);
+  }
 
   QuietScreen screen;
   pc::Machine machine{screen};
+};
+
+// Counts the machine's beeps, and where the clock stood at each.
+class BeepCounter final : public pc::Probe {
+ public:
+  void beep(const pc::Machine& machine) override { at_cycles.push_back(machine.clock.cycles()); }
+  std::vector<std::uint64_t> at_cycles;
 };
 
 TEST_F(ConsoleTest, PrintStringStopsAtTheFirstDollar) {
@@ -114,6 +130,127 @@ TEST_F(ConsoleTest, ModeSixClearsTheScreenAndHomesTheCursor) {
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   EXPECT_EQ(machine.console.column(), 0);
   EXPECT_EQ(machine.video.bytes(), pc::VideoMemory::Bytes{});
+}
+
+TEST_F(ConsoleTest, EveryCodeEchoedAtAPauseDrawsItsOwnShape) {
+  // The five codes that the console acts on instead of drawing them.
+  const std::map<int, int> controls = {{pc::Console::BELL, 3},
+                                       {pc::Console::BACKSPACE, 2},
+                                       {pc::Console::TAB, 8},
+                                       {pc::Console::LINE_FEED, 3},
+                                       {pc::Console::CARRIAGE_RETURN, 0}};
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
+    type("abc$");
+    echo(static_cast<std::uint8_t>(code));
+    if (const auto control = controls.find(code); control != controls.end()) {
+      EXPECT_EQ(machine.console.column(), control->second);
+      EXPECT_TRUE(shows(2, 0, 'c'));
+      continue;
+    }
+    EXPECT_TRUE(shows(3, 0, static_cast<char>(code)));
+    EXPECT_EQ(machine.console.code_at(3, 0), code);
+    EXPECT_EQ(machine.console.column(), 4);
+  }
+}
+
+TEST(Font, NoTwoCodesShareAShapeButTheBlanks) {
+  std::map<pc::Glyph, std::vector<int>> codes_of;
+  for (int code = 0; code < 256; ++code) codes_of[pc::glyph_for(static_cast<std::uint8_t>(code))].push_back(code);
+  for (const auto& [glyph, codes] : codes_of) {
+    SCOPED_TRACE(codes.front());
+    if (glyph == pc::Glyph{}) EXPECT_EQ(codes, (std::vector<int>{0x00, 0x20, 0xFF}));  // NUL, space, no-break space
+    else EXPECT_EQ(codes.size(), 1u);
+  }
+  // Every shape below the space and above the tilde lights something, each its own.
+  EXPECT_EQ(codes_of.size(), 256u - 2);
+}
+
+TEST_F(ConsoleTest, TabAtAPauseMovesTheReportToTheNextMultipleOfEight) {
+  struct Case {
+    const char* before;  // written ahead of the pause
+    int report_column;   // where the time report then starts
+  };
+  const Case cases[] = {{"$", 8}, {"a$", 8}, {"abcdefg$", 8}, {"abcdefgh$", 16}, {"0123456789abc$", 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
+    type("xxxxxxxxxxxxxxxx\r$");  // the tab's spaces overwrite what stood there
+    type(c.before);
+    screen.output.clear();
+    const std::uint64_t characters = machine.clock.tally(pc::MachineTally::Characters);
+    echo(pc::Console::TAB);
+    type("10:00:15.76$");
+    EXPECT_EQ(screen.output, "\t10:00:15.76");
+    EXPECT_TRUE(shows(c.report_column, 0, '1'));
+    const int before = static_cast<int>(std::string_view(c.before).size()) - 1;
+    for (int column = before; column < c.report_column; ++column) EXPECT_TRUE(shows(column, 0, ' ')) << column;
+    // Each space the tab wrote is a character written.
+    EXPECT_EQ(machine.clock.tally(pc::MachineTally::Characters) - characters,
+              static_cast<std::uint64_t>(c.report_column - before + 11));
+  }
+}
+
+TEST_F(ConsoleTest, TabFromTheLastStopWrapsToTheNextRowAndMayScroll) {
+  type((std::string(75, 'w') + "\t$").c_str());
+  EXPECT_EQ(machine.console.row(), 1);
+  EXPECT_EQ(machine.console.column(), 0);
+  EXPECT_TRUE(shows(79, 0, ' '));
+  for (int row = 1; row < 24; ++row) type("\r\n$");
+  type((std::string(72, 'w') + "\t$").c_str());
+  EXPECT_EQ(machine.console.row(), 24);  // scrolled
+  EXPECT_TRUE(shows(0, 23, 'w'));
+  EXPECT_TRUE(shows(72, 23, ' '));
+}
+
+TEST_F(ConsoleTest, TheBellBeepsAtNoCostBeyondACharacterAndDrawsNothing) {
+  BeepCounter beeps;
+  machine.attach(beeps);
+  type("ab$");
+  const std::uint64_t before = machine.clock.cycles();
+  echo(pc::Console::BELL);
+  EXPECT_EQ(beeps.at_cycles, std::vector<std::uint64_t>{machine.clock.cycles()});
+  EXPECT_EQ(machine.clock.cycles() - before, pc::cost::CHAR_OUTPUT.cycles);
+  EXPECT_EQ(machine.console.column(), 2);
+  EXPECT_TRUE(shows(2, 0, ' '));
+  EXPECT_EQ(screen.output, "ab\a");
+}
+
+// Types keys into the buffer once, when the sort reads the clock at its start: they wait there
+// through the sort.
+class TypistAtTheSortsStart final : public pc::Probe {
+ public:
+  explicit TypistAtTheSortsStart(std::string keys) : keys_(std::move(keys)) {}
+  void clock_read(const pc::Machine& machine) override {
+    if (keys_.empty()) return;
+    for (char key : keys_) typed_into->keyboard.press(static_cast<std::uint8_t>(key));
+    keys_.clear();
+    typed_at = machine.clock.cycles();
+  }
+  pc::Machine* typed_into = nullptr;
+  std::uint64_t typed_at = 0;
+
+ private:
+  std::string keys_;
+};
+
+TEST(Keyboard, TheSixteenthKeyTypedDuringASortIsDroppedAndBeeps) {
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  BeepCounter beeps;
+  TypistAtTheSortsStart typist("abcdefghijklmnop");  // sixteen keys
+  typist.typed_into = &machine;
+  machine.attach(beeps);
+  machine.attach(typist);
+  EXPECT_EQ(run_on(machine, SELSORT), 0);
+  EXPECT_EQ(beeps.at_cycles, std::vector<std::uint64_t>{typist.typed_at});
+  // The last pause took the first key and echoed it; the rest waited, the sixteenth never came.
+  EXPECT_TRUE(screen.output.ends_with(" finis.\r\na")) << screen.output;
+  std::string left;
+  while (!machine.keyboard.empty()) left.push_back(static_cast<char>(machine.keyboard.take()));
+  EXPECT_EQ(left, "bcdefghijklmno");
+  EXPECT_EQ(pc::Keyboard::CAPACITY, 15u);
 }
 
 }  // namespace

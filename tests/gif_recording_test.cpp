@@ -10,7 +10,6 @@
 
 #include "host/gif_recorder.h"
 #include "program/bar_display.h"
-#include "machine/font.h"
 #include "host/options.h"
 #include "machine/services.h"
 #include "program/catalogue.h"
@@ -164,8 +163,7 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   // text included. A frame taken between the two would show the bar and the text together.
   // At this speed a frame boundary falls in every piece of work, inside the redraw too.
   constexpr std::uint16_t COLUMN = 5;
-  std::uint8_t letter = 'A';
-  while ((pc::glyph_for(letter)[3] & pc::VideoMemory::mask_of(COLUMN)) == 0) ++letter;
+  const std::uint8_t letter = letter_lighting(COLUMN, 3);
   const std::string path = temp_path("half.gif");
   Testbed testbed;
   pc::OutputFile file;

@@ -38,7 +38,7 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--time=10:60:00.00"}, "--time: '10:60:00.00' is not a time of day (HH:MM:SS.hh)"},
       {{"--time"}, "--time: needs a value (HH:MM:SS.hh)"},
       {{"--display=vga"}, "--display: 'vga' is not a display (none, terminal or window)"},
-      {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated or host)"},
+      {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated, ticks or host)"},
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
@@ -49,8 +49,8 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--display=a\nb\x1b[2J"}, "--display: 'a\\nb\\x1b[2J' is not a display (none, terminal or window)"},
       {{"--\x1b]0;title\x07"}, "--\\x1b]0;title\\x07: unknown option (see --help)"},
       {{"in\xc2\x9b" "2J"}, "'in\\xc2\\x9b2J': unexpected argument (the programs take options only)"},
-      {{"--clock=\xff\xc0\xaf\t"}, "--clock: '\\xff\\xc0\\xaf\\t' is not a clock (emulated or host)"},
-      {{"--clock=h\xc3\xb6st\\"}, "--clock: 'h\xc3\xb6st\\\\' is not a clock (emulated or host)"},
+      {{"--clock=\xff\xc0\xaf\t"}, "--clock: '\\xff\\xc0\\xaf\\t' is not a clock (emulated, ticks or host)"},
+      {{"--clock=h\xc3\xb6st\\"}, "--clock: 'h\xc3\xb6st\\\\' is not a clock (emulated, ticks or host)"},
       {{"--colour=\xe2\x82"}, "--colour: '\\xe2\\x82' is not a colour (white, green or amber)"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error);

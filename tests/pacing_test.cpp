@@ -5,12 +5,17 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "machine/machine.h"
+#include "host/program_run.h"
 #include "host/screens/pacing.h"
+#include "machine/machine.h"
+#include "machine/services.h"
+#include "program/bar_display.h"
 #include "program/cost_model.h"
+#include "support/fixtures.h"
 
 namespace pc {
 namespace {
@@ -21,6 +26,7 @@ struct Shown {
   WallTime at;
   std::uint64_t cycles;
   Status status;
+  VideoMemory::Bytes picture;
 };
 
 // What the presenter saw and when; the wall clock moves only when the pacing waits, or when a
@@ -36,7 +42,7 @@ class FakePresenter final : public Presenter {
  public:
   explicit FakePresenter(Host& host) : host_(host) {}
   void show(const Machine& machine, const Status& status) override {
-    host_.shown.push_back({host_.now, machine.clock.cycles(), status});
+    host_.shown.push_back({host_.now, machine.clock.cycles(), status, machine.video.bytes()});
   }
   void listen(WallTime deadline, std::vector<Input>& inputs) override {
     if (deadline > host_.now) ++host_.waits_ahead;
@@ -66,11 +72,21 @@ struct Rig {
   // Runs emulated work up to `cycles` in all, each piece of work ending with a redraw; the host
   // takes `host_cost` of wall time per piece.
   void run_to(std::uint64_t cycles, WallTime host_cost = 0ns) {
-    while (machine.clock.cycles() < cycles) {
-      machine.clock.charge(WORK);
-      machine.update_complete(Update::Drawing);
-      host.now += host_cost;
-    }
+    run([=, this] {
+      while (machine.clock.cycles() < cycles) {
+        machine.clock.charge(WORK);
+        machine.update_complete(Update::Drawing);
+        host.now += host_cost;
+      }
+    });
+  }
+  // Runs `work` as the machine's program, shown on the screen frame by frame.
+  void run(const std::function<void()>& work) {
+    program.start([&](Machine&) {
+      work();
+      return 0;
+    });
+    program.show_on(screen);
   }
   std::vector<Shown> frames_since(std::size_t first) const {
     return {host.shown.begin() + static_cast<std::ptrdiff_t>(first), host.shown.end()};
@@ -78,7 +94,8 @@ struct Rig {
 
   Host host;
   PacedScreen screen;
-  Machine machine{screen};
+  ProgramRun program{screen};
+  Machine& machine = program.machine();
 };
 
 double seconds(WallTime t) { return std::chrono::duration<double>(t).count(); }
@@ -105,7 +122,7 @@ TEST(Pacing, WorkChargedInOnePieceIsShownAtOnceAndAgainWhenItsTimeHasCome) {
   Rig rig(1.0);
   rig.run_to(SECOND / 10);
   const std::size_t before = rig.host.shown.size();
-  rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ});  // two seconds of work at once
+  rig.run([&] { rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ}); });  // two seconds of work at once
   const auto after = rig.frames_since(before);
   ASSERT_EQ(after.size(), 2u);
   EXPECT_NEAR(seconds(after[0].at), 0.1, seconds(PacedScreen::FRAME));
@@ -225,6 +242,33 @@ TEST(Pacing, PausedTheRunAndItsClockStandStillAndEachStepRunsOneRedraw) {
   EXPECT_EQ(paused[2].at, WallTime(4000ms));
   EXPECT_LE(paused[1].cycles - paused[0].cycles, WORK.cycles);
   EXPECT_EQ(paused[2].cycles - paused[1].cycles, WORK.cycles);
+}
+
+TEST(Pacing, NoFrameShowsABarHalfRedrawn) {
+  // A bar drawn under a letter: its first run sets the bar, its second clears the column above,
+  // the letter's pixel included. At the slowest speed a frame boundary falls inside the redraw.
+  constexpr std::uint16_t COLUMN = 5;
+  const std::uint8_t letter = sorttest::testing::letter_lighting(COLUMN, 3);
+  Rig rig(PacedScreen::SLOWEST);
+  auto w = std::make_unique<sorttest::WorkArea>(rig.machine, "  Testing.\r\n$");
+  rig.run([&] {
+    SET_VIDEO_MODE(rig.machine, Machine::GRAPHICS_MODE);
+    const char printed[] = {static_cast<char>(letter), '$', 0};
+    PRINT_STRING(rig.machine, printed);
+    rig.machine.clock.charge(Cost{Tally::Other, 10 * WORK.cycles});  // a frame of the letter alone
+    w->records[COLUMN] = sorttest::testing::make_record("MA", 1);
+    sorttest::PLOT_BAR(*w, COLUMN);
+  });
+  bool letter_seen = false, bar_seen = false;
+  for (std::size_t f = 0; f < rig.host.shown.size(); ++f) {
+    const VideoMemory::Bytes& picture = rig.host.shown[f].picture;
+    const bool letter_lit = (picture[VideoMemory::offset_of(COLUMN, 3)] & VideoMemory::mask_of(COLUMN)) != 0;
+    const bool bar_lit = (picture[VideoMemory::offset_of(COLUMN, 199)] & VideoMemory::mask_of(COLUMN)) != 0;
+    EXPECT_FALSE(letter_lit && bar_lit) << "frame " << f;
+    letter_seen = letter_seen || letter_lit;
+    bar_seen = bar_seen || bar_lit;
+  }
+  EXPECT_TRUE(letter_seen && bar_seen);
 }
 
 TEST(Pacing, SpeedLadder) {

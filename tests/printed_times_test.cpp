@@ -24,48 +24,48 @@ std::ostream& operator<<(std::ostream& out, const PinnedRun& run) { return out <
 const PinnedRun PINNED[] = {
     {"selsort",
      " Sorting test and diagnose program.  Testing Selection sort.\r\n\r\n\r\r"
-     " 10:00:14.77\r\n 10:00:03.89\r\n  0:00:10.88\r\n\r\n finis.\r\n\r",
-     {51921396}},
+     " 10:00:16.68\r\n 10:00:04.03\r\n  0:00:12.65\r\n\r\n finis.\r\n\r",
+     {60374701}},
     {"inssort",
      " Sorting test and diagnose program.  Testing Insertion sort.\r\n\r\n\r\r"
-     " 10:06:36.35\r\n 10:00:03.89\r\n  0:06:32.46\r\n\r\n finis.\r\n\r",
-     {1873125752}},
+     " 10:06:58.40\r\n 10:00:04.03\r\n  0:06:54.37\r\n\r\n finis.\r\n\r",
+     {1977675942}},
     {"shlsort",
      " Sorting test and diagnose program.  Testing Shell sort.\r\n\r\n\r\r"
-     " 10:00:47.17\r\n 10:00:03.88\r\n  0:00:43.29\r\n\r\n finis.\r\n\r",
-     {206576436}},
+     " 10:00:49.71\r\n 10:00:04.03\r\n  0:00:45.68\r\n\r\n finis.\r\n\r",
+     {218011351}},
     {"heapsort",
      " Sorting test and diagnose program.  Testing HEAP_INIT and HEAP_SORT.\r\n\r\r\r"
-     " 10:00:03.89\r\n 10:00:09.94\r\n  0:00:06.05\r\n\r\n"
-     " 10:00:48.09\r\n 10:00:09.94\r\n  0:00:38.15\r\n\r\n finis.\r\n\r",
-     {28871930, 182041424}},
+     " 10:00:04.04\r\n 10:00:10.42\r\n  0:00:06.38\r\n\r\n"
+     " 10:00:50.67\r\n 10:00:10.42\r\n  0:00:40.25\r\n\r\n finis.\r\n\r",
+     {30467285, 192100794}},
     {"heapsrt2",
      " Sorting test and diagnose program.  Testing HeapInit2 and HEAP_SORT2.\r\n\r\r\r"
-     " 10:00:03.89\r\n 10:00:07.58\r\n  0:00:03.69\r\n\r\n"
-     " 10:00:32.86\r\n 10:00:07.58\r\n  0:00:25.28\r\n\r\n finis.\r\n\r",
-     {17606080, 120640424}},
+     " 10:00:04.04\r\n 10:00:07.93\r\n  0:00:03.89\r\n\r\n"
+     " 10:00:34.58\r\n 10:00:07.93\r\n  0:00:26.65\r\n\r\n finis.\r\n\r",
+     {18575485, 127159894}},
     {"heapsrt4",
      " Sorting test and diagnose program. Testing HEAP_INIT4 and HEAP_SORT4.\r\n\r\r\r"
-     " 10:00:03.89\r\n 10:00:06.32\r\n  0:00:02.43\r\n\r\n"
-     " 10:00:29.67\r\n 10:00:06.32\r\n  0:00:23.35\r\n\r\n finis.\r\n\r",
-     {11569992, 111447274}},
+     " 10:00:04.04\r\n 10:00:06.60\r\n  0:00:02.56\r\n\r\n"
+     " 10:00:31.23\r\n 10:00:06.60\r\n  0:00:24.63\r\n\r\n finis.\r\n\r",
+     {12206212, 117570019}},
     {"heapsrt5",
      " Sorting test and diagnose program. Testing HEAP_INIT5 and HEAP_SORT5.\r\n\r\r\r"
-     " 10:00:03.89\r\n 10:00:05.30\r\n  0:00:01.41\r\n\r\n"
-     " 10:00:22.76\r\n 10:00:05.30\r\n  0:00:17.46\r\n\r\n finis.\r\n\r",
-     {6706352, 83341684}},
+     " 10:00:04.04\r\n 10:00:05.52\r\n  0:00:01.48\r\n\r\n"
+     " 10:00:23.92\r\n 10:00:05.52\r\n  0:00:18.40\r\n\r\n finis.\r\n\r",
+     {7072452, 87809759}},
     {"quiksort",
      " Sorting test and diagnose program.  Testing QuickSort.\r\n\r\n\r\r"
-     " 10:00:15.22\r\n 10:00:03.88\r\n  0:00:11.34\r\n\r\n finis.\r\n\r",
-     {54084494}},
+     " 10:00:15.99\r\n 10:00:04.03\r\n  0:00:11.96\r\n\r\n finis.\r\n\r",
+     {57062054}},
     {"sngsort",
      " Sorting test and diagnose program.  Testing Singleton sort.\r\n\r\n\r\r"
-     " 10:00:17.38\r\n 10:00:03.89\r\n  0:00:13.49\r\n\r\n finis.\r\n\r",
-     {64379600}},
+     " 10:00:18.27\r\n 10:00:04.03\r\n  0:00:14.24\r\n\r\n finis.\r\n\r",
+     {67962385}},
     {"dstsort",
      " Sorting test and diagnose program.  Testing Distribution sort.\r\n\r\n\r\r"
-     " 10:00:12.63\r\n 10:00:03.89\r\n  0:00:08.74\r\n\r\n finis.\r\n\r",
-     {41733340}},
+     " 10:00:13.28\r\n 10:00:04.04\r\n  0:00:09.24\r\n\r\n finis.\r\n\r",
+     {44096665}},
 };
 
 class PrintedTimes : public ::testing::TestWithParam<PinnedRun> {};

@@ -10,7 +10,12 @@
 #include <filesystem>
 
 #include "host/gif_recorder.h"
+#include "host/screens/pacing.h"
 #include "host/screens/window.h"
+#include "host/session.h"
+#include "program/catalogue.h"
+#include "program/cost_model.h"
+#include "program/driver.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
@@ -169,6 +174,63 @@ TEST(Session, InterruptLeavesNoPartialFile) {
   ::close(keys[1]);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(listing(folder).empty());
+  fs::remove_all(folder);
+}
+
+// What a watched screen's host went through: it answers every wait with Enter on a clock of its
+// own, and closes the window at the first frame that shows the sort under way.
+struct Watcher {
+  pc::WallTime now{};
+  bool sorting = false;
+  bool closed = false;
+};
+
+class ClosingPresenter final : public pc::Presenter {
+ public:
+  explicit ClosingPresenter(Watcher& watcher) : watcher_(watcher) {}
+  void show(const pc::Machine& machine, const pc::Status&) override {
+    watcher_.sorting = machine.clock.tally(pc::Tally::Comparisons) > 0;
+  }
+  void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
+    watcher_.now = std::max(watcher_.now, deadline);
+    if (watcher_.sorting) inputs.push_back({pc::Input::Kind::Close});
+    else inputs.push_back({pc::Input::Kind::Character, pc::Keyboard::ENTER});
+  }
+  pc::WallTime now() const override { return watcher_.now; }
+  void close() override { watcher_.closed = true; }
+
+ private:
+  Watcher& watcher_;
+};
+
+// Whether the sort below was left where it stood and unwound.
+bool sort_unwound = false, sort_ended = false;
+
+void watched_sort(WorkArea& w) {
+  struct Unwound {
+    ~Unwound() { sort_unwound = true; }
+  } guard;
+  SELSORT.sort(w);
+  sort_ended = true;
+}
+
+TEST(Session, ClosedMidSortTheRunIsUnwoundAndNothingIsKept) {
+  const fs::path folder = temp_path("closed");
+  fs::create_directories(folder);
+  const std::string trace = (folder / "t.txt").string(), shot = (folder / "s.png").string();
+  const std::vector<std::string_view> args{"--time", "10:00:00.00", "--trace", trace, "--screenshot", shot};
+  ProgramDescription program = SELSORT;
+  program.sort = watched_sort;
+  Watcher watcher;
+  const int code = pc::run_session(program, args, [&](const pc::Settings& settings, std::string&) {
+    return std::make_unique<pc::PacedScreen>(std::make_unique<ClosingPresenter>(watcher), "selsort", settings.speed);
+  });
+  EXPECT_EQ(code, 130);
+  EXPECT_TRUE(watcher.closed);
+  // The program stood mid-sort; it was unwound and its context joined before the session ended.
+  EXPECT_TRUE(sort_unwound);
+  EXPECT_FALSE(sort_ended);
   EXPECT_TRUE(listing(folder).empty());
   fs::remove_all(folder);
 }

@@ -11,6 +11,7 @@
 
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
+#include "machine/font.h"
 #include "machine/services.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
@@ -29,7 +30,7 @@ struct Printed {
     picture.resize(columns, rows);
     return frame();
   }
-  std::string frame() { return picture.frame(machine.video, status); }
+  std::string frame() { return picture.frame(machine.video, machine.console, status); }
   // The cells of one terminal row of the picture as UTF-8.
   std::string row(int at) const {
     std::string out;
@@ -119,6 +120,37 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   EXPECT_NE(p.frame().find("paused"), std::string::npos);
   // A resize draws everything again.
   EXPECT_NE(p.show_on(100, 30).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalPicture, EveryIntactCellShowsItsCodePage437Character) {
+  // Code page 437's characters as the public table gives them, a few of each kind.
+  const std::pair<std::uint8_t, char32_t> chart[] = {
+      {0x01, U'☺'}, {0x03, U'♥'}, {0x0F, U'☼'}, {0x1A, U'→'}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'},
+      {0x80, U'Ç'}, {0x9B, U'¢'}, {0xA8, U'¿'}, {0xB0, U'░'}, {0xC4, U'─'}, {0xCE, U'╬'}, {0xDB, U'█'},
+      {0xE0, U'α'}, {0xE1, U'ß'}, {0xEC, U'∞'}, {0xF1, U'±'}, {0xFB, U'√'}, {0xFE, U'■'}};
+  for (const auto& [code, character] : chart) EXPECT_EQ(pc::unicode_for(code), character) << int{code};
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (byte == pc::Console::BELL || byte == pc::Console::BACKSPACE || byte == pc::Console::TAB ||
+        byte == pc::Console::LINE_FEED || byte == pc::Console::CARRIAGE_RETURN)
+      continue;  // the console acts on these instead of drawing them
+    Printed p("x$");
+    pc::CHAR_OUTPUT(p.machine, byte);
+    p.show_on(80, 26);
+    const bool blank = pc::glyph_for(byte) == pc::Glyph{};
+    EXPECT_EQ(p.picture.cells()[1], blank ? U' ' : pc::unicode_for(byte));
+    EXPECT_EQ(p.picture.cells()[0], U'x');
+  }
+}
+
+TEST(TerminalPicture, AShapeTheConsoleDidNotDrawIsPicture) {
+  // The graphics light the cell of the full block that the console drew beside it.
+  Printed p("\xdb$");
+  for (int x = 8; x < 16; ++x) p.light_column(x, 0, 7);
+  p.show_on(80, 26);
+  EXPECT_EQ(p.picture.cells()[0], U'█');
+  EXPECT_EQ(p.picture.cells()[1], U'\u28ff');
 }
 
 TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
@@ -320,7 +352,7 @@ TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   ASSERT_EQ(run.exit_code(), 0);
   EXPECT_EQ(run.pane().format("#{alternate_on}"), "0");
   // The transcript as a terminal shows it: the title, the sort's end and start (the pauses
-  // waited for the keys let the clock run, so only their shape is known), the 10.879 seconds
+  // waited for the keys let the clock run, so only their shape is known), the 12.650 seconds
   // of the sort between them as the difference of two readings in hundredths, " finis.",
   // and nothing after it.
   std::istringstream screen(run.pane().capture());
@@ -333,7 +365,7 @@ TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   const std::regex time_of_day(R"( 10:[0-5]\d:[0-5]\d\.\d\d)");
   EXPECT_TRUE(std::regex_match(rows[2], time_of_day)) << rows[2];
   EXPECT_TRUE(std::regex_match(rows[3], time_of_day)) << rows[3];
-  EXPECT_TRUE(std::regex_match(rows[4], std::regex(R"(  0:00:10\.8[78])"))) << rows[4];
+  EXPECT_TRUE(std::regex_match(rows[4], std::regex(R"(  0:00:12\.6[45])"))) << rows[4];
   const auto hundredths = [](const std::string& row) {
     return (std::stoi(row.substr(4, 2)) * 60 + std::stoi(row.substr(7, 2))) * 100 + std::stoi(row.substr(10, 2));
   };

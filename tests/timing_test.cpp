@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "program/cost_model.h"
 #include "program/timing.h"
@@ -64,7 +67,8 @@ TEST(Timing, GetTimeReadsTheEmulatedClockTruncatedToHundredths) {
   GET_TIME(w, SORT_START);
   // The reading itself costs a little time, far less than a hundredth.
   EXPECT_EQ(w.TimeTable[SORT_START], (TimeStamp{10, 4, 59, 85}));
-  machine.clock.charge(pc::cost::PIXEL_WRITE, pc::Clock::HZ / 88);  // about one second of pixels
+  // About one second of pixels.
+  machine.clock.charge(pc::cost::PIXEL_WRITE, pc::Clock::HZ / pc::cost::PIXEL_WRITE.cycles);
   GET_TIME(w, SORT_END);
   EXPECT_EQ(w.TimeTable[SORT_END], (TimeStamp{10, 5, 0, 85}));
 }
@@ -110,6 +114,65 @@ TEST(Timing, HostClockPrintsTheHostsLocalTimeOfDay) {
     EXPECT_GE(after(done, end), -1) << out;
     EXPECT_EQ(elapsed, after(end, start)) << out;
   }
+}
+
+struct TickCase {
+  std::uint32_t ticks;
+  pc::TimeOfDay time;
+};
+
+TEST(Timing, TheTimeOfDayFromTheTickCountAsThePCsSystemComputedIt) {
+  // A tick is 65536 / 1193180 s, about 5.49 hundredths: the hundredths step by 5 or 6.
+  const TickCase cases[] = {
+      {0, {0, 0, 0, 0}},          {1, {0, 0, 0, 5}},           {2, {0, 0, 0, 10}},
+      {3, {0, 0, 0, 16}},         {18, {0, 0, 0, 98}},         {19, {0, 0, 1, 4}},
+      {1092, {0, 0, 59, 97}},     {65543, {0, 59, 59, 98}},    {65544, {1, 0, 0, 3}},
+      {655433, {9, 59, 59, 98}},  {655434, {10, 0, 0, 3}},     {0x1800AF, {23, 59, 59, 94}},
+  };
+  for (const TickCase& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    EXPECT_EQ(pc::time_of_day_from_ticks(c.ticks), c.time);
+  }
+}
+
+TEST(Timing, TheTickClockReadsTheLastTickAtOrBeforeTheEmulatedTime) {
+  constexpr std::uint64_t TEN_O_CLOCK = 36'000ULL * 1'000'000;
+  struct Case {
+    std::uint64_t micros_after;  // emulated time since ten o'clock
+    std::uint32_t ticks;         // the ticks since midnight by then
+  };
+  // Ten o'clock falls between ticks 655433 and 655434, which comes 0.0357 s later.
+  const Case cases[] = {{0, 655433}, {35'000, 655433}, {36'000, 655434}, {90'000, 655434}, {91'000, 655435}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.micros_after);
+    EXPECT_EQ(pc::ticks_of_day(TEN_O_CLOCK + c.micros_after), c.ticks);
+    pc::Clock clock;
+    clock.start_at(TEN_O_CLOCK);
+    clock.set_source(pc::ClockSource::Ticks);
+    clock.pass(std::chrono::microseconds(c.micros_after));
+    EXPECT_EQ(clock.time_of_day(), pc::time_of_day_from_ticks(c.ticks));
+  }
+  // The last tick of the day turns the count back to 0 at midnight.
+  EXPECT_EQ(pc::ticks_of_day(86'399'999'999), 0u);
+  EXPECT_EQ(pc::ticks_of_day(86'399'990'000), 0x1800AFu);
+}
+
+TEST(Timing, WithTheTickClockEveryPrintedTimeIsATicksTime) {
+  std::string out;
+  ASSERT_EQ(run_program("heapsort", "--display=none --time=10:00:00.00 --clock=ticks", out), 0);
+  // Every minute, second and hundredth that a tick of ten o'clock's hour can give.
+  std::set<std::tuple<int, int, int>> tick_times;
+  for (std::uint32_t ticks = 655433; ticks < 655433 + 65544; ++ticks) {
+    const pc::TimeOfDay t = pc::time_of_day_from_ticks(ticks);
+    if (t.hours == 10) tick_times.insert({t.minutes, t.seconds, t.hundredths});
+  }
+  const std::regex time_line(R"( 10:(\d\d):(\d\d)\.(\d\d)\r\n)");
+  int readings = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), time_line); it != std::sregex_iterator(); ++it, ++readings) {
+    const auto& m = *it;
+    EXPECT_TRUE(tick_times.contains({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])})) << m.str();
+  }
+  EXPECT_EQ(readings, 4);  // the build's start and end, the sort's end and start
 }
 
 }  // namespace

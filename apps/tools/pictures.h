@@ -21,7 +21,8 @@ class Canvas {
 
   // Fills the rectangle, clipped to the canvas.
   void fill(int left, int top, int width, int height, std::uint8_t grey);
-  // Writes text in the console's 8 x 8 typeface with its top left at (left, top).
+  // Writes text in the console's 8 x 8 typeface with its top left at (left, top), each byte a
+  // code of the PC's character set.
   void text(int left, int top, std::string_view text, std::uint8_t grey = 0);
   // Draws the adapter's 640 x 200 picture into a 320 x 240 cell, the shape the 4:3 monitor
   // gave it: two pixels across to one grey pixel, the rows stretched by six to five.

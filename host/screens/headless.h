@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/screens/frame_screen.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
@@ -12,7 +13,7 @@ namespace pc {
 // No picture: every console byte goes to standard output as written, and each key comes from
 // standard input, a line feed or the end of input counting as Enter. It never waits for anyone
 // and runs as fast as it can.
-class HeadlessScreen final : public Screen {
+class HeadlessScreen final : public FrameScreen {
  public:
   HeadlessScreen(int input_fd, std::FILE* output) : input_fd_(input_fd), output_(output) {}
   void console_byte(std::uint8_t code) override;
@@ -27,7 +28,7 @@ class HeadlessScreen final : public Screen {
 
 // No picture and no one watching, for a run inside a tool, a test or a benchmark: each wait for
 // a key is answered with Enter at once, and the console's text is kept.
-class EnterScreen final : public Screen {
+class EnterScreen final : public FrameScreen {
  public:
   void console_byte(std::uint8_t code) override { output.push_back(static_cast<char>(code)); }
   void wait_for_key(Machine& machine) override { machine.keyboard.press(Keyboard::ENTER); }

@@ -5,14 +5,10 @@
 #include <cstdio>
 
 #include "machine/machine.h"
-#include "host/interrupts.h"
-#include "host/output_file.h"
 #include "program/stats.h"
 
 namespace pc {
 namespace {
-
-constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
 
 // The wall time that `cycles` of emulated time take at `speed`.
 WallTime scaled(std::uint64_t cycles, double speed) {
@@ -57,7 +53,6 @@ double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : 
 
 void PacedScreen::attach(Machine& machine) {
   machine_ = &machine;
-  machine.attach(*this);
   presenter_->open();
   open_ = true;
   const WallTime now = presenter_->now();
@@ -66,23 +61,38 @@ void PacedScreen::attach(Machine& machine) {
   arm(machine);
 }
 
-void PacedScreen::detach(Machine& machine) {
-  machine.clock.clear_alarm(AlarmSlot::Screen);
+void PacedScreen::detach(Machine&) {
   if (open_) presenter_->close();
   open_ = false;
-  if (transcript_to_ != nullptr) {
+  if (transcript_to_ != nullptr && !closed_) {
     std::fwrite(transcript_.data(), 1, transcript_.size(), transcript_to_);
     std::fflush(transcript_to_);
   }
 }
 
-void PacedScreen::arm(Machine& machine) {
-  // At full speed a frame boundary is a moment to look at the wall clock: every 1/60 s of
+void PacedScreen::arm(const Machine& machine) {
+  // At full speed a frame boundary is a moment to look at the wall clock: when the next frame
+  // is due to be shown, judged by the pace the host has kept, and no sooner than 1/60 s of
   // emulated time, a few microseconds of the host's.
   const double pace = std::isinf(speed_) ? 1.0 : speed_;
-  const auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
-                                                     static_cast<double>(FRAME.count()) * pace))));
-  machine.clock.set_alarm(AlarmSlot::Screen, machine.clock.cycles() + cycles, [this, &machine] { frame(machine); });
+  auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
+                                               static_cast<double>(FRAME.count()) * pace))));
+  if (std::isinf(speed_)) cycles = std::max(cycles, cycles_until_shown(machine));
+  boundary_ = machine.clock.cycles() + cycles;
+}
+
+std::uint64_t PacedScreen::cycles_until_shown(const Machine& machine) const {
+  const WallTime now = presenter_->now();
+  const WallTime ran = now - origin_wall_;
+  const WallTime left = last_shown_ + FRAME - now;
+  if (ran < FRAME / 256 || left <= WallTime(0)) return 0;  // too soon to tell, or due already
+  const auto done = static_cast<double>(machine.clock.cycles() - origin_cycles_);
+  return static_cast<std::uint64_t>(done * static_cast<double>(left.count()) / static_cast<double>(ran.count()));
+}
+
+Until PacedScreen::next_frame() const {
+  if (step_) return Until{Clock::NEVER, true};
+  return Until{boundary_};
 }
 
 void PacedScreen::rebase(const Machine& machine, WallTime now) {
@@ -91,6 +101,7 @@ void PacedScreen::rebase(const Machine& machine, WallTime now) {
 }
 
 void PacedScreen::show(const Machine& machine) {
+  if (closed_) return;
   shown_status_ = status();
   last_shown_ = presenter_->now();
   presenter_->show(machine, shown_status_);
@@ -129,14 +140,26 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         presenter_->toggle_full_screen();
         break;
       case Input::Kind::Close:
+        // The run ends where it stands; the session cleans up.
         presenter_->close();
         open_ = false;
-        abort_run(CLOSED_BY_USER);
+        closed_ = true;
+        paused_ = false;
+        return;
     }
   }
 }
 
 void PacedScreen::frame(Machine& machine) {
+  if (step_) {
+    // A single step ends with the drawing it ran into: shown whole, then stopped again.
+    step_ = false;
+    paused_ = true;
+    show(machine);
+    stay_paused(machine);
+    arm(machine);
+    return;
+  }
   WallTime now = presenter_->now();
   if (std::isinf(speed_)) {
     // Full speed: never wait, and show only when a frame's worth of wall time has gone by.
@@ -149,7 +172,7 @@ void PacedScreen::frame(Machine& machine) {
     // Work charged in one piece can put the emulation far ahead of the wall clock: what it did
     // is shown at once, and again when its time has come.
     if (due - now > 2 * FRAME) show(machine);
-    while (now < due) {
+    while (now < due && !closed_) {
       hear(machine, due);
       now = presenter_->now();
     }
@@ -159,16 +182,6 @@ void PacedScreen::frame(Machine& machine) {
   take_up_speed(machine, now);
   if (paused_) stay_paused(machine);
   arm(machine);
-}
-
-void PacedScreen::update_complete(const Machine&, Update what) {
-  if (!step_ || what != Update::Drawing) return;
-  // A single step ends with the redraw it ran into: shown whole, then stopped again.
-  step_ = false;
-  paused_ = true;
-  show(*machine_);
-  stay_paused(*machine_);
-  arm(*machine_);
 }
 
 void PacedScreen::take_up_speed(const Machine& machine, WallTime now) {
@@ -189,10 +202,9 @@ void PacedScreen::stay_paused(Machine& machine) {
 }
 
 void PacedScreen::wait_for_key(Machine& machine) {
-  machine.clock.clear_alarm(AlarmSlot::Screen);
   show(machine);
   WallTime last = presenter_->now();
-  while (machine.keyboard.empty() || paused_) {
+  while ((machine.keyboard.empty() || paused_) && !closed_) {
     hear(machine, last + FRAME);
     const WallTime now = presenter_->now();
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "host/options.h"
-#include "machine/probe.h"
-#include "machine/screen.h"
+#include "host/screens/frame_screen.h"
 
 namespace pc {
 
@@ -65,9 +64,9 @@ class Presenter {
 
 // A watched screen: the wall time follows the emulated clock at the chosen speed, the picture
 // is presented at frame boundaries about 60 times a second of wall time, and waiting for a key
-// lets the emulated clock run as a real one would. The emulation runs between the frames. It
-// also watches the drawings, so that a single step stops after one.
-class PacedScreen final : public Screen, public Probe {
+// lets the emulated clock run as a real one would. The emulation runs between the frames, each
+// ending at a complete point; a single step ends at the end of the next drawing.
+class PacedScreen final : public FrameScreen {
  public:
   static constexpr WallTime FRAME = std::chrono::nanoseconds(16'666'667);  // 60 Hz
   // Behind by more than this, the pacing starts again from now instead of racing to catch up.
@@ -85,15 +84,19 @@ class PacedScreen final : public Screen, public Probe {
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
   void wait_for_key(Machine& machine) override;
   void detach(Machine& machine) override;
-  void update_complete(const Machine& machine, Update what) override;
+  Until next_frame() const override;
+  void frame(Machine& machine) override;
+  bool closed() const override { return closed_; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
   const std::string& transcript() const { return transcript_; }
 
  private:
-  void frame(Machine& machine);
-  void arm(Machine& machine);
+  void arm(const Machine& machine);
+  // At full speed, the emulated cycles the host will likely run before the next frame is due
+  // to be shown, at the pace it has kept since the speed was taken up; 0 when too soon to tell.
+  std::uint64_t cycles_until_shown(const Machine& machine) const;
   void rebase(const Machine& machine, WallTime now);
   void show(const Machine& machine);
   void hear(Machine& machine, WallTime deadline);
@@ -106,16 +109,18 @@ class PacedScreen final : public Screen, public Probe {
   double chosen_speed_;      // the speed F9 and F10 step from, kept while F12 is on
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
-  bool step_ = false;        // F6: pause again after the next redraw
+  bool step_ = false;        // F6: pause again after the next drawing
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces
+  std::uint64_t boundary_ = 0;       // the cycle of the next frame
   WallTime last_shown_{};
   Status shown_status_;
   std::string transcript_;
   std::FILE* transcript_to_;
   std::vector<Input> inputs_;
   bool open_ = false;
+  bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
 };
 

@@ -24,7 +24,7 @@ DisplayKind chosen(DisplayKind asked) {
 
 }  // namespace
 
-std::unique_ptr<Screen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
+std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
   const DisplayKind display = chosen(settings.display);
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "host/options.h"
-#include "machine/screen.h"
+#include "host/screens/frame_screen.h"
 
 namespace pc {
 
 // Makes the screen the settings ask for, for the program named; on failure answers null and
 // says why in `error`.
-std::unique_ptr<Screen> make_screen(const Settings& settings, std::string_view program, std::string& error);
+std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error);
 
 }  // namespace pc

@@ -145,7 +145,7 @@ class TerminalPresenter final : public Presenter {
     catch_up();
     shown_ = &machine;
     status_ = status;
-    const std::string bytes = picture_.frame(machine.video, status);
+    const std::string bytes = picture_.frame(machine.video, machine.console, status);
     // One write for the whole frame, which a stop does not cut: the rest would land on the
     // terminal given back.
     const StopsHeld held;

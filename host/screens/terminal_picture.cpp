@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <string>
 
 #include "machine/console.h"
 #include "machine/font.h"
@@ -38,18 +38,10 @@ CellBytes cell_bytes(const VideoMemory& video, int column, int row) {
   return bytes;
 }
 
-// The character whose glyph a cell shows, for the printable characters other than the space.
-const std::unordered_map<CellBytes, char>& glyph_characters() {
-  static const auto table = [] {
-    std::unordered_map<CellBytes, char> characters;
-    for (int code = '!'; code <= '~'; ++code) {
-      CellBytes bytes = 0;
-      for (std::uint8_t b : glyph_for(static_cast<std::uint8_t>(code))) bytes = bytes << 8 | b;
-      characters.emplace(bytes, static_cast<char>(code));
-    }
-    return characters;
-  }();
-  return table;
+bool is_glyph(CellBytes bytes, std::uint8_t code) {
+  CellBytes glyph = 0;
+  for (std::uint8_t b : glyph_for(code)) glyph = glyph << 8 | b;
+  return bytes == glyph;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -72,19 +64,19 @@ void move_to(std::string& out, int row, int column) {
 // A run of text in one console row: where it starts and its characters, blanks inside included.
 struct TextRun {
   int column;
-  std::string text;
+  std::u32string text;
 };
 
 // The runs of intact character cells in one console row, and how many non-blank ones they hold.
-int text_runs(const VideoMemory& video, int row, std::vector<TextRun>& runs) {
-  const auto& characters = glyph_characters();
+// A cell is intact while it shows the glyph that the console last drew into it.
+int text_runs(const VideoMemory& video, const Console& console, int row, std::vector<TextRun>& runs) {
   runs.clear();
   int shown = 0;
   int blanks = 0;
   for (int column = 0; column < Console::COLUMNS; ++column) {
     const CellBytes bytes = cell_bytes(video, column, row);
-    const auto found = characters.find(bytes);
-    if (bytes != 0 && found == characters.end()) {  // picture, not text
+    const std::uint8_t code = console.code_at(column, row);
+    if (bytes != 0 && !is_glyph(bytes, code)) {  // picture, not text
       blanks = RUN_GAP;
       continue;
     }
@@ -92,9 +84,9 @@ int text_runs(const VideoMemory& video, int row, std::vector<TextRun>& runs) {
       ++blanks;
       continue;
     }
-    if (runs.empty() || blanks >= RUN_GAP) runs.push_back({column, ""});
-    else runs.back().text.append(static_cast<std::size_t>(blanks), ' ');
-    runs.back().text.push_back(found->second);
+    if (runs.empty() || blanks >= RUN_GAP) runs.push_back({column, U""});
+    else runs.back().text.append(static_cast<std::size_t>(blanks), U' ');
+    runs.back().text.push_back(unicode_for(code));
     blanks = 0;
     ++shown;
   }
@@ -124,14 +116,14 @@ void TerminalPicture::resize(int columns, int rows) {
   cells_.assign(static_cast<std::size_t>(width * height), U' ');
 }
 
-std::string TerminalPicture::frame(const VideoMemory& video, const Status& status) {
+std::string TerminalPicture::frame(const VideoMemory& video, const Console& console, const Status& status) {
   if (too_small()) {
     if (!status_drawn_.empty()) return {};
     status_drawn_ = "small";
     return too_small_message();
   }
   draw_picture(video);
-  draw_text(video);
+  draw_text(video, console);
   std::string out = changes();
   if (std::string line = status_line(status); line != status_drawn_) {
     move_to(out, rows_ - 1, 0);
@@ -189,7 +181,7 @@ void TerminalPicture::draw_picture(const VideoMemory& video) {
   }
 }
 
-void TerminalPicture::draw_text(const VideoMemory& video) {
+void TerminalPicture::draw_text(const VideoMemory& video, const Console& console) {
   // Each console row lands on the terminal row under its middle; where several land on one
   // (a picture of fewer than 25 rows), the one with the most text is shown.
   const int width = area_.columns;
@@ -200,7 +192,7 @@ void TerminalPicture::draw_text(const VideoMemory& video) {
   std::vector<int> best_count(static_cast<std::size_t>(height), 0);
   std::vector<std::vector<TextRun>> runs(Console::ROWS);
   for (int row = 0; row < Console::ROWS; ++row) {
-    const int count = text_runs(video, row, runs[static_cast<std::size_t>(row)]);
+    const int count = text_runs(video, console, row, runs[static_cast<std::size_t>(row)]);
     const auto at = static_cast<std::size_t>(terminal_row(row));
     if (count > best_count[at]) {
       best_count[at] = count;
@@ -223,7 +215,7 @@ void TerminalPicture::draw_text(const VideoMemory& video) {
         for (int c = start; c < end; ++c) cells_[static_cast<std::size_t>(t * width + c)] = U' ';
       }
       for (int i = 0; i < length && start + i < width; ++i)
-        cells_[static_cast<std::size_t>(at * width + start + i)] = static_cast<unsigned char>(run.text[static_cast<std::size_t>(i)]);
+        cells_[static_cast<std::size_t>(at * width + start + i)] = run.text[static_cast<std::size_t>(i)];
       free_from = end + 1;
     }
   }

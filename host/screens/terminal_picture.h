@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "host/screens/pacing.h"
+#include "machine/console.h"
 #include "machine/video_memory.h"
 
 namespace pc {
 
 // The picture of the machine as terminal cells: Braille characters, two dots across and four
-// down a cell, for the graphics, and real characters wherever the screen still shows an intact
-// character cell of the console, so that a reader sees the program's text as text. Each frame
-// answers the bytes that bring the terminal from the last frame to this one: only the cells
-// that changed, with the cursor moves between them.
+// down a cell, for the graphics, and real characters (code page 437's, in Unicode) wherever the
+// screen still shows an intact character cell of the console, so that a reader sees the
+// program's text as text. Each frame answers the bytes that bring the terminal from the last
+// frame to this one: only the cells that changed, with the cursor moves between them.
 class TerminalPicture {
  public:
   static constexpr int MIN_COLUMNS = 80;
@@ -20,7 +21,7 @@ class TerminalPicture {
 
   // The terminal's size; the next frame redraws everything.
   void resize(int columns, int rows);
-  std::string frame(const VideoMemory& video, const Status& status);
+  std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
   struct Area {
@@ -33,7 +34,7 @@ class TerminalPicture {
 
  private:
   void draw_picture(const VideoMemory& video);
-  void draw_text(const VideoMemory& video);
+  void draw_text(const VideoMemory& video, const Console& console);
   std::string changes();
   std::string status_line(const Status& status) const;
   std::string too_small_message() const;

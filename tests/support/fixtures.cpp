@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "machine/font.h"
 #include "program/bar_display.h"
 #include "program/generator.h"
 #include "machine/services.h"
@@ -32,6 +33,12 @@ Record make_record(std::string_view key, unsigned serial) {
                 ' ',
                 {digit(serial / 1000), digit(serial % 1000 / 100), digit(serial % 100 / 10), digit(serial % 10)},
                 '\r'};
+}
+
+std::uint8_t letter_lighting(std::uint16_t column, int row) {
+  std::uint8_t letter = 'A';
+  while ((pc::glyph_for(letter)[static_cast<std::size_t>(row)] & pc::VideoMemory::mask_of(column)) == 0) ++letter;
+  return letter;
 }
 
 void Testbed::set_keys(std::initializer_list<std::string_view> keys, std::uint16_t first_slot) {

@@ -79,6 +79,11 @@ void expect_stages(Testbed& b, std::span<const StageCase> stages, bool (*stage)(
 
 Record make_record(std::string_view key, unsigned serial);
 
+// The first capital letter whose glyph lights `column` (0 to 7 within its cell) in glyph row
+// `row`: printed above a bar in that column, it shows whether a picture caught the bar half
+// redrawn (set, but the column above not yet cleared, the letter's pixel included).
+std::uint8_t letter_lighting(std::uint16_t column, int row);
+
 // The key with this value, 0 (AA) to 624 (YY), as the bars read keys.
 std::string key_of_value(unsigned value);
 // Gives slots first..last records with the keys `key_of(slot)` and their own slot as serial.
