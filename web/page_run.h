@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/program_run.h"
+#include "host/screens/pacing.h"
+#include "program/driver.h"
+#include "program/pause_capture.h"
+
+namespace web {
+
+// One program on the page. The page calls animation_frame once per frame of the browser's and
+// the run makes one advance to where the pace puts it, never waiting: a wait for a key returns
+// to the page, which types the key when the person watching does (or at once, with automatic
+// keys). The pace is the watched screens': wall time follows the emulated clock at the chosen
+// speed, and at max the emulation takes most of each frame.
+class PageRun final : public pc::Screen {
+ public:
+  enum class State : std::uint8_t { Running, Paused, KeyWait, Finished };
+
+  // Of the browser's frame, what the emulation may take at max: the rest is the page's.
+  static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
+  // Behind by more than this, the pace starts again from now instead of racing to catch up.
+  static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
+
+  PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
+
+  void animation_frame();
+  void key(std::uint8_t code) { run_.machine().keyboard.press(code); }
+  // The hot keys of the watched screens: F9, F10, F12, F5, F6.
+  void slower();
+  void faster();
+  void toggle_full_speed();
+  void toggle_pause();
+  void step();
+
+  State state() const;
+  std::string status_text() const;
+  // Everything the program wrote to its console so far.
+  const std::string& transcript() const { return transcript_; }
+  // The picture to show: the video memory, and once the run is over, the last pause's (the
+  // program leaves graphics mode at its end).
+  const pc::VideoMemory::Bytes& picture() const;
+
+  // The machine's side.
+  void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
+  // Never called: the run stops at each wait for a key and hands it to the page.
+  void wait_for_key(pc::Machine&) override {}
+
+ private:
+  double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
+  void rebase(pc::WallTime now);
+  pc::Until next_stop(pc::WallTime now) const;
+
+  std::string name_;
+  pc::ProgramRun run_{*this};
+  pc::PauseCapture capture_;
+  std::string transcript_;
+  bool automatic_keys_;
+  double chosen_speed_;
+  bool full_speed_ = false;
+  bool paused_ = false;
+  bool step_ = false;
+  bool waiting_ = false;  // for a key the page has not typed yet
+  bool finished_ = false;
+  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
+  pc::WallTime origin_wall_{};       //   the current speed paces
+  pc::WallTime last_{};              // the wall time of the latest frame
+  double cycles_per_ns_ = 0;         // at max, the pace the emulation has kept
+};
+
+}  // namespace web
