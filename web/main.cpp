@@ -7,6 +7,7 @@
 
 #include "page_run.h"
 #include "program/catalogue.h"
+#include "program/stats.h"
 
 namespace {
 
@@ -28,6 +29,23 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_program_name(int index) {
 }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_program_algorithm(int index) {
   return answer(sorttest::ALL_PROGRAMS[index]->algorithm);
+}
+
+// The program's printed elapsed time on the original PC, in seconds: the whole run, on a machine
+// of its own whose pauses are answered at once (a heap program's build and sort added up).
+EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
+  struct Answering final : pc::FrameScreen {
+    void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
+  } screen;
+  pc::ProgramRun run(screen);
+  pc::PhaseStatistics phases;
+  run.machine().attach(phases);
+  const sorttest::ProgramDescription& program = *sorttest::ALL_PROGRAMS[index];
+  run.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
+  run.show_on(screen);
+  double seconds = 0;
+  for (const pc::PhaseStats& phase : phases.phases()) seconds += phase.emulated_seconds();
+  return seconds;
 }
 
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not

@@ -187,9 +187,22 @@ async function main() {
     pc._sorttest_key(code);
   });
 
+  // The picker tells each program's time on the original PC, found by running it on a machine
+  // of its own while the browser has nothing else to do.
+  let measured = 0;
+  function measure() {
+    if (measured === programs.length) return;
+    const seconds = pc._sorttest_original_seconds(measured);
+    const { name, algorithm } = programs[measured];
+    picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
+    ++measured;
+    requestIdleCallback(measure);
+  }
+
   start();
   screen.focus();
   requestAnimationFrame(frame);
+  requestIdleCallback(measure);
 }
 
 main().catch((error) => {

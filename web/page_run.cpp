@@ -15,10 +15,11 @@ constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
                  bool automatic_keys)
-    : name_(program.name), automatic_keys_(automatic_keys), chosen_speed_(speed) {
+    : name_(program.name), has_build_(program.build != nullptr), automatic_keys_(automatic_keys), chosen_speed_(speed) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
+  machine.attach(phases_);
   run_.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
   rebase(pc::host_now());
 }
@@ -118,14 +119,23 @@ PageRun::State PageRun::state() const {
   return State::Running;
 }
 
+std::string_view PageRun::phase() const {
+  const int timed = has_build_ ? 2 : 1;
+  const int reading = phases_.readings;
+  if (reading == 0) return "setting up";
+  if (reading >= 2 * timed) return "times";
+  if (reading % 2 == 0) return "built";
+  return has_build_ && reading == 1 ? "build" : "sort";
+}
+
 std::string PageRun::status_text() const {
   const pc::Clock& clock = run_.machine().clock;
   const pc::TimeOfDay now = clock.time_of_day();
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
   static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
-  return name_ + "  " + pc::speed_text(speed()) + "  " + STATES[static_cast<int>(state())] + "  " + time + "  " +
-         pc::counters_text(clock);
+  return name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
+         STATES[static_cast<int>(state())] + "  " + time + "  " + pc::counters_text(clock);
 }
 
 const pc::VideoMemory::Bytes& PageRun::picture() const {

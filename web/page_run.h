@@ -52,8 +52,18 @@ class PageRun final : public pc::Screen {
   void rebase(pc::WallTime now);
   pc::Until next_stop(pc::WallTime now) const;
 
+  // Which part of the run it is in, told by the program's readings of the clock: it reads it
+  // right before and right after each timed routine.
+  struct Phases final : pc::Probe {
+    void clock_read(const pc::Machine&) override { ++readings; }
+    int readings = 0;
+  };
+  std::string_view phase() const;
+
   std::string name_;
+  bool has_build_;
   pc::ProgramRun run_{*this};
+  Phases phases_;
   pc::PauseCapture capture_;
   std::string transcript_;
   bool automatic_keys_;

@@ -148,7 +148,7 @@ async function main() {
       await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 60000 });
       await page.keyboard.press('F5');
       await page.waitForFunction(() => document.body.dataset.state === 'paused');
-      const speedShown = async () => (await status(page)).split(/\s+/)[1];
+      const speedShown = async () => (await status(page)).match(/\s((?:1\/)?[\d.]+x|max)\s/)[1];
       const speeds = [await speedShown()];
       for (const control of ['F10', 'F10', 'F9', 'F12', '#full', '#slower', '#faster', '#slower']) {
         if (control.startsWith('#')) await page.click(control);
