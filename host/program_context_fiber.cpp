@@ -22,13 +22,14 @@ struct ProgramContext::Native {
 
   emscripten_fiber_t host{};
   emscripten_fiber_t program{};
-  alignas(16) std::array<char, STACK> stack{};
-  alignas(16) std::array<char, SAVED_CALLS> host_calls{};
-  alignas(16) std::array<char, SAVED_CALLS> program_calls{};
+  // Left uninitialised: a new run need not clear a megabyte first.
+  alignas(16) std::array<char, STACK> stack;
+  alignas(16) std::array<char, SAVED_CALLS> host_calls;
+  alignas(16) std::array<char, SAVED_CALLS> program_calls;
   bool ended = false;
 };
 
-ProgramContext::ProgramContext() : native_(std::make_unique<Native>()) {}
+ProgramContext::ProgramContext() : native_(new Native) {}
 ProgramContext::~ProgramContext() = default;
 
 void ProgramContext::start(std::function<void()> body) {

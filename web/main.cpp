@@ -7,11 +7,12 @@
 
 #include "page_run.h"
 #include "program/catalogue.h"
-#include "program/stats.h"
 
 namespace {
 
 std::unique_ptr<web::PageRun> current;
+std::unique_ptr<web::PageRun> measuring;  // the picker's
+int measured = -1;
 std::string text;  // the latest string answered, alive until the next
 
 const char* answer(std::string_view value) {
@@ -31,20 +32,25 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_program_algorithm(int index) {
   return answer(sorttest::ALL_PROGRAMS[index]->algorithm);
 }
 
-// The program's printed elapsed time on the original PC, in seconds: the whole run, on a machine
-// of its own whose pauses are answered at once (a heap program's build and sort added up).
-EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
-  struct Answering final : pc::FrameScreen {
-    void wait_for_key(pc::Machine& machine) override { machine.keyboard.press(pc::Keyboard::ENTER); }
-  } screen;
-  pc::ProgramRun run(screen);
-  pc::PhaseStatistics phases;
-  run.machine().attach(phases);
-  const sorttest::ProgramDescription& program = *sorttest::ALL_PROGRAMS[index];
-  run.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
-  run.show_on(screen);
-  double seconds = 0;
-  for (const pc::PhaseStats& phase : phases.phases()) seconds += phase.emulated_seconds();
+// A function that runs the program answers nothing: where the program's fiber hands its turn
+// over, the call returns to the page early and its result would be lost. The page asks after.
+
+// Measures program `index` on a machine of its own, its pauses answered at once, for at most
+// `budget_ms` of the host's time a call; sorttest_measured tells the result.
+EMSCRIPTEN_KEEPALIVE void sorttest_measure(int index, double budget_ms) {
+  if (!measuring || measured != index) {
+    measuring = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], 0, pc::FULL_SPEED, true);
+    measured = index;
+  }
+  measuring->animation_frame(std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double, std::milli>(budget_ms)));
+}
+
+// Once the program measured has ended, its printed elapsed time on the original PC in seconds
+// (a heap program's build and sort added up), else -1.
+EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
+  if (!measuring || measuring->state() != web::PageRun::State::Finished) return -1;
+  const double seconds = measuring->timed_seconds();
+  measuring.reset();
   return seconds;
 }
 
@@ -56,12 +62,10 @@ EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double 
                                            std::isfinite(speed) ? speed : pc::FULL_SPEED, automatic_keys != 0);
 }
 
-// One frame of the browser's; answers the state after it (running, paused, waiting for a key,
-// finished).
-EMSCRIPTEN_KEEPALIVE int sorttest_frame() {
-  current->animation_frame();
-  return static_cast<int>(current->state());
-}
+// One frame of the browser's.
+EMSCRIPTEN_KEEPALIVE void sorttest_frame() { current->animation_frame(); }
+// The state of the run: running, paused, waiting for a key, finished.
+EMSCRIPTEN_KEEPALIVE int sorttest_state() { return static_cast<int>(current->state()); }
 
 EMSCRIPTEN_KEEPALIVE void sorttest_key(int code) { current->key(static_cast<std::uint8_t>(code)); }
 

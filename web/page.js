@@ -84,6 +84,8 @@ async function main() {
   let running = null;  // the program's name while a run is on the page
   let shownLength = -1;
   let lastState = '';
+  let startedAt = 0;
+  let finishedAt = 0;
 
   function draw() {
     const video = pc.HEAPU8.subarray(pc._sorttest_picture(), pc._sorttest_picture() + 2 * ODD_BANK);
@@ -112,6 +114,8 @@ async function main() {
     if (state !== lastState) {
       lastState = state;
       document.body.dataset.state = state;
+      // How long the run took in the browser, for the benchmark.
+      if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(1);
       $('pause').setAttribute('aria-pressed', String(state === 'paused'));
       document.title = state === 'finished' ? `${running}: finished` : `${running}: sorttest`;
     }
@@ -119,8 +123,14 @@ async function main() {
 
   // One frame of the run per frame of the browser's, for as long as the page is open; a run
   // that has finished stands still, and its status still shows the controls.
+  function advance() {
+    pc._sorttest_frame();
+    const state = STATE[pc._sorttest_state()];
+    if (state === 'finished' && lastState !== 'finished') finishedAt = performance.now();
+    show(state);
+  }
   function frame() {
-    show(STATE[pc._sorttest_frame()]);
+    advance();
     requestAnimationFrame(frame);
   }
 
@@ -128,7 +138,10 @@ async function main() {
     running = programs[chosen].name;
     shownLength = -1;
     lastState = '';
+    startedAt = performance.now();
     pc._sorttest_start(chosen, startTime === null ? nowMicros() : startTime, speed, automaticKeys ? 1 : 0);
+    // The first frame at once, not at the next animation frame: a short run at max is done in it.
+    advance();
   }
 
   const hotKeys = {
@@ -188,14 +201,17 @@ async function main() {
   });
 
   // The picker tells each program's time on the original PC, found by running it on a machine
-  // of its own while the browser has nothing else to do.
+  // of its own, a little at a time while the browser has nothing else to do.
   let measured = 0;
-  function measure() {
+  function measure(idle) {
     if (measured === programs.length) return;
-    const seconds = pc._sorttest_original_seconds(measured);
-    const { name, algorithm } = programs[measured];
-    picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
-    ++measured;
+    pc._sorttest_measure(measured, Math.min(4, idle.timeRemaining()));
+    const seconds = pc._sorttest_measured();
+    if (seconds >= 0) {
+      const { name, algorithm } = programs[measured];
+      picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
+      ++measured;
+    }
     requestIdleCallback(measure);
   }
 

@@ -9,8 +9,6 @@
 namespace web {
 namespace {
 
-constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
-
 }  // namespace
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
@@ -20,6 +18,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
   machine.attach(phases_);
+  machine.attach(timed_);
   run_.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
   rebase(pc::host_now());
 }
@@ -29,18 +28,20 @@ void PageRun::rebase(pc::WallTime now) {
   origin_wall_ = now;
 }
 
-pc::Until PageRun::next_stop(pc::WallTime now) const {
+pc::Until PageRun::next_stop(pc::WallTime now, pc::WallTime left) const {
   if (step_) return pc::Until{pc::Clock::NEVER, true};
   const std::uint64_t cycles = run_.machine().clock.cycles();
   if (std::isinf(speed())) {
-    const auto budget = static_cast<double>(BUDGET.count()) * cycles_per_ns_;
-    return pc::Until{cycles + std::max(FRAME_CYCLES, static_cast<std::uint64_t>(budget))};
+    if (ran_for_.count() == 0) return pc::Until{cycles + first_cycles_};
+    const double per_ns = static_cast<double>(ran_cycles_) / static_cast<double>(ran_for_.count());
+    const auto within = static_cast<std::uint64_t>(static_cast<double>(left.count()) * per_ns);
+    return pc::Until{cycles + std::max(FRAME_CYCLES, within)};
   }
   const auto since = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
   return pc::Until{std::max(cycles + 1, origin_cycles_ + pc::Clock::cycles_in(since))};
 }
 
-void PageRun::animation_frame() {
+void PageRun::animation_frame(pc::WallTime budget) {
   if (finished_) return;
   pc::Machine& machine = run_.machine();
   const pc::WallTime now = pc::host_now();
@@ -58,16 +59,21 @@ void PageRun::animation_frame() {
     const auto behind = (now - origin_wall_) * speed() - pc::Clock::duration_of(machine.clock.cycles() - origin_cycles_);
     if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
   }
-  const pc::Until until = next_stop(now);
-  const std::uint64_t before = machine.clock.cycles();
-  pc::ProgramRun::Stop stop = run_.advance(until);
-  while (stop == pc::ProgramRun::Stop::KeyWait && automatic_keys_) {
-    machine.keyboard.press(pc::Keyboard::ENTER);
+  // At max the emulation takes the frame's budget, in as few advances as the pace it has kept
+  // allows; at a pace, one advance goes to where the wall clock puts the run.
+  pc::ProgramRun::Stop stop = pc::ProgramRun::Stop::Frame;
+  for (;;) {
+    const pc::WallTime began = pc::host_now();
+    const std::uint64_t before = machine.clock.cycles();
+    const pc::Until until = next_stop(now, budget - (began - now));
     stop = run_.advance(until);
+    while (stop == pc::ProgramRun::Stop::KeyWait && automatic_keys_) {
+      machine.keyboard.press(pc::Keyboard::ENTER);
+      stop = run_.advance(until);
+    }
+    if (std::isinf(speed())) learn_pace(machine.clock.cycles() - before, pc::host_now() - began);
+    if (stop != pc::ProgramRun::Stop::Frame || step_ || !std::isinf(speed()) || pc::host_now() - now >= budget) break;
   }
-  const pc::WallTime took = pc::host_now() - now;
-  if (took.count() > 0)
-    cycles_per_ns_ = static_cast<double>(machine.clock.cycles() - before) / static_cast<double>(took.count());
   switch (stop) {
     case pc::ProgramRun::Stop::End:
       finished_ = true;
@@ -83,6 +89,14 @@ void PageRun::animation_frame() {
     step_ = false;
     paused_ = true;
   }
+}
+
+void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
+  ran_cycles_ += cycles;
+  ran_for_ += took;
+  // The browser's clock steps by a tenth of a millisecond or so: until an advance has taken a
+  // step of it, each runs twice as far as the one before.
+  if (ran_for_.count() == 0) first_cycles_ *= 2;
 }
 
 void PageRun::slower() {
@@ -136,6 +150,12 @@ std::string PageRun::status_text() const {
   static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
   return name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
          STATES[static_cast<int>(state())] + "  " + time + "  " + pc::counters_text(clock);
+}
+
+double PageRun::timed_seconds() const {
+  double seconds = 0;
+  for (const pc::PhaseStats& phase : timed_.phases()) seconds += phase.emulated_seconds();
+  return seconds;
 }
 
 const pc::VideoMemory::Bytes& PageRun::picture() const {

@@ -6,6 +6,7 @@
 #include "host/screens/pacing.h"
 #include "program/driver.h"
 #include "program/pause_capture.h"
+#include "program/stats.h"
 
 namespace web {
 
@@ -22,10 +23,13 @@ class PageRun final : public pc::Screen {
   static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
   // Behind by more than this, the pace starts again from now instead of racing to catch up.
   static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
+  // The emulated time of one frame at the original pace.
+  static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
 
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
 
-  void animation_frame();
+  // One frame of the browser's; at max the emulation takes `budget` of it.
+  void animation_frame(pc::WallTime budget = BUDGET);
   void key(std::uint8_t code) { run_.machine().keyboard.press(code); }
   // The hot keys of the watched screens: F9, F10, F12, F5, F6.
   void slower();
@@ -36,6 +40,9 @@ class PageRun final : public pc::Screen {
 
   State state() const;
   std::string status_text() const;
+  // The program's timed phases so far, in seconds of the original PC: what it prints as elapsed
+  // (a heap program's build and sort added up).
+  double timed_seconds() const;
   // Everything the program wrote to its console so far.
   const std::string& transcript() const { return transcript_; }
   // The picture to show: the video memory, and once the run is over, the last pause's (the
@@ -50,7 +57,9 @@ class PageRun final : public pc::Screen {
  private:
   double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
   void rebase(pc::WallTime now);
-  pc::Until next_stop(pc::WallTime now) const;
+  // Where the next advance is to stop, with `left` of the frame's budget.
+  pc::Until next_stop(pc::WallTime now, pc::WallTime left) const;
+  void learn_pace(std::uint64_t cycles, pc::WallTime took);
 
   // Which part of the run it is in, told by the program's readings of the clock: it reads it
   // right before and right after each timed routine.
@@ -64,6 +73,7 @@ class PageRun final : public pc::Screen {
   bool has_build_;
   pc::ProgramRun run_{*this};
   Phases phases_;
+  pc::PhaseStatistics timed_;
   pc::PauseCapture capture_;
   std::string transcript_;
   bool automatic_keys_;
@@ -76,7 +86,10 @@ class PageRun final : public pc::Screen {
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   pc::WallTime origin_wall_{};       //   the current speed paces
   pc::WallTime last_{};              // the wall time of the latest frame
-  double cycles_per_ns_ = 0;         // at max, the pace the emulation has kept
+  // At max, the emulation's pace so far: the cycles run and the host's time they took.
+  std::uint64_t ran_cycles_ = 0;
+  pc::WallTime ran_for_{};
+  std::uint64_t first_cycles_ = FRAME_CYCLES;  // how far an advance runs while the pace is unknown
 };
 
 }  // namespace web

@@ -10,16 +10,14 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launch, open, serve } = require('./browser');
 
 const [pageFolder, programFolder] = process.argv.slice(2).map((p) => path.resolve(p));
 const PROGRAMS = ['selsort', 'heapsrt2', 'heapsort', 'heapsrt4', 'heapsrt5', 'sngsort', 'inssort', 'shlsort', 'dstsort',
                   'quiksort'];
 const TIME = '10:00:00.00';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 const work = fs.mkdtempSync(path.join(process.env.TEST_TMPDIR || os.tmpdir(), 'page_test-'));
 const failures = [];
@@ -39,41 +37,6 @@ function nativeRun(program, keys = '') {
   const stdout = execFileSync(path.join(programFolder, program), [`--time=${TIME}`, '--display=none',
                               `--screenshot=${screenshot}`], { input: keys, env: { ...process.env, DISPLAY: '' } });
   return { transcript: asShown(stdout), png: fs.readFileSync(screenshot).toString('base64') };
-}
-
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    let file = new URL(request.url, 'http://page').pathname;
-    if (file.endsWith('/')) file += 'index.html';
-    fs.readFile(path.join(folder, path.normalize(file)), (error, data) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-async function launch() {
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-}
-
-// Opens the page with `query`, every console error and page error kept in `errors`.
-async function open(browser, base, query, errors) {
-  const page = await browser.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warn') errors.push(`${query}: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => errors.push(`${query}: ${error.message}`));
-  await page.goto(`${base}/?${query}`);
-  return page;
 }
 
 // The canvas's pixels beside the native screenshot's, decoded by the same browser.
@@ -105,7 +68,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function main() {
   const server = await serve(pageFolder);
   const base = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch();
+  const browser = await launch(work);
   const errors = [];
   try {
     // Each of the ten to its end: the transcript and the last picture of the native run.
