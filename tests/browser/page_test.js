@@ -92,9 +92,11 @@ async function main() {
       const page = await open(browser, base, `program=heapsort&time=${TIME}&speed=max`, errors);
       for (const key of keys) {
         await page.waitForFunction(() => document.body.dataset.state === 'key', { timeout: 60000 });
+        const before = await transcript(page);
         await page.keyboard.type(key);
-        await page.waitForFunction(() => document.body.dataset.state !== 'key' || document.title.endsWith('finished'),
-                                   { timeout: 60000 });
+        // Its echo; at max the next pause may come within the same frame.
+        await page.waitForFunction((text) => document.getElementById('transcript').textContent !== text,
+                                   { timeout: 60000 }, before);
       }
       await page.waitForFunction(() => document.title === 'heapsort: finished', { timeout: 60000 });
       const digits = (text) => text.replace(/\d/g, '#');
