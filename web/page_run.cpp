@@ -7,9 +7,6 @@
 #include "program/stats.h"
 
 namespace web {
-namespace {
-
-}  // namespace
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
                  bool automatic_keys)
