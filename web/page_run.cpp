@@ -145,8 +145,10 @@ std::string PageRun::status_text() const {
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
   static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
-  return name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
-         STATES[static_cast<int>(state())] + "  " + time + "  " + pc::counters_text(clock);
+  std::string text = name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
+                     STATES[static_cast<int>(state())] + "  " + time + " ";
+  for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
+  return text;
 }
 
 double PageRun::timed_seconds() const {
