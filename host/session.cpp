@@ -111,7 +111,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
 
   screen->attach(machine);
-  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
   screen->detach(machine);
