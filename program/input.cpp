@@ -54,6 +54,10 @@ std::string input_name(const Input& input) {
   return {};
 }
 
+std::string run_title(std::string_view program, const Input& input) {
+  return input == Input{} ? std::string(program) : std::string(program) + " on " + input_name(input);
+}
+
 std::optional<Input> input_from_name(std::string_view name) {
   if (name.starts_with(SEED_PREFIX)) {
     const std::string_view digits = name.substr(SEED_PREFIX.size());

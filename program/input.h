@@ -33,6 +33,9 @@ std::span<const InputKindName> input_kinds();
 // "sorted", "seed:42": the name that chooses this input.
 std::string input_name(const Input& input);
 
+// How a run names itself where it shows its program: "selsort", or "selsort on sorted".
+std::string run_title(std::string_view program, const Input& input);
+
 // The input a name chooses, or nothing when it names none (seed:N takes N from 0 to 4294967295,
 // in decimal digits).
 std::optional<Input> input_from_name(std::string_view name);

@@ -10,6 +10,8 @@
 #include "program/generator.h"
 #include "program/input.h"
 #include "support/fixtures.h"
+#include "support/json.h"
+#include "support/watching.h"
 
 namespace sorttest::testing {
 namespace {
@@ -271,6 +273,28 @@ TEST(Inputs, OriginalIsExactlyTheRunWithoutTheOption) {
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_EQ(shots[0], shots[1]);
   }
+}
+
+TEST(Inputs, TheStatisticsAndTheStatusLineNameTheInput) {
+  std::string out;
+  ASSERT_EQ(run_command(program_path("heapsort") + " --input=seed:5 --stats 2>&1 >/dev/null </dev/null", out), 0);
+  EXPECT_TRUE(out.starts_with("heapsort on seed:5: the timed phases\n")) << out;
+  const std::string json = temp_path("stats.json");
+  ASSERT_EQ(run_program("heapsort", "--input=seed:5 --stats=" + json, out), 0);
+  const auto figures = parse_json(read_file(json));
+  ASSERT_TRUE(figures);
+  EXPECT_EQ((*figures)["program"].text, "heapsort");
+  EXPECT_EQ((*figures)["input"].text, "seed:5");
+  ASSERT_EQ(run_program("heapsort", "--stats=" + json, out), 0);
+  const auto original = parse_json(read_file(json));
+  ASSERT_TRUE(original);
+  EXPECT_EQ((*original)["input"].kind, Json::Kind::Null) << "the original's figures as they were";
+
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("selsort", "--display=terminal --speed=max --input=reversed");
+  EXPECT_TRUE(run.shows(" selsort on reversed   speed max")) << run.pane().capture();
+  for (int pause = 0; pause < 3; ++pause) run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
 }
 
 TEST(Inputs, ABadKindIsOneLineAndExit2) {
