@@ -18,7 +18,11 @@ std::vector<std::string> help_options(const std::string& help) {
   std::vector<std::string> options;
   std::istringstream in(help);
   for (std::string line; std::getline(in, line);)
-    if (line.starts_with("  -")) options.push_back(line.substr(2, line.find("  ", 2) - 2));
+    if (line.starts_with("  -")) {
+      // The tag ends at the first blank after its long name ("-h, --help" has one inside).
+      const std::size_t long_name = line.starts_with("  --") ? 2 : line.find("--");
+      options.push_back(line.substr(2, line.find(' ', long_name) - 2));
+    }
   std::sort(options.begin(), options.end());
   return options;
 }

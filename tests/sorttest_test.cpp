@@ -253,17 +253,13 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
 
 TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  struct Case {
-    Cause cause;
-    int code;
-  };
-  const Case cases[] = {
+  const Ending cases[] = {
       {{"Ctrl+C", "C-c", nullptr}, 130},
       {{"q", "q", nullptr}, 0},
       {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
       {{"SIGTERM", nullptr, "TERM"}, 143},
   };
-  for (const Case& c : cases) {
+  for (const Ending& c : cases) {
     SCOPED_TRACE(c.cause.how);
     TerminalRun run("sorttest", "");
     ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();

@@ -317,11 +317,7 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  struct Case {
-    Cause cause;
-    int code;
-  };
-  const Case cases[] = {
+  const Ending cases[] = {
       {{"Ctrl+C", "C-c", nullptr}, 130},
       {{"SIGTERM", nullptr, "TERM"}, 143},
       {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
@@ -329,7 +325,7 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
       {{"SIGUSR1", nullptr, "USR1"}, 138},
       {{"SIGHUP", nullptr, "HUP"}, 129},
   };
-  for (const Case& c : cases) {
+  for (const Ending& c : cases) {
     SCOPED_TRACE(c.cause.how);
     SelsortRun run("--display=terminal --speed=1");
     ASSERT_TRUE(run.shows(TITLE));

@@ -64,6 +64,12 @@ struct Cause {
   const char* signal;  // the signal's name, for kill
 };
 
+// A way out of a run, and the exit code it answers.
+struct Ending {
+  Cause cause;
+  int code;
+};
+
 // A built program run in a tmux pane of 100 x 30, from a shell that notes the terminal's modes
 // before and after, and the exit code. The program gets every signal's default action, as from
 // a login shell, whatever the test's own environment ignores.
