@@ -13,6 +13,8 @@
 #include "host/png.h"
 #include "program/stats.h"
 #include "program/text_table.h"
+#include "host/options.h"
+#include "input_matrix.h"
 #include "pictures.h"
 #include "program/catalogue.h"
 
@@ -22,6 +24,8 @@ namespace {
 // What the comparison's command line asks for.
 struct Asked {
   std::string chart_path, sheet_path;
+  sorttest::Input input;
+  bool inputs = false, json = false, csv = false;
   bool help = false, version = false;
 };
 
@@ -36,9 +40,37 @@ constexpr pc::Option<Asked> OPTIONS[] = {
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
     {{"sheet", pc::ValueKind::Required, "FILE", "put the programs' final screens side by side (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+    {{"input", pc::ValueKind::Required, pc::INPUT_VALUES, pc::INPUT_HELP},
+     [](Asked& asked, std::string_view value, bool) { return pc::parse_input(asked.input, value); }},
+    {{"inputs", pc::ValueKind::None, "",
+      "instead, every program on every input (seed:N with N = 1, 2 and 3): a row per program, a "
+      "column per input, each cell the emulated seconds of its timed phases added up; --chart "
+      "draws them, one group per input"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.inputs = true;
+       return {};
+     }},
+    {{"json", pc::ValueKind::None, "", "print the table as JSON, an object per row keyed by the headings"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.json = true;
+       return {};
+     }},
+    {{"csv", pc::ValueKind::None, "", "print the table as comma-separated values, the headings first"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.csv = true;
+       return {};
+     }},
     pc::HELP_OPTION<Asked>,
     pc::VERSION_OPTION<Asked>,
 };
+
+// Options that cannot go together, as one line; empty when they can.
+std::string conflict(const Asked& asked) {
+  if (asked.json && asked.csv) return "--json: not with --csv";
+  if (asked.inputs && asked.input != sorttest::Input{}) return "--inputs: not with --input";
+  if (asked.inputs && !asked.sheet_path.empty()) return "--inputs: not with --sheet";
+  return {};
+}
 
 std::string usage_text(std::string_view name) {
   return "Usage: " + std::string(name) +
@@ -47,12 +79,14 @@ std::string usage_text(std::string_view name) {
          "counts and times of its timed phases (a heap program's build and sort together).\n"
          "A FILE of - is standard output.\n\n"
          "Options:\n" +
-         pc::options_text<Asked>(OPTIONS);
+         pc::options_text<Asked>(OPTIONS) + pc::inputs_text();
 }
 
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
 
-Result run(const sorttest::ProgramDescription& program) {
+}  // namespace
+
+Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
@@ -60,7 +94,7 @@ Result run(const sorttest::ProgramDescription& program) {
   pc::PauseCapture final_screen;
   machine.attach(statistics);
   machine.attach(final_screen);
-  sorttest::run_on(machine, program);
+  sorttest::run_on(machine, program, {}, input);
   Result result{&program, statistics.phases(), {}, final_screen.picture};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
@@ -70,8 +104,10 @@ Result run(const sorttest::ProgramDescription& program) {
   return result;
 }
 
-std::string table(const std::vector<Result>& results) {
-  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
+namespace {
+
+Rows table_rows(const std::vector<Result>& results) {
+  Rows rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
                                               "pixel writes", "emulated s", "host ms"}};
   for (const Result& r : results) {
     const pc::PhaseStats& t = r.total;
@@ -81,7 +117,25 @@ std::string table(const std::vector<Result>& results) {
                     std::to_string(t.count(pc::Tally::PixelWrites)), pc::fixed_point(t.emulated_seconds(), 2),
                     pc::fixed_point(t.host_seconds() * 1000.0, 1)});
   }
-  return pc::aligned_table(rows, 2);
+  return rows;
+}
+
+std::vector<ChartRow> chart_rows(const std::vector<Result>& results) {
+  std::vector<ChartRow> rows;
+  for (const Result& r : results)
+    rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
+  return rows;
+}
+
+// The table as asked: aligned, under a line naming any input but the original, or for a program.
+std::string table_text(const Asked& asked, const Rows& rows) {
+  if (asked.json) return json_text(rows);
+  if (asked.csv) return csv_text(rows);
+  if (asked.inputs)
+    return "Emulated seconds on the original PC, a heap program's build and sort added\n" + pc::aligned_table(rows);
+  const std::string heading =
+      asked.input == sorttest::Input{} ? std::string() : "On " + sorttest::input_name(asked.input) + ":\n";
+  return heading + pc::aligned_table(rows, 2);
 }
 
 // Saves a canvas into an open output file and commits it; answers the problem, or empty.
@@ -102,9 +156,9 @@ double Result::phase_seconds(std::string_view name) const {
   return 0;
 }
 
-std::vector<Result> run_all() {
+std::vector<Result> run_all(const sorttest::Input& input) {
   std::vector<Result> results;
-  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program, input));
   return results;
 }
 
@@ -116,6 +170,10 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   Asked asked;
   if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
       !problem.empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+    return 2;
+  }
+  if (auto problem = conflict(asked); !problem.empty()) {
     std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
     return 2;
   }
@@ -133,15 +191,23 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     return 2;
   }
 
-  const std::vector<Result> results = run_all();
-  std::fputs(table(results).c_str(), stdout);
+  std::vector<Result> results;
+  Rows rows;
+  std::vector<sortcompare::ChartGroup> groups;
+  if (asked.inputs) {
+    const Matrix matrix = run_matrix();
+    rows = matrix_rows(matrix);
+    groups = matrix_chart(matrix);
+  } else {
+    results = run_all(asked.input);
+    rows = table_rows(results);
+  }
+  std::fputs(table_text(asked, rows).c_str(), stdout);
 
   int code = pc::with_standard_output(name, 0);
   if (chart_file.is_open()) {
-    std::vector<sortcompare::ChartRow> rows;
-    for (const Result& r : results)
-      rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
-    if (auto problem = save(chart_file, sortcompare::bar_chart(rows)); !problem.empty()) {
+    const Canvas chart = asked.inputs ? grouped_chart(groups) : bar_chart(chart_rows(results));
+    if (auto problem = save(chart_file, chart); !problem.empty()) {
       std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.c_str());
       code = 1;
     }

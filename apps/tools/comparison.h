@@ -21,9 +21,12 @@ struct Result {
   double phase_seconds(std::string_view name) const;
 };
 
+// One program run headless on the input, its clock started at 10:00:00.00.
+Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input = {});
+
 // Every program of the catalogue, in its order, each with its clock started at the same time
 // of day so that the final screens agree too.
-std::vector<Result> run_all();
+std::vector<Result> run_all(const sorttest::Input& input = {});
 
 // The comparison's command line: `sortcompare [OPTION]...`, and `sorttest compare` under
 // another name. Answers the exit code.

@@ -28,12 +28,6 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-struct Panel {
-  const char* title;
-  double (*value)(const ChartRow&);
-  const char* pattern;
-};
-
 }  // namespace
 
 Canvas::Canvas(int width, int height, std::uint8_t background)
@@ -65,32 +59,36 @@ void Canvas::screen(int left, int top, const pc::VideoMemory::Bytes& picture) {
 }
 
 Canvas bar_chart(std::span<const ChartRow> rows) {
-  const Panel panels[] = {
-      {"Emulated time on the original PC, seconds", [](const ChartRow& r) { return r.emulated_seconds; }, "%.2f s"},
-      {"Bar redraws", [](const ChartRow& r) { return static_cast<double>(r.redraws); }, "%.0f"},
-  };
-  const int panel_height = TITLE_HEIGHT + static_cast<int>(rows.size()) * ROW_HEIGHT + MARGIN;
-  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN,
-                MARGIN + static_cast<int>(std::size(panels)) * panel_height);
+  ChartGroup groups[] = {{"Emulated time on the original PC, seconds", "%.2f s", {}}, {"Bar redraws", "%.0f", {}}};
+  for (const ChartRow& row : rows) {
+    groups[0].bars.push_back({row.program, row.emulated_seconds});
+    groups[1].bars.push_back({row.program, static_cast<double>(row.redraws)});
+  }
+  return grouped_chart(groups);
+}
+
+Canvas grouped_chart(std::span<const ChartGroup> groups) {
+  int height = MARGIN;
+  for (const ChartGroup& group : groups) height += TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + MARGIN;
+  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN, height);
   int top = MARGIN;
-  for (const Panel& panel : panels) {
-    canvas.text(MARGIN, top, panel.title);
+  for (const ChartGroup& group : groups) {
+    const int rows = static_cast<int>(group.bars.size());
+    canvas.text(MARGIN, top, group.title);
     double largest = 0;
-    for (const ChartRow& row : rows) largest = std::max(largest, panel.value(row));
+    for (const ChartBar& bar : group.bars) largest = std::max(largest, bar.value);
     const int bars_left = MARGIN + LABEL_WIDTH;
     for (int quarter = 0; quarter <= 4; ++quarter)
-      canvas.fill(bars_left + quarter * BAR_SPACE / 4, top + TITLE_HEIGHT - 4, 1,
-                  static_cast<int>(rows.size()) * ROW_HEIGHT + 4, GRID_GREY);
+      canvas.fill(bars_left + quarter * BAR_SPACE / 4, top + TITLE_HEIGHT - 4, 1, rows * ROW_HEIGHT + 4, GRID_GREY);
     int y = top + TITLE_HEIGHT;
-    for (const ChartRow& row : rows) {
-      const double value = panel.value(row);
-      const int length = largest > 0 ? static_cast<int>(value / largest * BAR_SPACE + 0.5) : 0;
-      canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, row.program);
+    for (const ChartBar& bar : group.bars) {
+      const int length = largest > 0 ? static_cast<int>(bar.value / largest * BAR_SPACE + 0.5) : 0;
+      canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, bar.label);
       canvas.fill(bars_left, y + (ROW_HEIGHT - BAR_HEIGHT) / 2, std::max(length, 1), BAR_HEIGHT, BAR_GREY);
-      canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(panel.pattern, value));
+      canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(group.pattern, bar.value));
       y += ROW_HEIGHT;
     }
-    top += panel_height;
+    top += TITLE_HEIGHT + rows * ROW_HEIGHT + MARGIN;
   }
   return canvas;
 }

@@ -47,6 +47,19 @@ struct ChartRow {
 // Horizontal bars of the emulated times and of the redraws, one panel each, a row a program.
 Canvas bar_chart(std::span<const ChartRow> rows);
 
+// Panels of horizontal bars, one under the other, each under its title and to its own scale,
+// the values written after the bars with `pattern` ("%.2f s").
+struct ChartBar {
+  std::string label;
+  double value;
+};
+struct ChartGroup {
+  std::string title;
+  const char* pattern;
+  std::vector<ChartBar> bars;
+};
+Canvas grouped_chart(std::span<const ChartGroup> groups);
+
 // The programs' final screens side by side, five to a row, each under its name.
 struct Screenshot {
   std::string program;
