@@ -44,7 +44,8 @@ TEST(Inputs, NamesReadBackAndBadOnesAreRefused) {
 
 TEST(Inputs, TheManualAndTheHelpDescribeEveryKind) {
   const std::string manual = read_file(SORTTEST_SOURCE_DIR "/docs/sorttest.1");
-  const std::string inputs = manual.substr(manual.find(".SH INPUTS"), manual.find(".SH DISPLAY") - manual.find(".SH INPUTS"));
+  const std::string inputs =
+      manual.substr(manual.find(".SH INPUTS"), manual.find(".SH DISPLAY") - manual.find(".SH INPUTS"));
   std::string help;
   ASSERT_EQ(run_program("selsort", "--help", help), 0);
   for (const InputKindName& kind : input_kinds()) {
@@ -78,12 +79,9 @@ TEST(Inputs, EachKindHoldsTheGeneratedRecordsAsItsHelpSays) {
     const char* groups = "CCCCCHHHHHMMMMMRRRRRWWWWW";
     r.key = {static_cast<std::uint8_t>(groups[r.key[0] - 'A']), static_cast<std::uint8_t>(groups[r.key[0] - 'A'])};
   }
-  const Case cases[] = {{InputKind::Original, shown(original)},
-                        {InputKind::Sorted, sorted},
-                        {InputKind::Reversed, reversed},
-                        {InputKind::NearlySorted, nearly},
-                        {InputKind::OrganPipe, pipe},
-                        {InputKind::FewDistinct, few}};
+  const Case cases[] = {{InputKind::Original, shown(original)}, {InputKind::Sorted, sorted},
+                        {InputKind::Reversed, reversed},        {InputKind::NearlySorted, nearly},
+                        {InputKind::OrganPipe, pipe},           {InputKind::FewDistinct, few}};
   for (const Case& c : cases) {
     const RecordArray records = arranged({c.kind});
     SCOPED_TRACE(input_name({c.kind}));
@@ -135,7 +133,9 @@ struct Replay {
   std::vector<std::size_t> redraws_before_pause;     // redraws since the pause before
 };
 
-std::string record_text(const Record& r) { return std::string(r.key.begin(), r.key.end()) + " " + std::string(r.serial.begin(), r.serial.end()); }
+std::string record_text(const Record& r) {
+  return std::string(r.key.begin(), r.key.end()) + " " + std::string(r.serial.begin(), r.serial.end());
+}
 
 Replay replay(const std::vector<std::string>& lines, const Input& input) {
   Replay r;
@@ -178,15 +178,15 @@ std::size_t inversions(const std::vector<std::string>& keys) {
 }
 
 const ProgramDescription* const PROGRAMS[] = {&SELSORT,  &INSSORT,  &SHLSORT,  &HEAPSORT, &HEAPSRT2,
-                                             &HEAPSRT4, &HEAPSRT5, &QUIKSORT, &SNGSORT,  &DSTSORT};
+                                              &HEAPSRT4, &HEAPSRT5, &QUIKSORT, &SNGSORT,  &DSTSORT};
 
 std::uint16_t binary_parent(std::uint16_t slot) { return static_cast<std::uint16_t>(slot / 2); }
 std::uint16_t four_child_parent(std::uint16_t slot) { return static_cast<std::uint16_t>((slot - 2) / 4 + 1); }
 
 TEST(Inputs, EveryProgramSortsEveryKindIntoKeyOrder) {
   for (const ProgramDescription* program : PROGRAMS) {
-    for (const char* kind : {"sorted", "reversed", "nearly-sorted", "organ-pipe", "few-distinct", "seed:1",
-                             "seed:4294967295"}) {
+    for (const char* kind :
+         {"sorted", "reversed", "nearly-sorted", "organ-pipe", "few-distinct", "seed:1", "seed:4294967295"}) {
       SCOPED_TRACE(std::string(program->name) + " --input=" + kind);
       const TracedRun run = traced_run(program->name, std::string("--input=") + kind);
       ASSERT_EQ(run.code, 0);
@@ -206,7 +206,8 @@ TEST(Inputs, EveryProgramSortsEveryKindIntoKeyOrder) {
       EXPECT_EQ(multiset(done), multiset(given)) << "the same records, only moved";
       if (program->build != nullptr) {
         // The build leaves a heap: no key above its parent's.
-        const auto parent = program->name == "heapsrt4" || program->name == "heapsrt5" ? four_child_parent : binary_parent;
+        const auto parent =
+            program->name == "heapsrt4" || program->name == "heapsrt5" ? four_child_parent : binary_parent;
         const std::vector<std::string> built = keys_of(r.at_pause[2]);
         for (std::uint16_t slot = 2; slot <= SORT_LAST; ++slot) EXPECT_LE(built[slot - 1], built[parent(slot) - 1]);
       }
@@ -214,8 +215,9 @@ TEST(Inputs, EveryProgramSortsEveryKindIntoKeyOrder) {
   }
 }
 
-// Facts of the routines as written, for sorted and reversed data: how many bars the sort redraws.
-TEST(Inputs, TheSimpleSortsRedrawWhatTheirRoutinesPromiseOnOrderedData) {
+// Facts of the routines as written, for ordered data: how many bars the first timed phase (the
+// sort, or a heap program's build) redraws.
+TEST(Inputs, TheRoutinesRedrawWhatTheyPromiseOnOrderedData) {
   // Each insertion copies its record to slot 0 and back and moves every larger key before it;
   // a Shell pass of gap g makes SORT_LAST - g insertions.
   constexpr std::size_t INSERTIONS = SORT_LAST - 1;
@@ -234,13 +236,19 @@ TEST(Inputs, TheSimpleSortsRedrawWhatTheirRoutinesPromiseOnOrderedData) {
       {"shlsort", "sorted", [](const std::vector<std::string>&) { return 2 * SHELL_INSERTIONS; }},
       // Every record already in its letter's band and place: no exchange in either pass.
       {"dstsort", "sorted", [](const std::vector<std::string>&) -> std::size_t { return 0; }},
+      // Descending keys are a heap already, every parent in a lower slot than its children: no
+      // build, by insertion or bottom-up, in either shape, exchanges anything.
+      {"heapsort", "reversed", [](const std::vector<std::string>&) -> std::size_t { return 0; }},
+      {"heapsrt2", "reversed", [](const std::vector<std::string>&) -> std::size_t { return 0; }},
+      {"heapsrt4", "reversed", [](const std::vector<std::string>&) -> std::size_t { return 0; }},
+      {"heapsrt5", "reversed", [](const std::vector<std::string>&) -> std::size_t { return 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " --input=" + c.kind);
     const TracedRun run = traced_run(c.program, std::string("--input=") + c.kind);
     ASSERT_EQ(run.code, 0);
     const Replay r = replay(run.lines, *input_from_name(c.kind));
-    ASSERT_EQ(r.redraws_before_pause.size(), 3u);
+    ASSERT_GE(r.redraws_before_pause.size(), 3u);
     EXPECT_EQ(r.redraws_before_pause[2], c.redraws(keys_of(r.at_pause[1])));
   }
   // Insertion sort on sorted data: each record to slot 0 and straight back, in slot order.
@@ -262,10 +270,11 @@ TEST(Inputs, OriginalIsExactlyTheRunWithoutTheOption) {
     const char* options[] = {"", "--input=original"};
     for (int i = 0; i < 2; ++i) {
       const std::string trace = temp_path("t" + std::to_string(i)), shot = temp_path("s" + std::to_string(i) + ".png");
-      ASSERT_EQ(run_program(program->name,
-                            std::string("--time 10:00:00.00 --trace ") + trace + " --screenshot " + shot + " " + options[i],
-                            outputs[i]),
-                0);
+      ASSERT_EQ(
+          run_program(program->name,
+                      std::string("--time 10:00:00.00 --trace ") + trace + " --screenshot " + shot + " " + options[i],
+                      outputs[i]),
+          0);
       traces[i] = read_file(trace);
       shots[i] = read_file(shot);
     }

@@ -64,8 +64,11 @@ constexpr pc::Option<Asked> OPTIONS[] = {
     pc::VERSION_OPTION<Asked>,
 };
 
-// Options that cannot go together, as one line; empty when they can.
-std::string conflict(const Asked& asked) {
+// Reads the command line; answers the problem, a bad option or options that cannot go together,
+// as one line, or empty.
+std::string parse(std::span<const std::string_view> args, Asked& asked) {
+  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only"); !problem.empty())
+    return problem;
   if (asked.json && asked.csv) return "--json: not with --csv";
   if (asked.inputs && asked.input != sorttest::Input{}) return "--inputs: not with --input";
   if (asked.inputs && !asked.sheet_path.empty()) return "--inputs: not with --sheet";
@@ -107,8 +110,8 @@ Result run(const sorttest::ProgramDescription& program, const sorttest::Input& i
 namespace {
 
 Rows table_rows(const std::vector<Result>& results) {
-  Rows rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
-                                              "pixel writes", "emulated s", "host ms"}};
+  Rows rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws", "pixel writes", "emulated s",
+             "host ms"}};
   for (const Result& r : results) {
     const pc::PhaseStats& t = r.total;
     rows.push_back({std::string(r.program->name), std::string(r.program->algorithm),
@@ -168,12 +171,7 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   pc::install_interrupt_handlers();
   const int shown = static_cast<int>(name.size());
   Asked asked;
-  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
-      !problem.empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
-    return 2;
-  }
-  if (auto problem = conflict(asked); !problem.empty()) {
+  if (auto problem = parse(args, asked); !problem.empty()) {
     std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
     return 2;
   }

@@ -49,7 +49,9 @@ std::string json_text(const Rows& rows) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const std::string& cell = rows[r][c];
       json += std::string(c == 0 ? "" : ", ") + json_string(rows[0][c]) + ": " +
-              (cell == "-" ? "null" : is_number(cell) ? cell : json_string(cell));
+              (cell == "-"       ? "null"
+               : is_number(cell) ? cell
+                                 : json_string(cell));
     }
     json += "}";
   }
