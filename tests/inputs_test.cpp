@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "host/options.h"
@@ -304,6 +305,29 @@ TEST(Inputs, TheStatisticsAndTheStatusLineNameTheInput) {
   EXPECT_TRUE(run.shows(" selsort on reversed   speed max")) << run.pane().capture();
   for (int pause = 0; pause < 3; ++pause) run.pane().send_keys("Enter");
   EXPECT_EQ(run.exit_code(), 0);
+}
+
+TEST(Inputs, TheRaceRunsOnTheInputAndSaysSo) {
+  std::string out;
+  ASSERT_EQ(run_command(program_path("sorttest") + " race selsort inssort --display=none --time=10:00:00.00 "
+                                                   "--input=reversed </dev/null",
+                        out),
+            0);
+  ASSERT_TRUE(out.starts_with("On reversed:\nrank  program")) << out;
+  for (const char* program : {"selsort", "inssort"}) {
+    SCOPED_TRACE(program);
+    // The program's own elapsed time on the same input, its last time line.
+    std::string alone;
+    ASSERT_EQ(run_program(program, "--time 10:00:00.00 --input=reversed", alone), 0);
+    std::string elapsed;
+    const std::regex time_line(R"((\d+:\d\d:\d\d\.\d\d)\r\n)");
+    for (auto m = std::sregex_iterator(alone.begin(), alone.end(), time_line); m != std::sregex_iterator(); ++m)
+      elapsed = (*m)[1];
+    const auto row = out.find(std::string(program) + " ");
+    ASSERT_NE(row, std::string::npos) << out;
+    const std::string row_text = out.substr(row, out.find('\n', row) - row);
+    EXPECT_NE(row_text.find(" " + elapsed + " "), std::string::npos) << row_text << " / " << elapsed;
+  }
 }
 
 TEST(Inputs, ABadKindIsOneLineAndExit2) {

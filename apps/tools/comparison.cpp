@@ -9,7 +9,6 @@
 #include "host/output_file.h"
 #include "host/screens/headless.h"
 #include "host/session.h"
-#include "program/pause_capture.h"
 #include "host/png.h"
 #include "program/stats.h"
 #include "program/text_table.h"
@@ -25,8 +24,7 @@ namespace {
 struct Asked {
   std::string chart_path, sheet_path;
   sorttest::Input input;
-  bool inputs = false, json = false, csv = false;
-  bool help = false, version = false;
+  bool inputs = false, json = false, csv = false, help = false, version = false;
 };
 
 std::string file_name(std::string& path, std::string_view value) {
@@ -36,10 +34,22 @@ std::string file_name(std::string& path, std::string_view value) {
 }
 
 constexpr pc::Option<Asked> OPTIONS[] = {
-    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart (PNG)"},
+    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
-    {{"sheet", pc::ValueKind::Required, "FILE", "put the programs' final screens side by side (PNG)"},
+    {{"sheet", pc::ValueKind::Required, "FILE",
+      "each program's screen at 10, 30, 50, 70 and 90 per cent of each timed phase's redraws, a "
+      "row a program (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+    {{"json", pc::ValueKind::None, "", "the table as JSON"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.json = true;
+       return {};
+     }},
+    {{"csv", pc::ValueKind::None, "", "the table as comma-separated values, a heading line first"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.csv = true;
+       return {};
+     }},
     {{"input", pc::ValueKind::Required, pc::INPUT_VALUES, pc::INPUT_HELP},
      [](Asked& asked, std::string_view value, bool) { return pc::parse_input(asked.input, value); }},
     {{"inputs", pc::ValueKind::None, "",
@@ -48,16 +58,6 @@ constexpr pc::Option<Asked> OPTIONS[] = {
       "draws them, one group per input"},
      [](Asked& asked, std::string_view, bool) -> std::string {
        asked.inputs = true;
-       return {};
-     }},
-    {{"json", pc::ValueKind::None, "", "print the table as JSON, an object per row keyed by the headings"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
-       asked.json = true;
-       return {};
-     }},
-    {{"csv", pc::ValueKind::None, "", "print the table as comma-separated values, the headings first"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
-       asked.csv = true;
        return {};
      }},
     pc::HELP_OPTION<Asked>,
@@ -87,18 +87,55 @@ std::string usage_text(std::string_view name) {
 
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
 
-}  // namespace
+// Keeps the screen at the moments of each timed phase: when the share of its redraws that
+// MOMENT_PERCENTS gives is done, counted from the phase's opening reading of the clock.
+class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
+ public:
+  explicit MomentCapture(std::span<const pc::PhaseStats> phases) : phases_(phases) {}
+  void clock_read(const pc::Machine& machine) override {
+    machine_ = &machine;
+    ++readings_;
+    // Readings 1 and 2 enclose the first phase, 3 and 4 the second.
+    in_phase_ = readings_ % 2 == 1;
+    plotted_ = 0;
+    next_ = 0;
+  }
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override {
+    if (!in_phase_) return;
+    const pc::PhaseStats& phase = phases_[(readings_ - 1) / 2];
+    const std::uint64_t redraws = phase.count(pc::Tally::Redraws);
+    ++plotted_;
+    for (; next_ < std::size(MOMENT_PERCENTS); ++next_) {
+      const auto percent = static_cast<std::uint64_t>(MOMENT_PERCENTS[next_]);
+      if (plotted_ < std::max<std::uint64_t>(1, (redraws * percent + 99) / 100)) break;
+      moments.push_back({phase.name, MOMENT_PERCENTS[next_], machine_->video.bytes()});
+    }
+  }
+  std::vector<Moment> moments;
 
-Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
+ private:
+  const pc::Machine* machine_ = nullptr;  // the run's, known from its first reading
+  std::span<const pc::PhaseStats> phases_;
+  std::size_t readings_ = 0, next_ = 0;
+  std::uint64_t plotted_ = 0;
+  bool in_phase_ = false;
+};
+
+// Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
+template <typename Watch>
+void run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
+                 std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
+  watch(machine);
+  sorttest::run_on(machine, program, bar_watchers, input);
+}
+
+Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
   pc::PhaseStatistics statistics;
-  pc::PauseCapture final_screen;
-  machine.attach(statistics);
-  machine.attach(final_screen);
-  sorttest::run_on(machine, program, {}, input);
-  Result result{&program, statistics.phases(), {}, final_screen.picture};
+  run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, input, statistics.phases(), {}};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
     result.total.cycles += phase.cycles;
@@ -107,11 +144,20 @@ Result run(const sorttest::ProgramDescription& program, const sorttest::Input& i
   return result;
 }
 
+}  // namespace
+
+MomentRow moments_of(const Result& result) {
+  MomentCapture capture(result.phases);
+  sorttest::BarWatcher* const watchers[] = {&capture};
+  run_watched(*result.program, result.input, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
+  return {std::string(result.program->name), std::move(capture.moments)};
+}
+
 namespace {
 
-Rows table_rows(const std::vector<Result>& results) {
-  Rows rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws", "pixel writes", "emulated s",
-             "host ms"}};
+std::vector<std::vector<std::string>> table_rows(const std::vector<Result>& results) {
+  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
+                                              "pixel writes", "emulated s", "host ms"}};
   for (const Result& r : results) {
     const pc::PhaseStats& t = r.total;
     rows.push_back({std::string(r.program->name), std::string(r.program->algorithm),
@@ -123,22 +169,38 @@ Rows table_rows(const std::vector<Result>& results) {
   return rows;
 }
 
-std::vector<ChartRow> chart_rows(const std::vector<Result>& results) {
-  std::vector<ChartRow> rows;
-  for (const Result& r : results)
-    rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
-  return rows;
+// The table's two columns of names are text, the others figures.
+constexpr std::size_t NAME_COLUMNS = 2;
+
+std::string csv(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      // A cell with a comma or a quote is quoted, its quotes doubled.
+      const bool quote = row[c].find_first_of(",\"") != std::string::npos;
+      std::string cell;
+      for (char ch : row[c]) cell.append(ch == '"' ? 2 : 1, ch);
+      text += (c == 0 ? "" : ",") + (quote ? "\"" + cell + "\"" : cell);
+    }
+    text += "\n";
+  }
+  return text;
 }
 
-// The table as asked: aligned, under a line naming any input but the original, or for a program.
-std::string table_text(const Asked& asked, const Rows& rows) {
-  if (asked.json) return json_text(rows);
-  if (asked.csv) return csv_text(rows);
-  if (asked.inputs)
-    return "Emulated seconds on the original PC, a heap program's build and sort added\n" + pc::aligned_table(rows);
-  const std::string heading =
-      asked.input == sorttest::Input{} ? std::string() : "On " + sorttest::input_name(asked.input) + ":\n";
-  return heading + pc::aligned_table(rows, 2);
+// An object per row after the headings, keyed by them; the first `name_columns` cells text.
+std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns) {
+  std::string text = "{\n  \"programs\": [";
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    text += std::string(r == 1 ? "" : ",") + "\n    {";
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      std::string key = rows[0][c];
+      std::replace(key.begin(), key.end(), ' ', '_');
+      const std::string& value = rows[r][c];
+      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < name_columns ? "\"" + value + "\"" : value);
+    }
+    text += "}";
+  }
+  return text + "\n  ]\n}\n";
 }
 
 // Saves a canvas into an open output file and commits it; answers the problem, or empty.
@@ -190,30 +252,42 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   }
 
   std::vector<Result> results;
-  Rows rows;
-  std::vector<sortcompare::ChartGroup> groups;
+  std::vector<std::vector<std::string>> cells;
+  std::vector<ChartGroup> groups;
   if (asked.inputs) {
     const Matrix matrix = run_matrix();
-    rows = matrix_rows(matrix);
+    cells = matrix_rows(matrix);
     groups = matrix_chart(matrix);
   } else {
     results = run_all(asked.input);
-    rows = table_rows(results);
+    cells = table_rows(results);
   }
-  std::fputs(table_text(asked, rows).c_str(), stdout);
+  // The matrix has one column of names, the table two; text names any input but the original.
+  const std::size_t name_columns = asked.inputs ? 1 : NAME_COLUMNS;
+  const std::string heading = asked.inputs ? "Emulated seconds on the original PC, a heap program's build and sort added\n"
+                              : asked.input == sorttest::Input{} ? ""
+                                                                  : "On " + sorttest::input_name(asked.input) + ":\n";
+  std::fputs((asked.json  ? json(cells, name_columns)
+              : asked.csv ? csv(cells)
+                          : heading + pc::aligned_table(cells, name_columns))
+                 .c_str(),
+             stdout);
 
   int code = pc::with_standard_output(name, 0);
   if (chart_file.is_open()) {
-    const Canvas chart = asked.inputs ? grouped_chart(groups) : bar_chart(chart_rows(results));
-    if (auto problem = save(chart_file, chart); !problem.empty()) {
+    std::vector<sortcompare::ChartRow> rows;
+    for (const Result& r : results)
+      rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
+    if (auto problem = save(chart_file, asked.inputs ? grouped_chart(groups) : sortcompare::bar_chart(rows));
+        !problem.empty()) {
       std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.c_str());
       code = 1;
     }
   }
   if (sheet_file.is_open()) {
-    std::vector<sortcompare::Screenshot> screens;
-    for (const Result& r : results) screens.push_back({std::string(r.program->name), r.final_screen});
-    if (auto problem = save(sheet_file, sortcompare::contact_sheet(screens)); !problem.empty()) {
+    std::vector<MomentRow> moments;
+    for (const Result& r : results) moments.push_back(moments_of(r));
+    if (auto problem = save(sheet_file, moment_sheet(moments)); !problem.empty()) {
       std::fprintf(stderr, "%.*s: --sheet: %s\n", shown, name.data(), problem.c_str());
       code = 1;
     }

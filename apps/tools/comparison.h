@@ -3,8 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/video_memory.h"
+#include "pictures.h"
 #include "program/driver.h"
+#include "program/input.h"
 #include "program/stats.h"
 
 // Every program run headless, in-process, on the same fixed data: what `sorttest list` shows
@@ -13,20 +14,21 @@ namespace sortcompare {
 
 struct Result {
   const sorttest::ProgramDescription* program;
+  sorttest::Input input;               // what it sorted
   std::vector<pc::PhaseStats> phases;  // a heap program's build, then the sort
   pc::PhaseStats total;                // the timed phases added up
-  pc::VideoMemory::Bytes final_screen;
 
   // The emulated seconds of the phase named ("build" or "sort"); 0 when there is none.
   double phase_seconds(std::string_view name) const;
 };
 
-// One program run headless on the input, its clock started at 10:00:00.00.
-Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input = {});
-
-// Every program of the catalogue, in its order, each with its clock started at the same time
-// of day so that the final screens agree too.
+// Every program of the catalogue, in its order, on the input, each with its clock started at
+// the same time of day.
 std::vector<Result> run_all(const sorttest::Input& input = {});
+
+// The screens of the result's timed phases at their moments, from a second run of its
+// program that knows each phase's redraws.
+MomentRow moments_of(const Result& result);
 
 // The comparison's command line: `sortcompare [OPTION]...`, and `sorttest compare` under
 // another name. Answers the exit code.

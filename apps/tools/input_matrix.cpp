@@ -17,8 +17,8 @@ Matrix run_matrix() {
   return matrix;
 }
 
-Rows matrix_rows(const Matrix& matrix) {
-  Rows rows{{"program"}};
+std::vector<std::vector<std::string>> matrix_rows(const Matrix& matrix) {
+  std::vector<std::vector<std::string>> rows{{"program"}};
   for (const sorttest::Input& input : matrix.inputs) rows[0].push_back(sorttest::input_name(input));
   for (std::size_t p = 0; p < matrix.results.front().size(); ++p) {
     rows.push_back({std::string(matrix.results.front()[p].program->name)});

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "comparison.h"
 #include "pictures.h"
 #include "program/input.h"
-#include "table_formats.h"
 
 // The ten programs on every kind of input: the emulated time of each on the original PC.
 namespace sortcompare {
@@ -20,8 +20,9 @@ struct Matrix {
 
 Matrix run_matrix();
 
-// A row per program, a column per input: the timed phases' emulated seconds added up.
-Rows matrix_rows(const Matrix& matrix);
+// A row per program, a column per input: the timed phases' emulated seconds added up; the
+// headings first.
+std::vector<std::vector<std::string>> matrix_rows(const Matrix& matrix);
 
 // One group per input, a bar per program.
 std::vector<ChartGroup> matrix_chart(const Matrix& matrix);
