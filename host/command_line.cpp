@@ -47,9 +47,8 @@ std::string wrapped(std::string_view help) {
 
 // A term and its help, the help from the help column on.
 std::string term_text(const std::string& left, std::string_view help) {
-  // Two spaces at least between a term and its help, else the help starts a line of its own.
-  return left + (left.size() + 2 <= HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
-                                                : std::string("\n") + std::string(HELP_COLUMN, ' ')) +
+  return left + (left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
+                                           : std::string("\n") + std::string(HELP_COLUMN, ' ')) +
          wrapped(help);
 }
 

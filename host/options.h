@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/moment.h"
 #include "machine/clock.h"
 #include "program/input.h"
 
@@ -15,8 +16,18 @@ namespace pc {
 
 enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
 
-// The colour of the window's lit pixels, after the phosphors of the monochrome monitors.
+// The colour of the picture's lit pixels, after the phosphors of the monochrome monitors.
 enum class Phosphor : std::uint8_t { White, Green, Amber };
+
+// A lit pixel's colour in the phosphor's light, as 0xRRGGBB.
+constexpr std::uint32_t lit_rgb(Phosphor colour) {
+  switch (colour) {
+    case Phosphor::Green: return 0x33FF66;  // a P1 green screen
+    case Phosphor::Amber: return 0xFFB000;  // a P3 amber screen
+    case Phosphor::White: break;
+  }
+  return 0xFFFFFF;
+}
 
 // --speed=max: as fast as the host can.
 inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
@@ -30,6 +41,7 @@ struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
   std::string screenshot_path;
+  std::optional<Moment> screenshot_at;  // --screenshot-at: the moment the screenshot shows
   bool stats = false;       // --stats: the counts of each timed phase after the run
   std::string stats_path;   // --stats=FILE: as JSON to FILE; empty: as a table to standard error
   std::string record_path;  // --record: an animated GIF of the run

@@ -20,6 +20,9 @@ struct PhaseStats {
   Tallies counts{};
   std::uint64_t cycles = 0;
   std::chrono::nanoseconds host{};
+  // The run's redraw numbers of the phase's first and last bar redraw (the last is one before
+  // the first when the phase redrew none).
+  std::uint64_t first_redraw = 0, last_redraw = 0;
 
   std::uint64_t count(Tally tally) const { return counts[static_cast<std::size_t>(tally)]; }
   double emulated_seconds() const { return static_cast<double>(cycles) / static_cast<double>(Clock::HZ); }
@@ -53,7 +56,8 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
 std::string stats_json(std::string_view program, std::span<const PhaseStats> phases,
                        const sorttest::Input& input = {});
 
-// The counters of the run so far in one short line, for a window title or a status line.
-std::string counters_text(const Clock& clock);
+// The counters of the run so far, each a short field ("comparisons 12"), for a window title or
+// a status line.
+std::vector<std::string> counter_fields(const Clock& clock);
 
 }  // namespace pc

@@ -6,10 +6,13 @@
 
 namespace pc {
 
+class History;
+
 // Where the host wants a run to stop next, besides a wait for a key and the end.
 struct Until {
   std::uint64_t cycle = Clock::NEVER;  // the first complete point at or after this cycle
   bool drawing_end = false;            // instead, the end of the next drawing (a single step)
+  bool every_key_wait = false;         // also a wait for a key that a key already typed answers
 };
 
 // A screen as the host drives it: between the advances of the run, at the frames it asks for
@@ -23,6 +26,8 @@ class FrameScreen : public Screen {
   virtual void frame(Machine&) {}
   // The person watching closed the screen: the run is to end where it stands.
   virtual bool closed() const { return false; }
+  // The run's history, kept for a screen that shows its past moments while paused.
+  virtual void keep(const History&) {}
 };
 
 }  // namespace pc

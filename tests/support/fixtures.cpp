@@ -241,7 +241,16 @@ Picture read_png(const std::string& path) {
   png_get_pHYs(png, info, &x_per_unit, &y_per_unit, &unit);
   picture.x_per_unit = x_per_unit;
   picture.y_per_unit = y_per_unit;
-  png_set_expand_gray_1_2_4_to_8(png);
+  picture.bit_depth = png_get_bit_depth(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0)
+    for (int i = 0; i < count; ++i)
+      picture.palette.push_back(static_cast<std::uint32_t>(colours[i].red) << 16 |
+                                static_cast<std::uint32_t>(colours[i].green) << 8 | colours[i].blue);
+  // A palette's indices one a byte, 1 for lit; grey values spread to 8 bits.
+  if (picture.palette.empty()) png_set_expand_gray_1_2_4_to_8(png);
+  else png_set_packing(png);
   png_read_update_info(png, info);
   const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   std::vector<png_byte> row(width);

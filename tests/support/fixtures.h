@@ -106,6 +106,8 @@ std::string program_path(std::string_view program);
 struct Picture {
   std::vector<std::vector<bool>> lit;
   std::uint32_t x_per_unit = 0, y_per_unit = 0;
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB, none for a grey picture
+  int bit_depth = 0;
 };
 Picture read_png(const std::string& path);
 // The lit pixels of a picture, row after row.
