@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "machine/font.h"
+#include "program/bar_display.h"
 #include "program/generator.h"
 #include "machine/services.h"
 
@@ -54,6 +55,15 @@ void fill_keys(Testbed& testbed, std::string (*key_of)(std::uint16_t slot), std:
 
 std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
 std::string same_key(std::uint16_t) { return "MM"; }
+
+void put_bar(pc::VideoMemory::Bytes& picture, std::uint16_t column, const Record& record) {
+  const int top = SCREEN_HEIGHT - 1 - bar_height(key_value(record));
+  const std::uint8_t mask = pc::VideoMemory::mask_of(column);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    std::uint8_t& byte = picture[pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(y))];
+    byte = static_cast<std::uint8_t>(y >= top && y > 0 ? byte | mask : byte & ~mask);
+  }
+}
 
 void Testbed::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
