@@ -46,7 +46,8 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
 }
 
 Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
-           ClockSource clock) {
+           ClockSource clock, const sorttest::Input& input)
+    : input_(input) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
     Machine& machine = lane->run.machine();
@@ -54,7 +55,7 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
     machine.attach(lane->last_pause);
-    lane->run.start([&described = *program](Machine& on) { return sorttest::run_on(on, described); });
+    lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
     lanes_.push_back(std::move(lane));
   }
 }
@@ -122,7 +123,7 @@ Canvas Race::picture(bool final) const {
     const Lane& lane = *lanes_[i];
     const int left = race_tile_left(i), top = race_tile_top(i);
     canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
-    std::string label = std::string(lane.program.name) + "  " + std::string(lane.program.algorithm);
+    std::string label = sorttest::run_title(lane.program.name, input_) + "  " + std::string(lane.program.algorithm);
     std::string standing;
     for (const Standing& s : finished)
       if (s.program == &lane.program) standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());

@@ -32,7 +32,8 @@ struct Standing {
 // race compares the work and not the waiting.
 class Race {
  public:
-  Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock);
+  Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
+       const sorttest::Input& input = {});
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
@@ -65,6 +66,7 @@ class Race {
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;
+  sorttest::Input input_;  // what every program sorts
 };
 
 // The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row

@@ -29,6 +29,8 @@ constexpr const char* USAGE =
     "  --screenshot=FILE  the race at its end as PNG: each program's last screen, two to a\n"
     "                     row, under its name, algorithm, rank and time\n"
     "  --stats=FILE       the standings as JSON to FILE\n"
+    "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
+    "                     kinds); the standings then start with a line \"On KIND:\"\n"
     "  -h, --help         show this help and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
@@ -94,9 +96,12 @@ int race_command(std::span<const std::string_view> args) {
     return 2;
   }
 
-  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock);
+  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock,
+                settings.input);
   race.run_to_end();
   const std::vector<pc::Standing> standings = race.standings();
+  // Another input than the original is named over the standings, as the comparison names it.
+  if (settings.input != Input{}) std::fputs(("On " + input_name(settings.input) + ":\n").c_str(), stdout);
   std::fputs(pc::standings_table(standings).c_str(), stdout);
   int code = pc::with_standard_output("sorttest race", 0);
 
