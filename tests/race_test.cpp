@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "host/race.h"
+#include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
+#include "support/watching.h"
 
 namespace sorttest {
 namespace {
@@ -157,6 +159,81 @@ TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
   }
   const pc::Canvas pa = lockstep.picture(true), pb = straight.picture(true);
   EXPECT_TRUE(std::equal(pa.pixels().begin(), pa.pixels().end(), pb.pixels().begin(), pb.pixels().end()));
+}
+
+
+// The terminal grid: the largest legible tiles that fit, inside the terminal above the status
+// line, none overlapping another or its label row; none at all below the legible size.
+TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
+  const struct Case {
+    std::size_t count;
+    int columns, rows;
+    int across, width;  // tiles in the first row, and their width; 0 when too small
+  } cases[] = {{3, 100, 30, 2, 34}, {3, 200, 20, 3, 48}, {10, 80, 24, 0, 0}, {10, 170, 30, 5, 33},
+               {10, 80, 70, 2, 32}, {1, 80, 24, 1, 58}, {2, 65, 13, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    const std::vector<pc::CellArea> areas = pc::race_tile_areas(c.count, c.columns, c.rows);
+    if (c.across == 0) {
+      EXPECT_TRUE(areas.empty());
+      continue;
+    }
+    ASSERT_EQ(areas.size(), c.count);
+    EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [&](const pc::CellArea& a) { return a.top == areas[0].top; }),
+              c.across);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const pc::CellArea& a = areas[i];
+      EXPECT_EQ(a.columns, c.width);
+      EXPECT_GE(a.columns, pc::RaceTerminalPicture::MIN_TILE_COLUMNS);
+      EXPECT_GE(a.rows, pc::RaceTerminalPicture::MIN_TILE_ROWS);
+      EXPECT_NEAR(a.columns, 8 * a.rows / 3.0, 3);
+      EXPECT_TRUE(a.left >= 0 && a.top >= 1 && a.left + a.columns <= c.columns && a.top + a.rows <= c.rows - 1);
+      for (std::size_t j = 0; j < i; ++j) {
+        const pc::CellArea& b = areas[j];
+        const bool apart = a.left >= b.left + b.columns || b.left >= a.left + a.columns ||
+                           a.top - 1 >= b.top + b.rows || b.top - 1 >= a.top + a.rows;
+        EXPECT_TRUE(apart) << i << " and " << j;
+      }
+    }
+  }
+}
+
+constexpr const char* THREE = "race selsort shlsort quiksort ";
+
+TEST(RaceTerminal, ThreeProgramsRaceInTmuxWithTheirLabelsAndRanks) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=max " + START);
+  // The ranks as the headless race gives them.
+  std::string table;
+  ASSERT_EQ(run_program("sorttest", std::string(THREE) + "--display=none " + START, table), 0);
+  const std::vector<Figures> rows = parse_table(table);
+  ASSERT_EQ(rows.size(), 3u) << table;
+  EXPECT_TRUE(run.shows("race   speed max")) << run.pane().capture();
+  EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
+  EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
+  ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+  const std::string screen = run.pane().capture();
+  for (const Figures& row : rows) {
+    SCOPED_TRACE(row.at("program"));
+    EXPECT_NE(screen.find(row.at("program") + "  " + row.at("algorithm").substr(0, 8)), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" #" + row.at("rank") + "  "), std::string::npos) << screen;
+  }
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
+  // The standings stand on the normal screen afterwards.
+  EXPECT_TRUE(run.shows(rows[0].at("algorithm"))) << run.pane().capture();
+}
+
+TEST(RaceTerminal, CtrlCMidRaceGives130AndLeavesNoFile) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const std::string stats = temp_path("interrupted.json");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=1 --stats=" + stats + " " + START);
+  ASSERT_TRUE(run.shows("race   speed 1x")) << run.pane().capture();
+  run.undergo({"Ctrl+C", "C-c", nullptr});
+  EXPECT_EQ(run.exit_code(), 130);
+  run.expect_terminal_restored();
+  EXPECT_FALSE(std::filesystem::exists(stats));
 }
 
 }  // namespace

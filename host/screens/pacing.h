@@ -124,6 +124,11 @@ class PacedScreen final : public FrameScreen {
   Machine* machine_ = nullptr;
 };
 
+// F9 and F10: the speed halved, or doubled, within the range of --speed; halving max gives the
+// fastest, doubling past the fastest max.
+double slower_speed(double speed);
+double faster_speed(double speed);
+
 // The speed as the status shows it: "1x", "0.25x", "max".
 std::string speed_text(double speed);
 

@@ -33,9 +33,7 @@ class TerminalPicture {
   const std::vector<char32_t>& cells() const { return cells_; }
 
  private:
-  void draw_picture(const VideoMemory& video);
   void draw_text(const VideoMemory& video, const Console& console);
-  std::string changes();
   std::string status_line(const Status& status) const;
   std::string too_small_message() const;
 
