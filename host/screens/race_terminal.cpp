@@ -4,6 +4,7 @@
 
 #include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -79,18 +80,7 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
-  std::string line = std::string(" ").append(status.program).append("   speed ").append(status.speed);
-  if (status.paused) line += "   paused";
-  if (!status.live.empty()) line.append("   ").append(status.live);
-  const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
-  const auto width = static_cast<std::size_t>(columns_);
-  if (line.size() + keys.size() + 2 <= width) line += std::string(width - line.size() - keys.size(), ' ') + keys;
-  line.resize(width, ' ');
-  if (line != status_drawn_) {
-    move_to(out, rows_ - 1, 0);
-    out += "\x1b[7m" + line + "\x1b[0m";
-    status_drawn_ = std::move(line);
-  }
+  append_status_line(out, status, columns_, rows_, status_drawn_);
   return out;
 }
 

@@ -96,11 +96,7 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   draw_text(video, console);
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {area_.left, area_.top, area_.columns, area_.rows});
-  if (std::string line = status_line(status); line != status_drawn_) {
-    move_to(out, rows_ - 1, 0);
-    out += "\x1b[7m" + line + "\x1b[0m";
-    status_drawn_ = std::move(line);
-  }
+  append_status_line(out, status, columns_, rows_, status_drawn_);
   return out;
 }
 
@@ -144,15 +140,18 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   }
 }
 
-std::string TerminalPicture::status_line(const Status& status) const {
+void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn) {
   std::string left = std::string(" ").append(status.program).append("   speed ").append(status.speed);
   if (status.paused) left += "   paused";
   if (!status.live.empty()) left.append("   ").append(status.live);
   const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
-  const auto width = static_cast<std::size_t>(columns_);
+  const auto width = static_cast<std::size_t>(columns);
   if (left.size() + keys.size() + 2 <= width) left += std::string(width - left.size() - keys.size(), ' ') + keys;
   left.resize(width, ' ');
-  return left;
+  if (left == drawn) return;
+  move_to(out, rows - 1, 0);
+  out += "\x1b[7m" + left + "\x1b[0m";
+  drawn = std::move(left);
 }
 
 std::string TerminalPicture::too_small_message() const {

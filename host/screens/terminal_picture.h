@@ -34,7 +34,6 @@ class TerminalPicture {
 
  private:
   void draw_text(const VideoMemory& video, const Console& console);
-  std::string status_line(const Status& status) const;
   std::string too_small_message() const;
 
   int columns_ = 0, rows_ = 0;
@@ -44,5 +43,9 @@ class TerminalPicture {
   std::string status_drawn_;
   std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
 };
+
+// Appends the status line, in reverse video on the terminal's bottom row, when it differs from
+// `drawn`, which then holds it.
+void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn);
 
 }  // namespace pc
