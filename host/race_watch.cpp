@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "program/text_table.h"
 
 namespace pc {
 namespace {
@@ -41,10 +44,11 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   const std::uint64_t frame_cycles = Clock::cycles_in(FRAME);
   Controls controls{.chosen = speed};
   view.open();
-  auto status = [&](std::string live) {
-    return Status{"race", speed_text(controls.speed()), controls.paused, std::move(live)};
-  };
   std::uint64_t at = 0;  // the race's emulated moment
+  auto status = [&](std::string_view more) {
+    const std::string moment = fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s";
+    return Status{"race", speed_text(controls.speed()), controls.paused, moment + std::string(more)};
+  };
   std::uint64_t origin_cycles = 0;
   WallTime origin_wall = view.now();
   WallTime last_shown = origin_wall - FRAME;
@@ -53,7 +57,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   bool running = true;
   while (running && !controls.closed) {
     if (controls.paused && !controls.step) {
-      view.show(race, status({}));
+      view.show(race, status(""));
       hear(view, view.now() + FRAME, controls);
       origin_cycles = at;
       origin_wall = view.now();
@@ -71,7 +75,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
       else if (now - before > FRAME) chunk = std::max(frame_cycles, chunk / 2);
       if (now - last_shown >= FRAME) {
         hear(view, now, controls);
-        view.show(race, status({}));
+        view.show(race, status(""));
         last_shown = view.now();
       }
     } else if (!step) {
@@ -85,10 +89,10 @@ bool watch_race(Race& race, RaceView& view, double speed) {
         origin_cycles = at;
         origin_wall = now;
       }
-      view.show(race, status({}));
+      view.show(race, status(""));
       last_shown = view.now();
     } else {
-      view.show(race, status({}));
+      view.show(race, status(""));
     }
     if (controls.speed() != pace) {
       pace = controls.speed();
@@ -100,7 +104,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   controls.paused = false;
   controls.key = false;
   while (!running && !controls.key && !controls.closed) {
-    view.show(race, status("finished: any key ends the race"));
+    view.show(race, status("   finished: any key ends the race"));
     hear(view, view.now() + FRAME, controls);
   }
   view.close();

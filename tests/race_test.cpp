@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/race.h"
+#include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
@@ -161,7 +164,6 @@ TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
   EXPECT_TRUE(std::equal(pa.pixels().begin(), pa.pixels().end(), pb.pixels().begin(), pb.pixels().end()));
 }
 
-
 // The terminal grid: the largest legible tiles that fit, inside the terminal above the status
 // line, none overlapping another or its label row; none at all below the legible size.
 TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
@@ -195,6 +197,99 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
         EXPECT_TRUE(apart) << i << " and " << j;
       }
     }
+  }
+}
+
+
+// A watched race on a wall clock of its own, which moves only while the view listens; each
+// listen types the next keys of a script, and after the script a character key.
+class ScriptedView final : public pc::RaceView {
+ public:
+  struct Shown {
+    std::string speed;
+    bool paused;
+    std::string live;  // the race's emulated time, "12.35 s", and at the end more
+  };
+  explicit ScriptedView(std::vector<std::vector<pc::Input::Kind>> script) : script_(std::move(script)) {}
+  void show(const pc::Race&, const pc::Status& status) override {
+    shown.push_back({status.speed, status.paused, status.live});
+  }
+  void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
+    now_ = std::max(now_, deadline);
+    if (calls_ >= script_.size()) inputs.push_back({pc::Input::Kind::Character, 'x'});
+    else
+      for (pc::Input::Kind kind : script_[calls_]) inputs.push_back({kind});
+    ++calls_;
+  }
+  // A millisecond goes by at each look, so that at full speed the race is shown now and then.
+  pc::WallTime now() const override { return now_ += std::chrono::milliseconds(1); }
+  std::vector<Shown> shown;
+
+ private:
+  std::vector<std::vector<pc::Input::Kind>> script_;
+  std::size_t calls_ = 0;
+  mutable pc::WallTime now_{};
+};
+
+constexpr std::uint64_t TEN_O_CLOCK = 10ULL * 3600 * 1'000'000;
+const ProgramDescription* const TWO[] = {&DSTSORT, &QUIKSORT};
+
+TEST(RaceWatched, TheSpeedKeysActAsOnOneProgram) {
+  using K = pc::Input::Kind;
+  const struct Step {
+    K key;
+    const char* speed;  // shown after it
+  } steps[] = {{K::Slower, "1/2x"}, {K::Faster, "1x"}, {K::Faster, "2x"}, {K::FullSpeed, "max"},
+               {K::FullSpeed, "2x"}, {K::Slower, "1x"}};
+  std::vector<std::vector<K>> script;
+  for (const Step& step : steps) script.push_back({step.key});
+  // Enough calls of nothing after, that the race runs on at the last speed and not to the key.
+  script.resize(script.size() + 10);
+  ScriptedView view(script);
+  pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+  ASSERT_TRUE(pc::watch_race(race, view, 1));
+  ASSERT_GT(view.shown.size(), std::size(steps));
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view.shown[i].speed, steps[i].speed);
+  }
+}
+
+TEST(RaceWatched, PausedTheRaceStandsAndEachStepRunsItOneFrameOn) {
+  using K = pc::Input::Kind;
+  // Paused after the first frame, three steps, the third after two calls of nothing, then on.
+  ScriptedView view({{K::Pause}, {K::Step}, {K::Step}, {}, {}, {K::Step}, {K::Pause}, {}});
+  pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+  ASSERT_TRUE(pc::watch_race(race, view, 1));
+  std::vector<ScriptedView::Shown> paused;
+  for (const auto& shown : view.shown)
+    if (shown.paused) paused.push_back(shown);
+  ASSERT_GE(paused.size(), 6u);
+  // The race's time in hundredths: 1/60 s on is one or two of them.
+  auto hundredths = [](const std::string& live) { return std::lround(std::stod(live) * 100); };
+  std::size_t steps = 0;
+  for (std::size_t i = 1; i < paused.size(); ++i) {
+    const long on = hundredths(paused[i].live) - hundredths(paused[i - 1].live);
+    if (on == 0) continue;
+    ++steps;
+    EXPECT_TRUE(on == 1 || on == 2) << paused[i].live << " after " << paused[i - 1].live;
+  }
+  EXPECT_EQ(steps, 3u);
+}
+
+TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
+  const struct Case {
+    std::vector<std::vector<pc::Input::Kind>> script;
+    double speed;
+    bool to_the_end;
+  } cases[] = {{{}, pc::FULL_SPEED, true}, {{{}, {}, {pc::Input::Kind::Close}}, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to_the_end);
+    ScriptedView view(c.script);
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    EXPECT_EQ(pc::watch_race(race, view, c.speed), c.to_the_end);
+    EXPECT_EQ(race.ended(0) && race.ended(1), c.to_the_end);
+    EXPECT_EQ(view.shown.back().live.ends_with("   finished: any key ends the race"), c.to_the_end);
   }
 }
 
