@@ -33,6 +33,7 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Step: controls.step = controls.paused; break;
       case Input::Kind::FullScreen: view.toggle_full_screen(); break;
       case Input::Kind::Close: controls.closed = true; break;
+      case Input::Kind::Seek: break;  // the race keeps no history to move through
     }
   }
 }
