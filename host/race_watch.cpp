@@ -33,7 +33,8 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Step: controls.step = controls.paused; break;
       case Input::Kind::FullScreen: view.toggle_full_screen(); break;
       case Input::Kind::Close: controls.closed = true; break;
-      case Input::Kind::Seek: break;  // the race keeps no history to move through
+      case Input::Kind::Extended: break;  // no machine has the keyboard
+      case Input::Kind::Help: break;      // the race has no help of its own yet
     }
   }
 }
@@ -47,8 +48,10 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   view.open();
   std::uint64_t at = 0;  // the race's emulated moment
   auto status = [&](std::string_view more) {
-    const std::string moment = fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s";
-    return Status{"race", speed_text(controls.speed()), controls.paused, moment + std::string(more)};
+    Status shown{"race", speed_text(controls.speed()), controls.paused,
+                 {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
+    if (!more.empty()) shown.live.emplace_back(more);
+    return shown;
   };
   std::uint64_t origin_cycles = 0;
   WallTime origin_wall = view.now();
@@ -105,7 +108,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   controls.paused = false;
   controls.key = false;
   while (!running && !controls.key && !controls.closed) {
-    view.show(race, status("   finished: any key ends the race"));
+    view.show(race, status("finished: any key ends the race"));
     hear(view, view.now() + FRAME, controls);
   }
   view.close();

@@ -208,7 +208,7 @@ class ScriptedView final : public pc::RaceView {
   struct Shown {
     std::string speed;
     bool paused;
-    std::string live;  // the race's emulated time, "12.35 s", and at the end more
+    std::vector<std::string> live;  // the race's emulated time, "12.35 s", and at the end more
   };
   explicit ScriptedView(std::vector<std::vector<pc::Input::Kind>> script) : script_(std::move(script)) {}
   void show(const pc::Race&, const pc::Status& status) override {
@@ -266,13 +266,13 @@ TEST(RaceWatched, PausedTheRaceStandsAndEachStepRunsItOneFrameOn) {
     if (shown.paused) paused.push_back(shown);
   ASSERT_GE(paused.size(), 6u);
   // The race's time in hundredths: 1/60 s on is one or two of them.
-  auto hundredths = [](const std::string& live) { return std::lround(std::stod(live) * 100); };
+  auto hundredths = [](const std::vector<std::string>& live) { return std::lround(std::stod(live.front()) * 100); };
   std::size_t steps = 0;
   for (std::size_t i = 1; i < paused.size(); ++i) {
     const long on = hundredths(paused[i].live) - hundredths(paused[i - 1].live);
     if (on == 0) continue;
     ++steps;
-    EXPECT_TRUE(on == 1 || on == 2) << paused[i].live << " after " << paused[i - 1].live;
+    EXPECT_TRUE(on == 1 || on == 2) << paused[i].live.front() << " after " << paused[i - 1].live.front();
   }
   EXPECT_EQ(steps, 3u);
 }
@@ -289,7 +289,7 @@ TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
     pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
     EXPECT_EQ(pc::watch_race(race, view, c.speed), c.to_the_end);
     EXPECT_EQ(race.ended(0) && race.ended(1), c.to_the_end);
-    EXPECT_EQ(view.shown.back().live.ends_with("   finished: any key ends the race"), c.to_the_end);
+    EXPECT_EQ(view.shown.back().live.back() == "finished: any key ends the race", c.to_the_end);
   }
 }
 

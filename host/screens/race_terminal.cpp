@@ -80,7 +80,7 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
-  append_status_line(out, status, columns_, rows_, status_drawn_);
+  append_status_line(out, status, columns_, rows_, status_drawn_, {});
   return out;
 }
 

@@ -94,9 +94,12 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   }
   draw_braille(video.bytes(), cells_, area_.columns, {0, 0, area_.columns, area_.rows}, row_counts_);
   draw_text(video, console);
+  if (status.help) draw_help(help_lines(status));
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {area_.left, area_.top, area_.columns, area_.rows});
-  append_status_line(out, status, columns_, rows_, status_drawn_);
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
+  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
   return out;
 }
 
@@ -140,18 +143,28 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   }
 }
 
-void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn) {
-  std::string left = std::string(" ").append(status.program).append("   speed ").append(status.speed);
-  if (status.paused) left += "   paused";
-  if (!status.live.empty()) left.append("   ").append(status.live);
-  const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
+void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
+  const HelpBox box = help_box(lines, area_.columns, area_.rows);
+  for (int row = 0; row < box.rows; ++row)
+    for (int column = 0; column < box.columns; ++column)
+      cells_[static_cast<std::size_t>((box.top + row) * area_.columns + box.left + column)] =
+          static_cast<char32_t>(box.cell(lines, row, column));
+}
+
+void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn,
+                        const std::string& colour) {
+  constexpr std::string_view HINT = "F1 help ";
+  constexpr std::string_view KEYS = "F1 help  F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
   const auto width = static_cast<std::size_t>(columns);
-  if (left.size() + keys.size() + 2 <= width) left += std::string(width - left.size() - keys.size(), ' ') + keys;
-  left.resize(width, ' ');
-  if (left == drawn) return;
+  // A space at each end, and three before the hint.
+  std::string line = " " + status_text(status, width - 1 - 3 - HINT.size(), "   ");
+  const std::string_view keys = line.size() + 3 + KEYS.size() <= width ? KEYS : HINT;
+  line += std::string(width - line.size() - keys.size(), ' ');
+  line += keys;
+  if (line == drawn) return;
   move_to(out, rows - 1, 0);
-  out += "\x1b[7m" + left + "\x1b[0m";
-  drawn = std::move(left);
+  out += colour + "\x1b[7m" + line + "\x1b[0m";
+  drawn = std::move(line);
 }
 
 std::string TerminalPicture::too_small_message() const {
