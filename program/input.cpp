@@ -34,7 +34,9 @@ constexpr std::string_view SEED_PREFIX = "seed:";
 std::span<Record> shown(WorkArea& w) { return std::span(w.records).subspan(1, SORT_LAST); }
 
 void sort_stably(WorkArea& w) {
-  std::ranges::stable_sort(shown(w), {}, [](const Record& r) { return key_number(r); });
+  const std::span<Record> records = shown(w);
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& a, const Record& b) { return key_number(a) < key_number(b); });
 }
 
 // The middle letter of the first letter's group of five, twice.
@@ -63,7 +65,7 @@ std::optional<Input> input_from_name(std::string_view name) {
     const std::string_view digits = name.substr(SEED_PREFIX.size());
     std::uint32_t seed = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
-    const bool decimal = !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+    const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!decimal || ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
     return Input{InputKind::Seed, seed};
   }
@@ -85,7 +87,7 @@ void ARRANGE_INPUT(WorkArea& w, const Input& input) {
       return;
     case InputKind::Reversed:
       sort_stably(w);
-      std::ranges::reverse(records);
+      std::reverse(records.begin(), records.end());
       return;
     case InputKind::NearlySorted:
       sort_stably(w);
@@ -94,13 +96,13 @@ void ARRANGE_INPUT(WorkArea& w, const Input& input) {
     case InputKind::OrganPipe: {
       sort_stably(w);
       std::array<Record, SORT_LAST> sorted{};
-      std::ranges::copy(records, sorted.begin());
+      std::copy(records.begin(), records.end(), sorted.begin());
       // Sorted position p (from 0) rises in the left half when even, falls in the right when odd.
       for (std::size_t p = 0; p < SORT_LAST; ++p) records[p % 2 == 0 ? p / 2 : SORT_LAST - 1 - p / 2] = sorted[p];
       return;
     }
     case InputKind::FewDistinct:
-      std::ranges::for_each(records, few_distinct_key);
+      std::for_each(records.begin(), records.end(), few_distinct_key);
       return;
   }
 }
