@@ -117,6 +117,15 @@ constexpr std::array OPTIONS{
                }},
     OptionSpec{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE",
                [](Settings& s, std::string_view value, bool) { return file_name(s.record_path, value); }},
+    OptionSpec{"sound", ValueKind::Optional, "FILE",
+               "a short tone for every bar redraw, higher for a taller bar, and the PC's speaker: "
+               "heard while watching, or written to FILE as a WAV at the pace of the show",
+               [](Settings& s, std::string_view value, bool given) {
+                 if (given && value.empty()) return std::string("needs a file name after '='");
+                 s.sound = true;
+                 s.sound_path = std::string(value);
+                 return std::string();
+               }},
     OptionSpec{"time", ValueKind::Required, "HH:MM:SS.hh",
                "start the emulated clock at this time of day, not the host's",
                [](Settings& s, std::string_view value, bool) {

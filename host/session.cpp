@@ -15,6 +15,8 @@
 #include "host/png.h"
 #include "host/program_run.h"
 #include "host/screens/screens.h"
+#include "host/sound.h"
+#include "host/wav_file.h"
 #include "program/stats.h"
 #include "program/trace.h"
 
@@ -72,11 +74,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
   }
-  OutputFile trace_file, screenshot_file, stats_file, record_file;
+  OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
                             Output{"--screenshot", settings.screenshot_path, screenshot_file},
                             Output{"--stats", settings.stats_path, stats_file},
-                            Output{"--record", settings.record_path, record_file}};
+                            Output{"--record", settings.record_path, record_file},
+                            Output{"--sound", settings.sound_path, sound_file}};
   if (auto problem = open_outputs(outputs); !problem.empty()) {
     complain(program_name, problem);
     return 2;
@@ -110,6 +113,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
+  std::optional<WavFile> wav;
+  std::optional<Sound> sound;
+  if (sound_file.is_open()) {
+    machine.attach(sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream())));
+    bar_watchers.push_back(&*sound);
+  }
 
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
@@ -131,6 +140,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   };
   if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
   if (recording) finish("--record", record_file, recording->finish());
+  if (sound) {
+    sound->finish();
+    finish("--sound", sound_file, wav->finish());
+  }
   if (settings.stats) {
     const std::vector<PhaseStats> phases = statistics.phases();
     if (stats_file.is_open()) {

@@ -1,0 +1,100 @@
+#include "host/sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "program/bar_display.h"
+#include "program/generator.h"
+
+namespace pc {
+namespace {
+
+// The tallest bar the keys draw: YY's.
+const std::uint16_t TALLEST = sorttest::bar_height(sorttest::KEY_LETTERS * sorttest::KEY_LETTERS - 1);
+
+// Each voice at most a quarter of full scale: the two together never clip, and a run is heard
+// at a comfortable loudness beside other sounds.
+constexpr std::int32_t LOUDNESS = 8192;
+
+std::uint32_t step_of(double frequency) {
+  return static_cast<std::uint32_t>(std::lround(frequency * 4294967296.0 / SAMPLE_RATE));
+}
+
+}  // namespace
+
+double bar_pitch(std::uint16_t height) {
+  const double rise = static_cast<double>(std::min(height, TALLEST)) / TALLEST;
+  return LOWEST_PITCH * std::pow(HIGHEST_PITCH / LOWEST_PITCH, rise);
+}
+
+std::int32_t Sound::Voice::next(std::int32_t loudness) {
+  if (sounding && level < RAMP_SAMPLES) ++level;
+  else if (!sounding && level > 0) --level;
+  if (level == 0) return 0;
+  const std::int32_t value = phase < 0x8000'0000u ? loudness : -loudness;
+  phase += step;
+  return value * static_cast<std::int32_t>(level) / static_cast<std::int32_t>(RAMP_SAMPLES);
+}
+
+Sound::Sound(const Machine& machine, double speed, SampleSink& sink)
+    : machine_(machine),
+      samples_per_cycle_(static_cast<double>(SAMPLE_RATE) / speed / static_cast<double>(Clock::HZ)),
+      sink_(sink) {
+  for (std::size_t height = 0; height < bar_steps_.size(); ++height)
+    bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));
+  buffer_.reserve(SOUND_BUFFER);
+}
+
+std::uint64_t Sound::sample_at(std::uint64_t cycle) const {
+  return static_cast<std::uint64_t>(static_cast<double>(cycle) * samples_per_cycle_);
+}
+
+void Sound::bar_plotted(std::uint16_t, const sorttest::Record& record) {
+  catch_up();
+  const std::uint16_t height = sorttest::bar_height(sorttest::key_value(record));
+  bar_.step = bar_steps_[std::min<std::size_t>(height, bar_steps_.size() - 1)];
+  bar_.sounding = true;
+  bar_ends_ = made_ + TONE_SAMPLES;
+}
+
+void Sound::key_wait(const Machine&) {
+  catch_up();
+  bar_.sounding = false;
+}
+
+void Sound::catch_up() {
+  const std::uint64_t now = machine_.clock.cycles();
+  const std::vector<Speaker::Change>& changes = machine_.speaker.changes();
+  // The speaker's changes up to now, each at its own sample; the later ones wait for their time.
+  for (; changes_heard_ < changes.size() && changes[changes_heard_].cycle <= now; ++changes_heard_) {
+    make_samples_to(sample_at(changes[changes_heard_].cycle));
+    apply(changes[changes_heard_]);
+  }
+  make_samples_to(sample_at(now));
+}
+
+void Sound::apply(const Speaker::Change& change) {
+  speaker_.step = step_of(Speaker::frequency(change.count));
+  speaker_.sounding = change.on;
+}
+
+void Sound::make_samples_to(std::uint64_t sample) {
+  while (made_ < sample) {
+    if (bar_.sounding && made_ >= bar_ends_) bar_.sounding = false;
+    const std::int32_t value = bar_.next(LOUDNESS) + speaker_.next(LOUDNESS);
+    buffer_.push_back(static_cast<std::int16_t>(value));
+    ++made_;
+    if (buffer_.size() == SOUND_BUFFER) {
+      sink_.play(buffer_);
+      buffer_.clear();
+    }
+  }
+}
+
+void Sound::finish() {
+  catch_up();
+  if (!buffer_.empty()) sink_.play(buffer_);
+  buffer_.clear();
+}
+
+}  // namespace pc

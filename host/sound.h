@@ -1,0 +1,82 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/probe.h"
+#include "program/bar_watcher.h"
+
+namespace pc {
+
+// The sound of a run: mono 16-bit samples at this rate, at the pace of the show.
+inline constexpr std::uint32_t SAMPLE_RATE = 44'100;
+// Samples are handed on in pieces of this many.
+inline constexpr std::size_t SOUND_BUFFER = 1024;
+
+// The pitch of a bar's tone: 120 Hz for no height up to 1200 Hz for the tallest bar, the same
+// musical interval for every step of height, so that the ear hears the heights as even.
+inline constexpr double LOWEST_PITCH = 120;
+inline constexpr double HIGHEST_PITCH = 1200;
+double bar_pitch(std::uint16_t height);
+
+// How long a bar's tone lasts, at the pace of the show; a newer tone cuts it short. Every
+// tone and every beep starts and ends in a ramp this long, so that nothing clicks.
+inline constexpr std::uint32_t TONE_SAMPLES = SAMPLE_RATE / 20;  // 50 ms
+inline constexpr std::uint32_t RAMP_SAMPLES = SAMPLE_RATE / 500;  // 2 ms
+
+// Where the samples go: a WAV file, the host's audio device.
+class SampleSink {
+ public:
+  virtual ~SampleSink() = default;
+  virtual void play(std::span<const std::int16_t> samples) = 0;
+};
+
+// Makes the sound of a run, as the emulated time goes by at `speed` times the PC's pace: the
+// machine's speaker and a short square-wave tone for every bar redrawn whose pitch follows the
+// bar's height, the newest tone replacing the one before. A wait for
+// a key ends the bar's tone, so that a pause is silent but for the speaker. The samples depend
+// on the run alone.
+class Sound final : public Probe, public sorttest::BarWatcher {
+ public:
+  Sound(const Machine& machine, double speed, SampleSink& sink);
+
+  void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
+  void key_wait(const Machine&) override;
+  void beep(const Machine&) override { catch_up(); }
+  // Makes the samples up to the machine's clock as it stands now.
+  void catch_up();
+  // Makes the samples up to now and hands on the last of them.
+  void finish();
+
+  // The sample that plays at an emulated cycle.
+  std::uint64_t sample_at(std::uint64_t cycle) const;
+
+ private:
+  // A square wave with its envelope: the phase steps by `step` (a whole turn is 2^32) each
+  // sample, and the level ramps up while it sounds and down when it stops.
+  struct Voice {
+    std::uint32_t phase = 0;
+    std::uint32_t step = 0;
+    std::uint32_t level = 0;  // 0 to RAMP_SAMPLES
+    bool sounding = false;
+    std::int32_t next(std::int32_t loudness);
+  };
+
+  void make_samples_to(std::uint64_t sample);
+  void apply(const Speaker::Change& change);
+
+  const Machine& machine_;
+  double samples_per_cycle_;
+  SampleSink& sink_;
+  std::array<std::uint32_t, 256> bar_steps_{};  // the bar voice's step for each height
+  Voice bar_;
+  std::uint64_t bar_ends_ = 0;  // the sample at which the bar's tone stops
+  Voice speaker_;
+  std::size_t changes_heard_ = 0;  // the speaker's changes applied so far
+  std::uint64_t made_ = 0;         // samples made so far
+  std::vector<std::int16_t> buffer_;
+};
+
+}  // namespace pc
