@@ -258,7 +258,8 @@ std::string usage_text(std::string_view program, std::string_view about) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(about) +
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
-                     "F5 pause and resume, F6 one redraw while paused, F11 full screen (window).\n\n"
+                     "F5 pause and resume, F6 one redraw while paused, F8 sound off and on (--sound),\n"
+                     "F11 full screen (window).\n\n"
                      "Options:\n";
   for (const auto& option : OPTIONS) {
     std::string left = "  --" + std::string(option.name);

@@ -14,7 +14,9 @@
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/program_run.h"
+#include "host/screens/pacing.h"
 #include "host/screens/screens.h"
+#include "host/screens/window.h"
 #include "host/sound.h"
 #include "host/wav_file.h"
 #include "program/stats.h"
@@ -113,10 +115,21 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
+  // The sound goes to its file, or is heard live by the person watching; a run that cannot be
+  // heard goes on silent.
   std::optional<WavFile> wav;
+  std::unique_ptr<SampleSink> audio_device;
+  const auto* watched = dynamic_cast<const PacedScreen*>(screen.get());
+  if (settings.sound && !sound_file.is_open()) {
+    std::string problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
+    if (watched != nullptr) audio_device = open_audio_device(problem);
+    if (!audio_device) complain(program_name, "--sound: cannot be heard: " + problem + "; the run goes on silent");
+  }
   std::optional<Sound> sound;
-  if (sound_file.is_open()) {
-    machine.attach(sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream())));
+  if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
+  if (audio_device) sound.emplace(machine, recorded_speed, *audio_device, [watched] { return watched->sound_on(); });
+  if (sound) {
+    machine.attach(*sound);
     bar_watchers.push_back(&*sound);
   }
 
@@ -124,6 +137,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
+  if (audio_device) {
+    sound->finish();
+    audio_device.reset();
+  }
   screen->detach(machine);
   if (!ended) {
     for (const Output& output : outputs) output.file.abandon();
@@ -140,7 +157,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   };
   if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
   if (recording) finish("--record", record_file, recording->finish());
-  if (sound) {
+  if (wav) {
     sound->finish();
     finish("--sound", sound_file, wav->finish());
   }

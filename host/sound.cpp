@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "program/bar_display.h"
 #include "program/generator.h"
@@ -36,10 +37,11 @@ std::int32_t Sound::Voice::next(std::int32_t loudness) {
   return value * static_cast<std::int32_t>(level) / static_cast<std::int32_t>(RAMP_SAMPLES);
 }
 
-Sound::Sound(const Machine& machine, double speed, SampleSink& sink)
+Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<bool()> heard)
     : machine_(machine),
       samples_per_cycle_(static_cast<double>(SAMPLE_RATE) / speed / static_cast<double>(Clock::HZ)),
-      sink_(sink) {
+      sink_(sink),
+      heard_(std::move(heard)) {
   for (std::size_t height = 0; height < bar_steps_.size(); ++height)
     bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));
   buffer_.reserve(SOUND_BUFFER);
@@ -63,6 +65,7 @@ void Sound::key_wait(const Machine&) {
 }
 
 void Sound::catch_up() {
+  if (heard_) on_ = heard_();
   const std::uint64_t now = machine_.clock.cycles();
   const std::vector<Speaker::Change>& changes = machine_.speaker.changes();
   // The speaker's changes up to now, each at its own sample; the later ones wait for their time.
@@ -81,8 +84,11 @@ void Sound::apply(const Speaker::Change& change) {
 void Sound::make_samples_to(std::uint64_t sample) {
   while (made_ < sample) {
     if (bar_.sounding && made_ >= bar_ends_) bar_.sounding = false;
+    if (on_ && loudness_ < RAMP_SAMPLES) ++loudness_;
+    else if (!on_ && loudness_ > 0) --loudness_;
     const std::int32_t value = bar_.next(LOUDNESS) + speaker_.next(LOUDNESS);
-    buffer_.push_back(static_cast<std::int16_t>(value));
+    buffer_.push_back(static_cast<std::int16_t>(value * static_cast<std::int32_t>(loudness_) /
+                                                static_cast<std::int32_t>(RAMP_SAMPLES)));
     ++made_;
     if (buffer_.size() == SOUND_BUFFER) {
       sink_.play(buffer_);

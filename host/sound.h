@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -37,10 +38,11 @@ class SampleSink {
 // machine's speaker and a short square-wave tone for every bar redrawn whose pitch follows the
 // bar's height, the newest tone replacing the one before. A wait for
 // a key ends the bar's tone, so that a pause is silent but for the speaker. The samples depend
-// on the run alone.
+// on the run alone. `heard`, when given, is asked as the sound is made whether it is to be
+// heard: turned off, the sound ramps down to silence, and up again when turned on.
 class Sound final : public Probe, public sorttest::BarWatcher {
  public:
-  Sound(const Machine& machine, double speed, SampleSink& sink);
+  Sound(const Machine& machine, double speed, SampleSink& sink, std::function<bool()> heard = {});
 
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
   void key_wait(const Machine&) override;
@@ -74,6 +76,9 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   Voice bar_;
   std::uint64_t bar_ends_ = 0;  // the sample at which the bar's tone stops
   Voice speaker_;
+  std::function<bool()> heard_;
+  bool on_ = true;             // heard
+  std::uint32_t loudness_ = RAMP_SAMPLES;  // of the whole, 0 to RAMP_SAMPLES
   std::size_t changes_heard_ = 0;  // the speaker's changes applied so far
   std::uint64_t made_ = 0;         // samples made so far
   std::vector<std::int16_t> buffer_;

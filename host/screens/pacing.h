@@ -28,6 +28,7 @@ struct Input {
     FullSpeed,   // F12: as fast as the host can, on and off
     Pause,       // F5: stop the run, and start it again
     Step,        // F6: while stopped, run to the end of the next redraw and show it
+    Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
     Close,       // the window was closed
   };
@@ -87,6 +88,8 @@ class PacedScreen final : public FrameScreen {
   Until next_frame() const override;
   void frame(Machine& machine) override;
   bool closed() const override { return closed_; }
+  // Whether the person watching wants the sound heard (F8 turns it off and on).
+  bool sound_on() const { return sound_on_; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -110,6 +113,7 @@ class PacedScreen final : public FrameScreen {
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
   bool step_ = false;        // F6: pause again after the next drawing
+  bool sound_on_ = true;     // F8
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces

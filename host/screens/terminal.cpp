@@ -43,6 +43,7 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
       switch (std::atoi(bytes.c_str() + i + 2)) {
         case 15: inputs.push_back({Input::Kind::Pause}); break;
         case 17: inputs.push_back({Input::Kind::Step}); break;
+        case 19: inputs.push_back({Input::Kind::Sound}); break;
         case 20: inputs.push_back({Input::Kind::Slower}); break;
         case 21: inputs.push_back({Input::Kind::Faster}); break;
         case 23: inputs.push_back({Input::Kind::FullScreen}); break;

@@ -1,4 +1,5 @@
-// The window, in a module of its own that links SDL2: loaded only when a run asks for a window.
+// The window, in a module of its own that links SDL2: loaded only when a run asks for a window,
+// or for sound, which SDL plays with a window or without one.
 #include <SDL.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "host/screens/window_module.h"
+#include "host/sound.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -25,6 +27,13 @@ std::uint32_t lit_colour(Phosphor colour) {
   return 0xFFFFFFFF;
 }
 
+// The window and the sound each start and end their own part of SDL, and the last one out
+// ends the rest.
+void quit_part(Uint32 part) {
+  SDL_QuitSubSystem(part);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 std::string title_of(const Status& status) {
   return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "") +
          (status.live.empty() ? "" : " - " + status.live);
@@ -40,7 +49,7 @@ class WindowPresenter final : public Presenter {
     // The run's own interrupt handlers stay: Ctrl+C in the terminal ends it with 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels, no blur
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     started_ = true;
     // SDL falls back on drivers that draw nowhere; a window no one sees is no window.
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -107,7 +116,7 @@ class WindowPresenter final : public Presenter {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (started_) SDL_Quit();
+    if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
   }
 
@@ -178,7 +187,7 @@ class WindowPresenter final : public Presenter {
         Named{SDLK_RETURN, {Input::Kind::Character, 13}}, Named{SDLK_KP_ENTER, {Input::Kind::Character, 13}},
         Named{SDLK_BACKSPACE, {Input::Kind::Character, 8}}, Named{SDLK_TAB, {Input::Kind::Character, 9}},
         Named{SDLK_ESCAPE, {Input::Kind::Character, 27}}, Named{SDLK_F5, {Input::Kind::Pause}},
-        Named{SDLK_F6, {Input::Kind::Step}}, Named{SDLK_F9, {Input::Kind::Slower}},
+        Named{SDLK_F6, {Input::Kind::Step}}, Named{SDLK_F8, {Input::Kind::Sound}}, Named{SDLK_F9, {Input::Kind::Slower}},
         Named{SDLK_F10, {Input::Kind::Faster}}, Named{SDLK_F11, {Input::Kind::FullScreen}},
         Named{SDLK_F12, {Input::Kind::FullSpeed}},
     };
@@ -204,8 +213,53 @@ class WindowPresenter final : public Presenter {
   std::string title_;
 };
 
+// The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
+// which the pacing keeps in step with the wall clock; what would stand in the queue for longer
+// than LATENCY is left out, so that after a pause or at a speed the sound cannot keep up with,
+// what is heard is the newest.
+class AudioDevice final : public SampleSink {
+ public:
+  static constexpr Uint32 LATENCY_BYTES = SAMPLE_RATE / 10 * 2;  // 100 ms
+
+  ~AudioDevice() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (started_) quit_part(SDL_INIT_AUDIO);
+  }
+
+  // Opens the device; answers the problem, or empty.
+  std::string start() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    started_ = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = SAMPLE_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = SOUND_BUFFER;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) return SDL_GetError();
+    SDL_PauseAudioDevice(device_, 0);
+    return {};
+  }
+
+  void play(std::span<const std::int16_t> samples) override {
+    if (SDL_GetQueuedAudioSize(device_) > LATENCY_BYTES) return;
+    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+  }
+
+ private:
+  bool started_ = false;
+  SDL_AudioDeviceID device_ = 0;
+};
+
 }  // namespace
 }  // namespace pc
+
+extern "C" pc::SampleSink* sorttest_open_audio(std::string& problem) {
+  auto device = std::make_unique<pc::AudioDevice>();
+  problem = device->start();
+  return problem.empty() ? device.release() : nullptr;
+}
 
 extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, std::string& problem) {
   auto window = std::make_unique<pc::WindowPresenter>(program, colour);
