@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/screens/window.h"
 #include "host/session.h"
 #include "host/sound.h"
 #include "program/bar_display.h"
@@ -21,6 +23,7 @@ namespace sorttest::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 constexpr double SPEED = 0.25;
 constexpr auto PAUSE = std::chrono::milliseconds(500);  // of emulated time at every key wait
@@ -245,6 +248,84 @@ TEST_F(SoundTest, ABellEchoedAtAPauseGivesTheFirmwaresShortBeep) {
   EXPECT_LT(seconds, 1.0);
   EXPECT_NEAR(dominant_frequency(added, first, first + pc::SAMPLE_RATE / 10), 1193180.0 / 1331, 3);
 }
+
+// Keeps the samples it is given.
+struct KeptSamples final : pc::SampleSink {
+  void play(std::span<const std::int16_t> samples) override { kept.insert(kept.end(), samples.begin(), samples.end()); }
+  std::vector<std::int16_t> kept;
+};
+
+TEST(Sound, TurnedOffItRampsDownToSilenceAndComesBackWhenTurnedOn) {
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  KeptSamples sink;
+  bool on = true;
+  pc::Sound sound(machine, 1.0, sink, [&] { return on; });
+  machine.beep();
+  // A tenth of a second on, a tenth off, a tenth on again.
+  std::vector<std::size_t> ends;
+  for (const bool next : {false, true, true}) {
+    machine.clock.pass(100ms);
+    sound.catch_up();
+    ends.push_back(sound.sample_at(machine.clock.cycles()));
+    on = next;
+  }
+  sound.finish();
+  ASSERT_EQ(sink.kept.size(), ends[2]);
+  const std::size_t tenth = ends[0];
+  ASSERT_NEAR(static_cast<double>(tenth), pc::SAMPLE_RATE / 10.0, 1);
+  const auto loudest = [&](std::size_t from, std::size_t to) {
+    int most = 0;
+    for (std::size_t i = from; i < to; ++i) most = std::max(most, std::abs(int{sink.kept[i]}));
+    return most;
+  };
+  EXPECT_GT(loudest(0, tenth), 0);
+  EXPECT_EQ(loudest(tenth + pc::RAMP_SAMPLES, ends[1]), 0);
+  EXPECT_GT(loudest(ends[1] + pc::RAMP_SAMPLES, ends[2]), 0);
+  // The way down is a ramp, not a cut.
+  EXPECT_LT(loudest(tenth + pc::RAMP_SAMPLES / 2, tenth + pc::RAMP_SAMPLES), loudest(0, tenth) * 3 / 4);
+}
+
+TEST(Sound, ARunThatNobodyWatchesSaysInOneLineThatItIsNotHeardAndGoesOnSilent) {
+  std::string output, plain;
+  const std::string errors = temp_path("errors.txt");
+  EXPECT_EQ(run_command(program_path("selsort") + " --display=none --time=10:00:00.00 --sound </dev/null 2>" + errors,
+                        output),
+            0);
+  EXPECT_EQ(read_file(errors),
+            "selsort: --sound: cannot be heard: nobody watches the run to hear it; --sound=FILE.wav writes its "
+            "sound; the run goes on silent\n");
+  EXPECT_EQ(run_program("selsort", "--display=none --time=10:00:00.00", plain), 0);
+  EXPECT_EQ(output, plain);
+  fs::remove(errors);
+}
+
+#if SORTTEST_WINDOW_BUILT
+// SDL's disk driver stands for the host's audio device: what is played is written to a file.
+TEST(Sound, TheAudioDeviceOfTheWindowsModulePlaysWithoutAWindow) {
+  const std::string written = temp_path("device.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  std::string error;
+  std::unique_ptr<pc::SampleSink> device = pc::open_audio_device(error);
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::unsetenv("SDL_DISKAUDIODELAY");
+  ASSERT_TRUE(device) << error;
+  const std::vector<std::int16_t> tone(pc::SOUND_BUFFER, 1234);
+  device->play(tone);
+  // The device takes the samples on its own thread; they are there once it has played them.
+  std::string bytes;
+  for (int tries = 0; tries < 500 && bytes.find("\xd2\x04\xd2\x04") == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(10ms);
+    bytes = read_file(written);
+  }
+  device.reset();
+  EXPECT_NE(bytes.find("\xd2\x04\xd2\x04"), std::string::npos);
+  fs::remove(written);
+}
+#endif
 
 }  // namespace
 }  // namespace sorttest::testing

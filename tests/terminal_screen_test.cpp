@@ -176,6 +176,7 @@ TEST(TerminalKeys, Decoding) {
       {"\x1b[15~\x1b[17~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {{K::Pause}, {K::Step}, {K::Slower}, {K::Faster}, {K::FullScreen}, {K::FullSpeed}},
        ""},
+      {"\x1b[19~", {{K::Sound}}, ""},                      // F8
       {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
       {"\x1b[A\x1bOP\x1b[3~x", {{K::Character, 'x'}}, ""},  // an arrow, F1 and Delete give nothing
       {"\xc3\xa9", {}, ""},                                 // no PC key types this
