@@ -28,13 +28,27 @@ double bar_pitch(std::uint16_t height) {
   return LOWEST_PITCH * std::pow(HIGHEST_PITCH / LOWEST_PITCH, rise);
 }
 
-std::int32_t Sound::Voice::next(std::int32_t loudness) {
-  if (sounding && level < RAMP_SAMPLES) ++level;
-  else if (!sounding && level > 0) --level;
+std::int32_t Sound::Voice::value(std::int32_t loudness) const {
   if (level == 0) return 0;
   const std::int32_t value = phase < 0x8000'0000u ? loudness : -loudness;
-  phase += step;
   return value * static_cast<std::int32_t>(level) / static_cast<std::int32_t>(RAMP_SAMPLES);
+}
+
+std::uint64_t Sound::Voice::same_for() const {
+  if (level == 0 || step == 0) return UINT64_MAX;
+  // Up to the next half turn of the phase: the wave's next edge.
+  const std::uint64_t edge = phase < 0x8000'0000u ? 0x8000'0000u : 0x1'0000'0000u;
+  return (edge - phase + step - 1) / step;
+}
+
+void Sound::Voice::ramp() {
+  if (sounding && level < RAMP_SAMPLES) ++level;
+  else if (!sounding && level > 0) --level;
+}
+
+void Sound::Voice::advance(std::uint64_t samples) {
+  // A silent voice keeps its phase, so that a tone starts where the last one left off.
+  if (level > 0) phase += static_cast<std::uint32_t>(step * samples);
 }
 
 Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<bool()> heard)
@@ -82,14 +96,35 @@ void Sound::apply(const Speaker::Change& change) {
 }
 
 void Sound::make_samples_to(std::uint64_t sample) {
+  // The samples are made in runs of one value: up to the next edge of either wave, the end of
+  // the bar's tone or the end asked for, one at a time where a level ramps.
   while (made_ < sample) {
     if (bar_.sounding && made_ >= bar_ends_) bar_.sounding = false;
+    bar_.ramp();
+    speaker_.ramp();
     if (on_ && loudness_ < RAMP_SAMPLES) ++loudness_;
     else if (!on_ && loudness_ > 0) --loudness_;
-    const std::int32_t value = bar_.next(LOUDNESS) + speaker_.next(LOUDNESS);
-    buffer_.push_back(static_cast<std::int16_t>(value * static_cast<std::int32_t>(loudness_) /
-                                                static_cast<std::int32_t>(RAMP_SAMPLES)));
-    ++made_;
+    std::uint64_t count = 1;
+    const bool whole_steady = on_ ? loudness_ == RAMP_SAMPLES : loudness_ == 0;
+    if (bar_.steady() && speaker_.steady() && whole_steady) {
+      count = std::min({sample - made_, bar_.same_for(), speaker_.same_for()});
+      if (bar_.sounding) count = std::min(count, bar_ends_ - made_);
+    }
+    const std::int32_t value = (bar_.value(LOUDNESS) + speaker_.value(LOUDNESS)) *
+                               static_cast<std::int32_t>(loudness_) / static_cast<std::int32_t>(RAMP_SAMPLES);
+    put(value, count);
+    bar_.advance(count);
+    speaker_.advance(count);
+  }
+}
+
+void Sound::put(std::int32_t value, std::uint64_t count) {
+  made_ += count;
+  while (count > 0) {
+    const std::size_t room = SOUND_BUFFER - buffer_.size();
+    const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
+    buffer_.insert(buffer_.end(), now, static_cast<std::int16_t>(value));
+    count -= now;
     if (buffer_.size() == SOUND_BUFFER) {
       sink_.play(buffer_);
       buffer_.clear();

@@ -63,10 +63,20 @@ class Sound final : public Probe, public sorttest::BarWatcher {
     std::uint32_t step = 0;
     std::uint32_t level = 0;  // 0 to RAMP_SAMPLES
     bool sounding = false;
-    std::int32_t next(std::int32_t loudness);
+    // Whether the level stands still: fully up, or silent.
+    bool steady() const { return level == (sounding ? RAMP_SAMPLES : 0); }
+    // The value of the next sample, and the samples from it on that have the same value while
+    // the level stands still.
+    std::int32_t value(std::int32_t loudness) const;
+    std::uint64_t same_for() const;
+    // Moves the level one step towards where it is going.
+    void ramp();
+    void advance(std::uint64_t samples);
   };
 
   void make_samples_to(std::uint64_t sample);
+  // Makes `count` samples of one value.
+  void put(std::int32_t value, std::uint64_t count);
   void apply(const Speaker::Change& change);
 
   const Machine& machine_;

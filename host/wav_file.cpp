@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -53,6 +54,12 @@ WavFile::WavFile(std::FILE* stream) : stream_(stream) {
 }
 
 void WavFile::play(std::span<const std::int16_t> samples) {
+  // A WAV's samples are little-endian, as this host's own may already be.
+  if constexpr (std::endian::native == std::endian::little) {
+    std::fwrite(samples.data(), 2, samples.size(), stream_);
+    samples_ += samples.size();
+    return;
+  }
   std::array<std::uint8_t, 2 * SOUND_BUFFER> bytes;
   while (!samples.empty()) {
     const std::size_t count = std::min(samples.size(), SOUND_BUFFER);
