@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/command_line.h"
 #include "machine/clock.h"
 
 namespace pc {
@@ -42,23 +43,8 @@ struct Settings {
   bool version = false;
 };
 
-// Whether an option takes a value: never, always (--name VALUE or --name=VALUE), or only in
-// the --name=VALUE form.
-enum class ValueKind : std::uint8_t { None, Required, Optional };
-
-// One row of the option table, from which both the parser and the usage text are made: the
-// option, its help, and how its value is parsed into the settings.
-struct OptionSpec {
-  std::string_view name;
-  ValueKind value;
-  std::string_view value_name;
-  std::string_view help;
-  // Applies the value to the settings; answers the problem, or empty. `given` tells an optional
-  // value that is empty from one that is absent.
-  std::string (*apply)(Settings& settings, std::string_view value, bool given);
-};
-
-std::span<const OptionSpec> option_table();
+// The programs' options, each row with its effect on the settings.
+std::span<const Option<Settings>> option_table();
 
 struct ParseResult {
   Settings settings;
@@ -69,11 +55,6 @@ ParseResult parse_options(std::span<const std::string_view> args);
 
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
-
-// A value as a message shows it: in single quotes, with control characters, backslashes and
-// bytes that are not UTF-8 escaped (\n, \x1b), so that no value can move the cursor or change
-// the colours of the terminal that shows the message.
-std::string quoted(std::string_view value);
 
 // The --help text for a program, with what it does (`about`, whole lines) under the usage line.
 std::string usage_text(std::string_view program, std::string_view about = {});

@@ -267,4 +267,10 @@ void keep_standard_streams_open() {
 
 bool flushed(std::FILE* stream) { return std::fflush(stream) == 0 && !std::ferror(stream); }
 
+int with_standard_output(std::string_view program, int code) {
+  if (flushed(stdout)) return code;
+  std::fprintf(stderr, "%.*s: standard output: write error\n", static_cast<int>(program.size()), program.data());
+  return 1;
+}
+
 }  // namespace pc

@@ -84,4 +84,8 @@ void keep_standard_streams_open();
 // Flushes a stream; answers whether everything written to it arrived.
 bool flushed(std::FILE* stream);
 
+// Answers `code`, or 1 with a line on standard error naming the program when standard output
+// did not take all that was written to it.
+int with_standard_output(std::string_view program, int code);
+
 }  // namespace pc

@@ -35,14 +35,11 @@ void complain(std::string_view program, const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
 }
 
-// Answers `code`, or 1 when standard output did not take all that was written to it.
-int with_standard_output(std::string_view program, int code) {
-  if (flushed(stdout)) return code;
-  complain(program, "standard output: write error");
-  return 1;
-}
-
 }  // namespace
+
+std::string version_text(std::string_view program_name) {
+  return std::string(program_name) + " (sorttest) " SORTTEST_VERSION "\n";
+}
 
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   return run_session(program, args, [&](const Settings& settings, std::string& error) {
@@ -63,12 +60,14 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   const Settings& settings = parsed.settings;
   if (settings.help) {
-    std::fputs(usage_text(program_name, sorttest::ABOUT_TEXT).c_str(), stdout);
+    // The help names the program's algorithm, and where the other nine are.
+    const std::string about =
+        "Tests " + std::string(program.algorithm) + " (sorttest list shows all ten).\n" + std::string(sorttest::ABOUT_TEXT);
+    std::fputs(usage_text(program_name, about).c_str(), stdout);
     return with_standard_output(program_name, 0);
   }
   if (settings.version) {
-    std::printf("%.*s (sorttest) %s\n", static_cast<int>(program_name.size()), program_name.data(),
-                SORTTEST_VERSION);
+    std::fputs(version_text(program_name).c_str(), stdout);
     return with_standard_output(program_name, 0);
   }
 

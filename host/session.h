@@ -11,6 +11,9 @@
 
 namespace pc {
 
+// The line --version prints: "selsort (sorttest) 1.0.0".
+std::string version_text(std::string_view program_name);
+
 // Runs one of the programs on a fresh emulated PC set up as the command line asks: the screen,
 // the clock, the trace, the screenshot, the stats and the recording. Answers the exit code: the
 // program's own, or 1 when an output file, standard output or the --stats table on standard

@@ -13,6 +13,7 @@ using Routine = void (*)(WorkArea&);
 struct ProgramDescription {
   std::string_view name;           // "selsort"
   std::string_view algorithm;      // "Selection sort", as people call it
+  std::string_view shows;          // one line of what the bars do while it sorts
   const char* test_name_text;      // ends in "\r\n$"; a heap program's has a "$" inside
   Routine sort;
   Routine build = nullptr;

@@ -1,5 +1,4 @@
-// The manual page and --help list the same options with the same values, and the install
-// puts the programs and the manual where they belong.
+// The manual page, --help and the bash completion offer the same options with the same values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +8,21 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/watching.h"
 
 namespace sorttest::testing {
 namespace {
 
-// "--name", "--name=VALUE" or "--name[=VALUE]" of every option that --help lists.
+// "--name", "--name=VALUE", "--name[=VALUE]" or "-n, --name" of every option that --help lists.
 std::vector<std::string> help_options(const std::string& help) {
   std::vector<std::string> options;
   std::istringstream in(help);
   for (std::string line; std::getline(in, line);)
-    if (line.starts_with("  --")) options.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line.starts_with("  -")) {
+      // The tag ends at the first blank after its long name ("-h, --help" has one inside).
+      const std::size_t long_name = line.starts_with("  --") ? 2 : line.find("--");
+      options.push_back(line.substr(2, line.find(' ', long_name) - 2));
+    }
   std::sort(options.begin(), options.end());
   return options;
 }
@@ -48,6 +52,73 @@ TEST(Manual, ListsTheOptionsOfHelp) {
   const auto from_help = help_options(help);
   ASSERT_GE(from_help.size(), 9u) << help;
   EXPECT_EQ(manual_options(read_file(SORTTEST_SOURCE_DIR "/docs/sorttest.1")), from_help);
+}
+
+// What bash offers for a command line typed up to its end: a non-interactive bash with the
+// completion sourced, the built programs first on the PATH, the function `complete -p` names for
+// the command called as bash-completion calls it.
+std::vector<std::string> completions(const std::string& line) {
+  const std::string script = "source " SORTTEST_COMPLETION
+                             "\nspec=$(complete -p " + line.substr(0, line.find(' ')) +
+                             ") || exit 3\nfunction=${spec#*-F }\nCOMP_LINE=" + quoted(line) +
+                             "\nCOMP_POINT=${#COMP_LINE}\n${function%% *}\nprintf '%s\\n' \"${COMPREPLY[@]}\"";
+  std::string out;
+  EXPECT_EQ(shell("PATH=" SORTTEST_PROGRAM_DIR ":" SORTTEST_TOOL_DIR ":$PATH bash -c " + quoted(script), &out), 0);
+  std::vector<std::string> offered;
+  std::istringstream in(out);
+  for (std::string word; std::getline(in, word);)
+    if (!word.empty()) offered.push_back(word);
+  std::sort(offered.begin(), offered.end());
+  return offered;
+}
+
+TEST(Completion, NamesCommandsAndValues) {
+  using Words = std::vector<std::string>;
+  struct Case {
+    const char* line;
+    Words offered;  // sorted
+  };
+  const Words displays{"none", "terminal", "window"};
+  const Case cases[] = {
+      {"sorttest run q", {"quiksort"}},
+      {"sorttest run heapso", {"heapsort"}},
+      {"sorttest run heapsr", {"heapsrt2", "heapsrt4", "heapsrt5"}},
+      {"sorttest help s", {"selsort", "shlsort", "sngsort"}},
+      {"sorttest ", {"--help", "--version", "compare", "help", "list", "run"}},
+      {"sorttest list -", {"--json"}},
+      {"sorttest compare --sh", {"--sheet="}},
+      {"selsort --display=", displays},
+      {"heapsrt4 --display ", displays},
+      {"sorttest run dstsort --display=", displays},
+      {"selsort --display=t", {"terminal"}},
+      {"quiksort --colour=", {"amber", "green", "white"}},
+      {"selsort --clock=", {"emulated", "host", "ticks"}},
+      {"selsort --sp", {"--speed="}},
+      {"selsort --time=", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(completions(c.line), c.offered);
+  }
+  const Words speeds = completions("inssort --speed=");
+  for (const char* speed : {"max", "1/4", "2"})
+    EXPECT_NE(std::find(speeds.begin(), speeds.end(), speed), speeds.end()) << speed;
+}
+
+TEST(Completion, OffersTheOptionsOfHelp) {
+  std::string help;
+  ASSERT_EQ(run_program("selsort", "--help", help), 0);
+  // "--stats[=FILE]" is offered as "--stats" and "--stats=", "--time=HH:MM:SS.hh" as "--time=".
+  std::vector<std::string> expected;
+  for (std::string option : help_options(help)) {
+    if (!option.starts_with("--")) option.erase(0, option.find("--"));  // "-h, --help" is offered as --help
+    const auto value = option.find_first_of("[=");
+    if (value == std::string::npos || option[value] == '[') expected.push_back(option.substr(0, value));
+    if (value != std::string::npos) expected.push_back(option.substr(0, value) + "=");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(completions("selsort --"), expected);
+  EXPECT_EQ(completions("sorttest run shlsort --"), expected);
 }
 
 }  // namespace

@@ -65,6 +65,40 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
   EXPECT_EQ(parse({"--trace=--help"}).settings.trace_path, "--help");
 }
 
+TEST(Options, ShortNamesTheOtherSpellingAndDash) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool help, version;
+    Phosphor colour;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {{"-h"}, true, false, Phosphor::White, ""},
+      {{"-V"}, false, true, Phosphor::White, ""},
+      {{"--color=amber"}, false, false, Phosphor::Amber, ""},
+      {{"--color", "green", "--colour", "amber"}, false, false, Phosphor::Amber, ""},
+      {{"--trace", "-"}, false, false, Phosphor::White, "-"},  // "-" is a value: standard output
+      {{"--trace=-", "-V"}, false, true, Phosphor::White, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const auto parsed = parse(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.settings.help, c.help);
+    EXPECT_EQ(parsed.settings.version, c.version);
+    EXPECT_EQ(parsed.settings.colour, c.colour);
+    EXPECT_EQ(parsed.settings.trace_path, c.trace);
+  }
+  const std::pair<std::vector<std::string_view>, const char*> refused[] = {
+      {{"-x"}, "-x: unknown option (see --help)"},
+      {{"-hV"}, "-hV: unknown option (see --help)"},
+      {{"--color=pink"}, "--color: 'pink' is not a colour (white, green or amber)"},
+      {{"--trace", "-h"}, "--trace: needs a value (FILE)"},
+      {{"-"}, "'-': unexpected argument (the programs take options only)"},
+  };
+  for (const auto& [args, error] : refused) EXPECT_EQ(parse(args).error, error);
+}
+
 TEST(Options, TimeOfDayForms) {
   EXPECT_EQ(parse_time_of_day("9:05:03.07"), ((9ULL * 3600 + 5 * 60 + 3) * 100 + 7) * 10'000);
   EXPECT_EQ(parse_time_of_day("00:00:00.00"), 0u);

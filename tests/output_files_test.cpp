@@ -176,7 +176,7 @@ TEST(OutputFiles, WhatIsKnownBadIsRefusedBeforeAnythingRuns) {
       {.what = "an option where a file name should be", .command = "selsort --trace --help", .code = 2,
        .errors = "selsort: --trace: needs a value (FILE)\n"},
       {.what = "an option where sortcompare's file name should be", .command = "sortcompare --chart --help",
-       .code = 2, .errors = "sortcompare: '--chart': needs a file name (see --help)\n"},
+       .code = 2, .errors = "sortcompare: --chart: needs a value (FILE)\n"},
       {.what = "a symlink to a closed standard output", .setup = "ln -s /proc/self/fd/1 link",
        .command = "selsort --trace=link >&-", .code = 2,
        .errors = "selsort: --trace: cannot write 'link': Bad file descriptor\n"},

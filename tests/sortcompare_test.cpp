@@ -60,5 +60,35 @@ TEST(SortCompare, UnwritablePictureStopsBeforeAnyRun) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+TEST(SortCompare, TheProgramsOptionConventions) {
+  const std::string chart = temp_path("conventions.png");
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string starts;  // of standard output, with standard error after it
+  };
+  const Case cases[] = {
+      {"--chart=" + chart, 0, "program   algorithm"},
+      {"--sheet " + chart + " -V", 0, "sortcompare (sorttest) 1.0.0\n"},
+      {"-h", 0, "Usage: sortcompare [OPTION]...\n"},
+      {"--version", 0, "sortcompare (sorttest) 1.0.0\n"},
+      {"--chart", 2, "sortcompare: --chart: needs a value (FILE)\n"},
+      {"--chart=", 2, "sortcompare: --chart: needs a file name\n"},
+      {"chart.png", 2, "sortcompare: 'chart.png': unexpected argument (it takes options only)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string out;
+    EXPECT_EQ(run_tool(c.arguments + " 2>&1", out), c.code);
+    EXPECT_TRUE(out.starts_with(c.starts)) << out;
+  }
+  EXPECT_TRUE(read_file(chart).starts_with("\x89PNG\r\n\x1a\n"));
+  std::remove(chart.c_str());
+  // A picture to standard output follows the table there.
+  std::string out;
+  ASSERT_EQ(run_tool("--chart -", out), 0);
+  EXPECT_NE(out.find("\x89PNG\r\n\x1a\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sorttest::testing

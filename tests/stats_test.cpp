@@ -34,8 +34,8 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
   const StatsOptionCase cases[] = {
       {{"--stats"}, true, "", ""},
       {{"--stats=out.json"}, true, "out.json", ""},
-      // The value is optional, so a following word is not taken as one.
-      {{"--stats", "out.json"}, true, "", "'out.json': unexpected argument (the programs take options only)"},
+      // The value is optional, so a following word is not taken as one; the error says how.
+      {{"--stats", "out.json"}, true, "", "'out.json': unexpected argument (--stats takes its file as --stats=FILE)"},
       {{"--stats="}, false, "", "--stats: needs a file name after '='"},
       {{}, false, "", ""},
   };

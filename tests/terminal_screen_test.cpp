@@ -198,92 +198,23 @@ TEST(TerminalKeys, Decoding) {
 
 const char* TITLE = "Sorting test and diagnose program.  Testing Selection sort.";
 
-// What ends or stops a run: keys typed in its terminal, or a signal sent from outside.
-struct Cause {
-  const char* how;
-  const char* keys;    // tmux key names, or
-  const char* signal;  // the signal's name, for kill
-};
-
-// A program run on the terminal screen of a tmux pane, from a shell that notes the terminal's
-// modes before and after, and the exit code. The program gets every signal's default action,
-// as from a login shell, whatever the test's own environment ignores.
-class TerminalRun {
+// selsort on the terminal of a tmux pane, from a fixed start, writing a trace.
+class SelsortRun : public TerminalRun {
  public:
-  // `stoppable`: when the program stops, its shell notes how (stopped()) and waits for go_on()
-  // to bring it back to the foreground.
-  explicit TerminalRun(const std::string& options, bool stoppable = false)
-      : files_(temp_path("terminal_run")), pane_(command(options, stoppable), 100, 30) {}
-  ~TerminalRun() {
-    for (const char* end : {".before", ".after", ".rc", ".pid", ".trace", ".stopped", ".go"})
-      std::remove((files_ + end).c_str());
-  }
-  void undergo(const Cause& cause) {
-    if (cause.keys != nullptr) pane_.send_keys(cause.keys);
-    else shell(std::string("kill -") + cause.signal + " " + program_pid());
-  }
+  explicit SelsortRun(const std::string& options, bool stoppable = false)
+      : TerminalRun("selsort", "--time 10:00:00.00 --trace " + trace_file() + " " + options, stoppable) {}
+  ~SelsortRun() { std::remove(trace_file().c_str()); }
+  std::string trace_path() const { return trace_file(); }
   // From the first pause of a run at --speed=1 into its sort, which takes about ten seconds.
   bool reach_the_sort() {
-    pane_.send_keys("Enter");
+    pane().send_keys("Enter");
     if (!lost(TITLE)) return false;
-    pane_.send_keys("Enter");
+    pane().send_keys("Enter");
     return shows("speed 1x");
   }
-  bool shows(const std::string& text) {
-    return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
-  }
-  bool lost(const std::string& text) {
-    return eventually([&] { return pane_.capture().find(text) == std::string::npos; });
-  }
-  // Waits for the program's end; answers its exit code, or -1.
-  int exit_code() {
-    if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
-    return std::stoi(read_file(files_ + ".rc"));
-  }
-  // Waits until the job has stopped and its shell has the terminal; answers what the shell
-  // saw (128 + the signal that stopped it), or -1.
-  int stopped() {
-    if (!eventually([&] { return !read_file(files_ + ".stopped").empty(); })) return -1;
-    return std::stoi(read_file(files_ + ".stopped"));
-  }
-  void go_on() { shell("timeout 10 sh -c 'echo >" + files_ + ".go'"); }
-  // The terminal's modes, the cursor and the screen as they were before the program ran.
-  void expect_given_back(const std::string& modes) {
-    EXPECT_EQ(read_file(files_ + ".before"), modes);
-    EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
-  }
-  void expect_terminal_restored() { expect_given_back(read_file(files_ + ".after")); }
-  // The pane's terminal modes now, as `stty -g` gives them.
-  std::string modes_now() {
-    std::string modes;
-    shell("stty -g -F " + pane_.format("#{pane_tty}"), &modes);
-    return modes;
-  }
-  // Something else writes on the terminal while the program is stopped: it clears the screen.
-  void scribble() { shell("printf '\\033[H\\033[2J' >" + pane_.format("#{pane_tty}")); }
-  bool taken_over() {
-    return eventually([&] { return pane_.format("#{alternate_on}") == "1" && pane_.format("#{cursor_flag}") == "0"; });
-  }
-  std::string program_pid() const { return read_file(files_ + ".pid"); }
-  std::string trace_path() const { return files_ + ".trace"; }
-  TmuxPane& pane() { return pane_; }
 
  private:
-  // With job control the program is the terminal's foreground job alone, so that Ctrl+C ends it
-  // and not the shell that notes the exit code after it, and a stop gives that shell the
-  // terminal.
-  std::string command(const std::string& options, bool stoppable) const {
-    const std::string go_on = stoppable ? files_ + ".stopped; read go <" + files_ + ".go; fg >/dev/null; echo $? >" : "";
-    if (stoppable) ::mkfifo((files_ + ".go").c_str(), 0600);
-    return "set -m; stty -g >" + files_ + ".before; sh -c 'echo $$ >" + files_ +
-           ".pid; exec env --default-signal DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") +
-           " --time 10:00:00.00 --trace " + files_ + ".trace " + options + "'; echo $? >" + go_on + files_ +
-           ".rc; stty -g >" + files_ + ".after; exec sleep 600";
-  }
-
-  std::string files_;
-  TmuxPane pane_;
+  static std::string trace_file() { return temp_path("terminal_run.trace"); }
 };
 
 // How many times `start` followed by the rest of a time line (seconds, ".", hundredths) shows.
@@ -301,7 +232,7 @@ int times_shown(const std::string& screen, const std::string& start) {
 
 TEST(TerminalScreen, WholeRunInTmux) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  TerminalRun run("--display=terminal --speed=max");
+  SelsortRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   EXPECT_TRUE(run.shows("speed max"));
   EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
@@ -343,7 +274,7 @@ TEST(TerminalScreen, WholeRunInTmux) {
 
 TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  TerminalRun run("--display=terminal --speed=max");
+  SelsortRun run("--display=terminal --speed=max");
   ASSERT_TRUE(run.shows(TITLE));
   run.pane().send_keys("Enter");
   ASSERT_TRUE(run.lost(TITLE));
@@ -379,7 +310,7 @@ TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
 
 TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  TerminalRun run("");
+  SelsortRun run("");
   ASSERT_TRUE(run.shows(TITLE));
   EXPECT_TRUE(run.shows(" selsort   speed 1x")) << run.pane().capture();
   EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
@@ -387,11 +318,7 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
-  struct Case {
-    Cause cause;
-    int code;
-  };
-  const Case cases[] = {
+  const Ending cases[] = {
       {{"Ctrl+C", "C-c", nullptr}, 130},
       {{"SIGTERM", nullptr, "TERM"}, 143},
       {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
@@ -399,9 +326,9 @@ TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
       {{"SIGUSR1", nullptr, "USR1"}, 138},
       {{"SIGHUP", nullptr, "HUP"}, 129},
   };
-  for (const Case& c : cases) {
+  for (const Ending& c : cases) {
     SCOPED_TRACE(c.cause.how);
-    TerminalRun run("--display=terminal --speed=1");
+    SelsortRun run("--display=terminal --speed=1");
     ASSERT_TRUE(run.shows(TITLE));
     ASSERT_TRUE(run.reach_the_sort());
     run.undergo(c.cause);
@@ -429,7 +356,7 @@ TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause.how);
-    TerminalRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
+    SelsortRun run(c.mid_sort ? "--display=terminal --speed=1" : "--display=terminal --speed=max", true);
     ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
     const std::string raw = run.modes_now();
     const char* shown = c.mid_sort ? " selsort   speed 1x" : TITLE;

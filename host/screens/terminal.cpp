@@ -3,10 +3,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "machine/machine.h"
 #include "host/interrupts.h"
 #include "host/output_file.h"
+#include "host/screens/raw_terminal.h"
 
 namespace pc {
 
@@ -58,77 +57,19 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
 
 namespace {
 
-constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";  // alternate screen, no cursor
-constexpr char GIVE_BACK[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
-// What the signal handlers need to give the terminal back and take it again: fixed storage,
-// no allocation.
-termios saved_modes{};
-termios raw_modes{};
-int terminal_in = -1;
-int terminal_out = -1;
-std::atomic<bool> taken_over{false};
 volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t continued = 0;
-
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-// Async-signal-safe: write, tcgetpgrp and tcsetattr only.
-void give_back() {
-  if (!taken_over.load()) return;
-  // In the background the terminal belongs to another job: it is given back once this process
-  // is in the foreground again (at its stop there) or, ending in the background, left alone.
-  const pid_t foreground = ::tcgetpgrp(terminal_in);
-  if (foreground > 0 && foreground != ::getpgrp()) return;
-  taken_over.store(false);
-  write_all(terminal_out, GIVE_BACK, sizeof GIVE_BACK - 1);
-  ::tcsetattr(terminal_in, TCSAFLUSH, &saved_modes);
-}
-
-// The process goes on after a stop: the terminal is taken again, outside the handler.
-void note_continued() { continued = 1; }
 
 extern "C" void note_resize(int) { resized = 1; }
-
-// Keys raw, the alternate screen, no cursor. A process in the background stops in tcsetattr
-// (SIGTTOU) and goes on from there once it is brought to the foreground.
-void take_over() {
-  const StopsHeld held;
-  taken_over.store(true);
-  ::tcsetattr(terminal_in, TCSANOW, &raw_modes);  // keys typed ahead stay for the first pause
-  write_all(terminal_out, TAKE_OVER, sizeof TAKE_OVER - 1);
-}
 
 class TerminalPresenter final : public Presenter {
  public:
   void open() override {
-    ::tcgetattr(STDIN_FILENO, &saved_modes);
-    terminal_in = STDIN_FILENO;
-    terminal_out = STDOUT_FILENO;
-    static const bool registered = (on_interrupt(give_back, note_continued), true);
-    (void)registered;
-    raw_modes = saved_modes;
-    // Keys one by one, unechoed, Enter as a carriage return; Ctrl+C, Ctrl+\ and Ctrl+Z still
-    // send their signals.
-    raw_modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw_modes.c_cc[VMIN] = 1;
-    raw_modes.c_cc[VTIME] = 0;
-
     struct sigaction action {};
     action.sa_handler = note_resize;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGWINCH, &action, &old_resize_);
     open_ = true;
-    take_over();
+    take_over_terminal();
     measure();
   }
 
@@ -137,7 +78,7 @@ class TerminalPresenter final : public Presenter {
     open_ = false;
     ::sigaction(SIGWINCH, &old_resize_, nullptr);
     const StopsHeld held;
-    give_back();
+    give_back_terminal();
   }
 
   ~TerminalPresenter() override { close(); }
@@ -150,13 +91,13 @@ class TerminalPresenter final : public Presenter {
     // One write for the whole frame, which a stop does not cut: the rest would land on the
     // terminal given back.
     const StopsHeld held;
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    write_to_terminal(bytes);
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override {
     const std::size_t before = inputs.size();
     for (;;) {
-      if (resized || continued) {
+      if (resized || terminal_continued()) {
         catch_up();
         if (shown_ != nullptr) show(*shown_, status_);  // redrawn at once
       }
@@ -186,9 +127,8 @@ class TerminalPresenter final : public Presenter {
  private:
   // After a stop the terminal is taken again and everything redrawn, as after a resize.
   void catch_up() {
-    if (continued) {
-      continued = 0;
-      take_over();
+    if (terminal_continued()) {
+      take_terminal_again();
       resized = 1;
     }
     if (resized) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 
@@ -116,6 +119,75 @@ VirtualDisplay::~VirtualDisplay() {
   ::waitpid(pid_, nullptr, 0);
 }
 
+
+namespace {
+
+// With job control the program is the terminal's foreground job alone, so that Ctrl+C ends it
+// and not the shell that notes the exit code after it, and a stop gives that shell the terminal.
+std::string pane_command(const std::string& files, const std::string& program, const std::string& arguments,
+                        bool stoppable) {
+  const std::string go_on = stoppable ? files + ".stopped; read go <" + files + ".go; fg >/dev/null; echo $? >" : "";
+  if (stoppable) ::mkfifo((files + ".go").c_str(), 0600);
+  return "set -m; stty -g >" + files + ".before; sh -c 'echo $$ >" + files +
+         ".pid; exec env --default-signal DISPLAY= WAYLAND_DISPLAY= " + program_path(program) + " " + arguments +
+         "'; echo $? >" + go_on + files + ".rc; stty -g >" + files + ".after; exec sleep 600";
+}
+
+}  // namespace
+
+TerminalRun::TerminalRun(const std::string& program, const std::string& arguments, bool stoppable)
+    : files_(temp_path("terminal_run")), pane_(pane_command(files_, program, arguments, stoppable), 100, 30) {}
+
+TerminalRun::~TerminalRun() {
+  for (const char* end : {".before", ".after", ".rc", ".pid", ".stopped", ".go"}) std::remove((files_ + end).c_str());
+}
+
+void TerminalRun::undergo(const Cause& cause) {
+  if (cause.keys != nullptr) pane_.send_keys(cause.keys);
+  else shell(std::string("kill -") + cause.signal + " " + program_pid());
+}
+
+bool TerminalRun::shows(const std::string& text) {
+  return eventually([&] { return pane_.capture().find(text) != std::string::npos; });
+}
+
+bool TerminalRun::lost(const std::string& text) {
+  return eventually([&] { return pane_.capture().find(text) == std::string::npos; });
+}
+
+int TerminalRun::exit_code() {
+  if (!eventually([&] { return !read_file(files_ + ".after").empty(); })) return -1;
+  return std::stoi(read_file(files_ + ".rc"));
+}
+
+int TerminalRun::stopped() {
+  if (!eventually([&] { return !read_file(files_ + ".stopped").empty(); })) return -1;
+  return std::stoi(read_file(files_ + ".stopped"));
+}
+
+void TerminalRun::go_on() { shell("timeout 10 sh -c 'echo >" + files_ + ".go'"); }
+
+void TerminalRun::expect_given_back(const std::string& modes) {
+  EXPECT_EQ(read_file(files_ + ".before"), modes);
+  EXPECT_EQ(pane_.format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane_.format("#{alternate_on}"), "0");
+}
+
+void TerminalRun::expect_terminal_restored() { expect_given_back(read_file(files_ + ".after")); }
+
+std::string TerminalRun::modes_now() {
+  std::string modes;
+  shell("stty -g -F " + pane_.format("#{pane_tty}"), &modes);
+  return modes;
+}
+
+void TerminalRun::scribble() { shell("printf '\\033[H\\033[2J' >" + pane_.format("#{pane_tty}")); }
+
+bool TerminalRun::taken_over() {
+  return eventually([&] { return pane_.format("#{alternate_on}") == "1" && pane_.format("#{cursor_flag}") == "0"; });
+}
+
+std::string TerminalRun::program_pid() const { return read_file(files_ + ".pid"); }
 }  // namespace sorttest::testing
 
 namespace sorttest::testing {

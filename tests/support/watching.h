@@ -57,6 +57,53 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// What ends or stops a run: keys typed in its terminal, or a signal sent from outside.
+struct Cause {
+  const char* how;
+  const char* keys;    // tmux key names, or
+  const char* signal;  // the signal's name, for kill
+};
+
+// A way out of a run, and the exit code it answers.
+struct Ending {
+  Cause cause;
+  int code;
+};
+
+// A built program run in a tmux pane of 100 x 30, from a shell that notes the terminal's modes
+// before and after, and the exit code. The program gets every signal's default action, as from
+// a login shell, whatever the test's own environment ignores.
+class TerminalRun {
+ public:
+  // `stoppable`: when the program stops, its shell notes how (stopped()) and waits for go_on()
+  // to bring it back to the foreground.
+  TerminalRun(const std::string& program, const std::string& arguments, bool stoppable = false);
+  ~TerminalRun();
+  void undergo(const Cause& cause);
+  bool shows(const std::string& text);  // eventually
+  bool lost(const std::string& text);   // eventually no longer
+  // Waits for the program's end; answers its exit code, or -1.
+  int exit_code();
+  // Waits until the job has stopped and its shell has the terminal; answers what the shell
+  // saw (128 + the signal that stopped it), or -1.
+  int stopped();
+  void go_on();
+  // The terminal's modes, the cursor and the screen as they were before the program ran.
+  void expect_given_back(const std::string& modes);
+  void expect_terminal_restored();
+  // The pane's terminal modes now, as `stty -g` gives them.
+  std::string modes_now();
+  // Something else writes on the terminal while the program is stopped: it clears the screen.
+  void scribble();
+  bool taken_over();  // eventually: the alternate screen, no cursor
+  std::string program_pid() const;
+  TmuxPane& pane() { return pane_; }
+
+ private:
+  std::string files_;
+  TmuxPane pane_;
+};
+
 }  // namespace sorttest::testing
 
 namespace sorttest::testing {

@@ -1,0 +1,32 @@
+#pragma once
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "machine/video_memory.h"
+#include "program/driver.h"
+#include "program/stats.h"
+
+// Every program run headless, in-process, on the same fixed data: what `sorttest list` shows
+// and what the comparison tables and draws.
+namespace sortcompare {
+
+struct Result {
+  const sorttest::ProgramDescription* program;
+  std::vector<pc::PhaseStats> phases;  // a heap program's build, then the sort
+  pc::PhaseStats total;                // the timed phases added up
+  pc::VideoMemory::Bytes final_screen;
+
+  // The emulated seconds of the phase named ("build" or "sort"); 0 when there is none.
+  double phase_seconds(std::string_view name) const;
+};
+
+// Every program of the catalogue, in its order, each with its clock started at the same time
+// of day so that the final screens agree too.
+std::vector<Result> run_all();
+
+// The comparison's command line: `sortcompare [OPTION]...`, and `sorttest compare` under
+// another name. Answers the exit code.
+int compare_command(std::string_view name, std::span<const std::string_view> args);
+
+}  // namespace sortcompare

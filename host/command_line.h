@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One command-line parser for every executable, in the GNU style: --name=VALUE and --name VALUE,
+// an optional value only after "=", -h and -V beside --help and --version. Each executable
+// gives a table whose rows carry their own parsing and effect; its usage text is made from the
+// same table.
+namespace pc {
+
+// Whether an option takes a value: never, always (--name VALUE or --name=VALUE), or only in
+// the --name=VALUE form.
+enum class ValueKind : std::uint8_t { None, Required, Optional };
+
+// What the parser and the usage text read of a row, whatever the table fills.
+struct OptionSpec {
+  std::string_view name;  // "colour", given as --colour
+  ValueKind value;
+  std::string_view value_name;  // "white|green|amber", "FILE"
+  std::string_view help;
+  char letter = 0;          // 'h': -h as well
+  std::string_view also{};  // another spelling accepted ("color"), named in the help
+};
+
+// A row of an executable's table: the option, and what its value does to the settings it
+// fills; `apply` answers the problem with the value, or empty. `given` tells an optional value
+// that is empty ("--stats=") from one that is absent ("--stats").
+template <typename Target>
+struct Option : OptionSpec {
+  std::string (*apply)(Target& target, std::string_view value, bool given);
+};
+
+// The rows every executable has; the table's target has `help` and `version`.
+template <typename Target>
+inline constexpr Option<Target> HELP_OPTION{
+    {"help", ValueKind::None, "", "show this help and exit", 'h'},
+    [](Target& target, std::string_view, bool) -> std::string {
+      target.help = true;
+      return {};
+    }};
+template <typename Target>
+inline constexpr Option<Target> VERSION_OPTION{
+    {"version", ValueKind::None, "", "show the version and exit", 'V'},
+    [](Target& target, std::string_view, bool) -> std::string {
+      target.version = true;
+      return {};
+    }};
+
+// Reads `args` against the specs, calling apply(row, value, given) for each option in order.
+// Answers the first problem as one line naming the option, or empty. An argument that is not
+// an option is refused with `operands` ("the programs take options only") as the reason, or,
+// after an option whose value goes only after "=", with how to give it.
+std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
+                         const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
+                         std::string_view operands);
+
+// The options of the specs as --help lists them, each help wrapped to the terminal's 80 columns.
+std::string options_text(std::span<const OptionSpec* const> specs);
+
+template <typename Target>
+std::vector<const OptionSpec*> specs_of(std::span<const Option<Target>> table) {
+  std::vector<const OptionSpec*> specs;
+  for (const Option<Target>& option : table) specs.push_back(&option);
+  return specs;
+}
+
+// Parses a command line into `target` with the table; answers the problem, or empty.
+template <typename Target>
+std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
+                               Target& target, std::string_view operands) {
+  return read_options(specs_of(table), args, [&](std::size_t row, std::string_view value, bool given) {
+    return table[row].apply(target, value, given);
+  }, operands);
+}
+
+template <typename Target>
+std::string options_text(std::span<const Option<Target>> table) {
+  return options_text(specs_of(table));
+}
+
+// A value as a message shows it: in single quotes, with control characters, backslashes and
+// bytes that are not UTF-8 escaped (\n, \x1b), so that no value can move the cursor or change
+// the colours of the terminal that shows the message.
+std::string quoted(std::string_view value);
+// The same without the quotes, for an option's name.
+std::string escaped(std::string_view value);
+
+}  // namespace pc

@@ -1,0 +1,25 @@
+#pragma once
+#include <string_view>
+
+// The terminal of standard input and output, taken over by the terminal screen or the menu.
+namespace pc {
+
+// Saves the terminal's modes and takes it over: keys one by one, unechoed, Enter as a carriage
+// return, Ctrl+C, Ctrl+\ and Ctrl+Z still sending their signals; the alternate screen, cleared,
+// and no cursor. Keys typed ahead stay to be read. The signal handlers give it back on every
+// way out and before a stop. A process in the background stops here (SIGTTOU) and goes on
+// once it is brought to the foreground.
+void take_over_terminal();
+// After a stop: takes the terminal over again with the modes saved before.
+void take_terminal_again();
+// Whether the process went on after a stop since the terminal was last taken (it is to be
+// taken again, and everything drawn again).
+bool terminal_continued();
+// Restores the modes and the normal screen; async-signal-safe, and nothing when not taken
+// over. In the background the terminal belongs to another job and is left alone.
+void give_back_terminal();
+
+// Writes all the bytes to standard output, going on after a signal.
+void write_to_terminal(std::string_view bytes);
+
+}  // namespace pc
