@@ -126,7 +126,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   std::optional<Sound> sound;
   if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
-  if (audio_device) sound.emplace(machine, recorded_speed, *audio_device, [watched] { return watched->sound_on(); });
+  if (audio_device) sound.emplace(machine, recorded_speed, *audio_device, [watched] {
+      return Sound::Hearing{watched->sound_on(), watched->speed()};
+    });
   if (sound) {
     machine.attach(*sound);
     bar_watchers.push_back(&*sound);

@@ -51,18 +51,21 @@ void Sound::Voice::advance(std::uint64_t samples) {
   if (level > 0) phase += static_cast<std::uint32_t>(step * samples);
 }
 
-Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<bool()> heard)
-    : machine_(machine),
-      samples_per_cycle_(static_cast<double>(SAMPLE_RATE) / speed / static_cast<double>(Clock::HZ)),
-      sink_(sink),
-      heard_(std::move(heard)) {
+Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing)
+    : machine_(machine), sink_(sink), hearing_(std::move(hearing)) {
+  pace(speed);
   for (std::size_t height = 0; height < bar_steps_.size(); ++height)
     bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));
   buffer_.reserve(SOUND_BUFFER);
 }
 
+void Sound::pace(double speed) {
+  speed_ = std::isinf(speed) ? 1.0 : speed;
+  samples_per_cycle_ = static_cast<double>(SAMPLE_RATE) / speed_ / static_cast<double>(Clock::HZ);
+}
+
 std::uint64_t Sound::sample_at(std::uint64_t cycle) const {
-  return static_cast<std::uint64_t>(static_cast<double>(cycle) * samples_per_cycle_);
+  return origin_sample_ + static_cast<std::uint64_t>(static_cast<double>(cycle - origin_cycle_) * samples_per_cycle_);
 }
 
 void Sound::bar_plotted(std::uint16_t, const sorttest::Record& record) {
@@ -79,7 +82,16 @@ void Sound::key_wait(const Machine&) {
 }
 
 void Sound::catch_up() {
-  if (heard_) on_ = heard_();
+  if (hearing_) {
+    const Hearing hearing = hearing_();
+    on_ = hearing.on;
+    // The time since the sound was last made is taken to have run at the speed now chosen.
+    if (hearing.speed != speed_ && !(std::isinf(hearing.speed) && speed_ == 1.0)) {
+      origin_cycle_ = caught_up_to_;
+      origin_sample_ = made_;
+      pace(hearing.speed);
+    }
+  }
   const std::uint64_t now = machine_.clock.cycles();
   const std::vector<Speaker::Change>& changes = machine_.speaker.changes();
   // The speaker's changes up to now, each at its own sample; the later ones wait for their time.
@@ -88,6 +100,7 @@ void Sound::catch_up() {
     apply(changes[changes_heard_]);
   }
   make_samples_to(sample_at(now));
+  caught_up_to_ = now;
 }
 
 void Sound::apply(const Speaker::Change& change) {

@@ -38,11 +38,16 @@ class SampleSink {
 // machine's speaker and a short square-wave tone for every bar redrawn whose pitch follows the
 // bar's height, the newest tone replacing the one before. A wait for
 // a key ends the bar's tone, so that a pause is silent but for the speaker. The samples depend
-// on the run alone. `heard`, when given, is asked as the sound is made whether it is to be
-// heard: turned off, the sound ramps down to silence, and up again when turned on.
+// on the run alone. `hearing`, when given, is asked as the sound is made how the person
+// watching wants it: turned off, the sound ramps down to silence, and up again when turned on;
+// at a new speed it goes on at that pace from where it stands.
 class Sound final : public Probe, public sorttest::BarWatcher {
  public:
-  Sound(const Machine& machine, double speed, SampleSink& sink, std::function<bool()> heard = {});
+  struct Hearing {
+    bool on = true;
+    double speed = 1;  // FULL_SPEED has no pace: then the PC's own
+  };
+  Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing = {});
 
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
   void key_wait(const Machine&) override;
@@ -52,7 +57,7 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   // Makes the samples up to now and hands on the last of them.
   void finish();
 
-  // The sample that plays at an emulated cycle.
+  // The sample that plays at an emulated cycle, from the last change of speed on.
   std::uint64_t sample_at(std::uint64_t cycle) const;
 
  private:
@@ -78,15 +83,20 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   // Makes `count` samples of one value.
   void put(std::int32_t value, std::uint64_t count);
   void apply(const Speaker::Change& change);
+  void pace(double speed);
 
   const Machine& machine_;
-  double samples_per_cycle_;
+  double speed_ = 0;
+  double samples_per_cycle_ = 0;
+  std::uint64_t origin_cycle_ = 0;   // where the current speed took over
+  std::uint64_t origin_sample_ = 0;
+  std::uint64_t caught_up_to_ = 0;  // the cycle the samples have been made to
   SampleSink& sink_;
   std::array<std::uint32_t, 256> bar_steps_{};  // the bar voice's step for each height
   Voice bar_;
   std::uint64_t bar_ends_ = 0;  // the sample at which the bar's tone stops
   Voice speaker_;
-  std::function<bool()> heard_;
+  std::function<Hearing()> hearing_;
   bool on_ = true;             // heard
   std::uint32_t loudness_ = RAMP_SAMPLES;  // of the whole, 0 to RAMP_SAMPLES
   std::size_t changes_heard_ = 0;  // the speaker's changes applied so far

@@ -260,7 +260,7 @@ TEST(Sound, TurnedOffItRampsDownToSilenceAndComesBackWhenTurnedOn) {
   pc::Machine machine(screen);
   KeptSamples sink;
   bool on = true;
-  pc::Sound sound(machine, 1.0, sink, [&] { return on; });
+  pc::Sound sound(machine, 1.0, sink, [&] { return pc::Sound::Hearing{on, 1.0}; });
   machine.beep();
   // A tenth of a second on, a tenth off, a tenth on again.
   std::vector<std::size_t> ends;
@@ -284,6 +284,27 @@ TEST(Sound, TurnedOffItRampsDownToSilenceAndComesBackWhenTurnedOn) {
   EXPECT_GT(loudest(ends[1] + pc::RAMP_SAMPLES, ends[2]), 0);
   // The way down is a ramp, not a cut.
   EXPECT_LT(loudest(tenth + pc::RAMP_SAMPLES / 2, tenth + pc::RAMP_SAMPLES), loudest(0, tenth) * 3 / 4);
+}
+
+TEST(Sound, AtANewSpeedItGoesOnAtThatPaceFromWhereItStands) {
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  KeptSamples sink;
+  double speed = 1;
+  pc::Sound sound(machine, speed, sink, [&] { return pc::Sound::Hearing{true, speed}; });
+  // A tenth of a second of the PC's at each speed, each taking a tenth over the speed.
+  std::size_t made = 0;
+  for (const double next : {2.0, 0.5, pc::FULL_SPEED, 1.0}) {
+    machine.clock.pass(100ms);
+    sound.catch_up();
+    SCOPED_TRACE(speed);
+    const double expected = pc::SAMPLE_RATE / 10.0 / (std::isinf(speed) ? 1.0 : speed);
+    EXPECT_NEAR(static_cast<double>(sound.sample_at(machine.clock.cycles()) - made), expected, 1);
+    made = sound.sample_at(machine.clock.cycles());
+    speed = next;
+  }
+  sound.finish();
+  EXPECT_EQ(sink.kept.size(), made);
 }
 
 TEST(Sound, ARunThatNobodyWatchesSaysInOneLineThatItIsNotHeardAndGoesOnSilent) {

@@ -90,6 +90,8 @@ class PacedScreen final : public FrameScreen {
   bool closed() const override { return closed_; }
   // Whether the person watching wants the sound heard (F8 turns it off and on).
   bool sound_on() const { return sound_on_; }
+  // The speed the show runs at now.
+  double speed() const { return speed_; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.

@@ -214,9 +214,9 @@ class WindowPresenter final : public Presenter {
 };
 
 // The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
-// which the pacing keeps in step with the wall clock; what would stand in the queue for longer
-// than LATENCY is left out, so that after a pause or at a speed the sound cannot keep up with,
-// what is heard is the newest.
+// which the pacing keeps in step with the wall clock; when more than LATENCY stands in the
+// queue (the silence of a wait for a key, or a speed the sound cannot keep up with), the queue
+// is emptied, so that what is heard is the newest.
 class AudioDevice final : public SampleSink {
  public:
   static constexpr Uint32 LATENCY_BYTES = SAMPLE_RATE / 10 * 2;  // 100 ms
@@ -243,7 +243,7 @@ class AudioDevice final : public SampleSink {
   }
 
   void play(std::span<const std::int16_t> samples) override {
-    if (SDL_GetQueuedAudioSize(device_) > LATENCY_BYTES) return;
+    if (SDL_GetQueuedAudioSize(device_) > LATENCY_BYTES) SDL_ClearQueuedAudio(device_);
     SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
   }
 
