@@ -30,6 +30,7 @@ class ProgramRun final : public Screen, public Probe {
   ~ProgramRun() override { end(); }
 
   Machine& machine() { return machine_; }
+  const Machine& machine() const { return machine_; }
   // Starts `program` on the machine; it runs at the first advance. A run that has ended may
   // start another on the same machine.
   void start(std::function<int(Machine&)> program);

@@ -2,12 +2,20 @@
 // pictures it is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "comparison.h"
+#include "pictures.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
+#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -88,6 +96,89 @@ TEST(SortCompare, TheProgramsOptionConventions) {
   std::string out;
   ASSERT_EQ(run_tool("--chart -", out), 0);
   EXPECT_NE(out.find("\x89PNG\r\n\x1a\n"), std::string::npos);
+}
+
+// The table's cells as --csv and --json give them, beside the aligned table's.
+TEST(SortCompare, CsvAndJsonCarryTheTablesCells) {
+  std::string table, csv, json;
+  ASSERT_EQ(run_tool("", table), 0);
+  ASSERT_EQ(run_tool("--csv", csv), 0);
+  ASSERT_EQ(run_tool("--json", json), 0);
+  const std::vector<Figures> rows = parse_table(table);
+  // The CSV's cells, a quoted cell's commas its own.
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) {
+    lines.emplace_back(1);
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      else if (c == ',' && !quoted) lines.back().emplace_back();
+      else lines.back().back() += c;
+    }
+  }
+  const std::optional<Json> parsed = parse_json(json);
+  ASSERT_TRUE(parsed) << json;
+  const Json& programs = (*parsed)["programs"];
+  ASSERT_EQ(lines.size(), rows.size() + 1);
+  ASSERT_EQ(programs.items.size(), rows.size());
+  const std::vector<std::string>& heading = lines.front();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r].at("program"));
+    ASSERT_EQ(lines[r + 1].size(), heading.size());
+    for (std::size_t c = 0; c < heading.size(); ++c) {
+      if (heading[c] == "host ms") continue;  // the host's own time, another run's
+      std::string key = heading[c];
+      std::replace(key.begin(), key.end(), ' ', '_');
+      EXPECT_EQ(lines[r + 1][c], rows[r].at(heading[c])) << heading[c];
+      EXPECT_EQ(programs.items[r][key].text, rows[r].at(heading[c])) << key;
+    }
+  }
+}
+
+// The length of the run of columns, from the left or from the right, that `holds`.
+std::size_t run_of_columns(bool from_right, const std::function<bool(int x)>& holds) {
+  std::size_t length = 0;
+  for (int i = 0; i < pc::VideoMemory::WIDTH; ++i, ++length)
+    if (!holds(from_right ? pc::VideoMemory::WIDTH - 1 - i : i)) break;
+  return length;
+}
+
+// The bar height of a column: its lit pixels below the text rows.
+int bar_height(const pc::VideoMemory::Bytes& picture, int x) {
+  int height = 0;
+  for (int y = 40; y < pc::VideoMemory::HEIGHT; ++y) height += pc::lit_in(picture, x, y) ? 1 : 0;
+  return height;
+}
+
+// Each program's moments: five a timed phase at the shares named, each a different picture;
+// and the fingerprints people look for: selection's finished right edge and insertion's sorted
+// left part grow from moment to moment.
+TEST(SortCompare, FiveMomentsOfEachTimedPhase) {
+  const std::vector<sortcompare::Result> results = sortcompare::run_all();
+  for (const sortcompare::Result& result : results) {
+    SCOPED_TRACE(result.program->name);
+    const sortcompare::MomentRow row = sortcompare::moments_of(result);
+    ASSERT_EQ(row.moments.size(), 5 * result.phases.size());
+    for (std::size_t i = 0; i < row.moments.size(); ++i) {
+      EXPECT_EQ(row.moments[i].phase, result.phases[i / 5].name);
+      EXPECT_EQ(row.moments[i].percent, sortcompare::MOMENT_PERCENTS[i % 5]);
+      if (i > 0) {
+        EXPECT_NE(row.moments[i].picture, row.moments[i - 1].picture) << i;
+      }
+    }
+    std::vector<std::size_t> grown;
+    const pc::VideoMemory::Bytes& last = row.moments.back().picture;
+    for (const sortcompare::Moment& moment : row.moments) {
+      if (result.program == &SELSORT)
+        grown.push_back(run_of_columns(true, [&](int x) { return bar_height(moment.picture, x) == bar_height(last, x); }));
+      if (result.program == &INSSORT)
+        grown.push_back(run_of_columns(false, [&](int x) {
+          return x < 2 || bar_height(moment.picture, x) >= bar_height(moment.picture, x - 1);
+        }));
+    }
+    for (std::size_t i = 1; i < grown.size(); ++i) EXPECT_GT(grown[i], grown[i - 1]) << i;
+  }
 }
 
 }  // namespace

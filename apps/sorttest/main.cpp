@@ -15,6 +15,7 @@
 #include "host/screens/menu.h"
 #include "program/catalogue.h"
 #include "program/text_table.h"
+#include "race.h"
 
 namespace sorttest {
 namespace {
@@ -31,6 +32,9 @@ constexpr const char* USAGE =
     "                               run the program NAME, exactly as NAME [OPTION]...\n"
     "  sorttest compare [OPTION]... run every program headless and compare them\n"
     "                               (as sortcompare)\n"
+    "  sorttest race [NAME]... [OPTION]...\n"
+    "                               the programs named, or all ten, at once on the same\n"
+    "                               data and emulated clock, then their standings\n"
     "  sorttest help [NAME]         this help, or the help of a program or a command\n"
     "\n"
     "Each program is a command of its own too: selsort, heapsrt2, heapsort, heapsrt4,\n"
@@ -66,7 +70,7 @@ constexpr const char* LIST_USAGE =
 
 std::string usage_text() { return USAGE + pc::options_text<Asked>(OPTIONS) + EXIT_STATUS; }
 
-constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "help"};
+constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "race", "help"};
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest: %s\n", line.c_str()); }
 
@@ -176,6 +180,7 @@ int help(std::span<const std::string_view> args) {
   const std::string_view asked[] = {"--help"};
   if (!args.empty() && args[0] == "list") return list(asked);
   if (!args.empty() && args[0] == "compare") return sortcompare::compare_command("sorttest compare", asked);
+  if (!args.empty() && args[0] == "race") return race_command(asked);
   if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS))
     return answer(usage_text());
   const ProgramDescription* program = find_program(args[0]);
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
   if (command == "list") return list(rest);
   if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
+  if (command == "race") return race_command(rest);
   if (command == "help") return help(rest);
   if (command.starts_with("-")) {
     Asked asked;

@@ -9,7 +9,6 @@
 #include "host/output_file.h"
 #include "host/screens/headless.h"
 #include "host/session.h"
-#include "program/pause_capture.h"
 #include "host/png.h"
 #include "program/stats.h"
 #include "program/text_table.h"
@@ -22,7 +21,7 @@ namespace {
 // What the comparison's command line asks for.
 struct Asked {
   std::string chart_path, sheet_path;
-  bool help = false, version = false;
+  bool json = false, csv = false, help = false, version = false;
 };
 
 std::string file_name(std::string& path, std::string_view value) {
@@ -32,10 +31,22 @@ std::string file_name(std::string& path, std::string_view value) {
 }
 
 constexpr pc::Option<Asked> OPTIONS[] = {
-    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart (PNG)"},
+    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
-    {{"sheet", pc::ValueKind::Required, "FILE", "put the programs' final screens side by side (PNG)"},
+    {{"sheet", pc::ValueKind::Required, "FILE",
+      "each program's screen at 10, 30, 50, 70 and 90 per cent of each timed phase's redraws, a "
+      "row a program (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+    {{"json", pc::ValueKind::None, "", "the table as JSON"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.json = true;
+       return {};
+     }},
+    {{"csv", pc::ValueKind::None, "", "the table as comma-separated values, a heading line first"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.csv = true;
+       return {};
+     }},
     pc::HELP_OPTION<Asked>,
     pc::VERSION_OPTION<Asked>,
 };
@@ -52,16 +63,55 @@ std::string usage_text(std::string_view name) {
 
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
 
-Result run(const sorttest::ProgramDescription& program) {
+// Keeps the screen at the moments of each timed phase: when the share of its redraws that
+// MOMENT_PERCENTS gives is done, counted from the phase's opening reading of the clock.
+class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
+ public:
+  explicit MomentCapture(std::span<const pc::PhaseStats> phases) : phases_(phases) {}
+  void clock_read(const pc::Machine& machine) override {
+    machine_ = &machine;
+    ++readings_;
+    // Readings 1 and 2 enclose the first phase, 3 and 4 the second.
+    in_phase_ = readings_ % 2 == 1;
+    plotted_ = 0;
+    next_ = 0;
+  }
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override {
+    if (!in_phase_) return;
+    const pc::PhaseStats& phase = phases_[(readings_ - 1) / 2];
+    const std::uint64_t redraws = phase.count(pc::Tally::Redraws);
+    ++plotted_;
+    for (; next_ < std::size(MOMENT_PERCENTS); ++next_) {
+      const auto percent = static_cast<std::uint64_t>(MOMENT_PERCENTS[next_]);
+      if (plotted_ < std::max<std::uint64_t>(1, (redraws * percent + 99) / 100)) break;
+      moments.push_back({phase.name, MOMENT_PERCENTS[next_], machine_->video.bytes()});
+    }
+  }
+  std::vector<Moment> moments;
+
+ private:
+  const pc::Machine* machine_ = nullptr;  // the run's, known from its first reading
+  std::span<const pc::PhaseStats> phases_;
+  std::size_t readings_ = 0, next_ = 0;
+  std::uint64_t plotted_ = 0;
+  bool in_phase_ = false;
+};
+
+// Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
+template <typename Watch>
+void run_watched(const sorttest::ProgramDescription& program, const Watch& watch,
+                 std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
+  watch(machine);
+  sorttest::run_on(machine, program, bar_watchers);
+}
+
+Result run(const sorttest::ProgramDescription& program) {
   pc::PhaseStatistics statistics;
-  pc::PauseCapture final_screen;
-  machine.attach(statistics);
-  machine.attach(final_screen);
-  sorttest::run_on(machine, program);
-  Result result{&program, statistics.phases(), {}, final_screen.picture};
+  run_watched(program, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, statistics.phases(), {}};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
     result.total.cycles += phase.cycles;
@@ -70,7 +120,18 @@ Result run(const sorttest::ProgramDescription& program) {
   return result;
 }
 
-std::string table(const std::vector<Result>& results) {
+}  // namespace
+
+MomentRow moments_of(const Result& result) {
+  MomentCapture capture(result.phases);
+  sorttest::BarWatcher* const watchers[] = {&capture};
+  run_watched(*result.program, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
+  return {std::string(result.program->name), std::move(capture.moments)};
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> table_rows(const std::vector<Result>& results) {
   std::vector<std::vector<std::string>> rows{{"program", "algorithm", "comparisons", "exchanges", "moves", "redraws",
                                               "pixel writes", "emulated s", "host ms"}};
   for (const Result& r : results) {
@@ -81,7 +142,40 @@ std::string table(const std::vector<Result>& results) {
                     std::to_string(t.count(pc::Tally::PixelWrites)), pc::fixed_point(t.emulated_seconds(), 2),
                     pc::fixed_point(t.host_seconds() * 1000.0, 1)});
   }
-  return pc::aligned_table(rows, 2);
+  return rows;
+}
+
+// The table's two columns of names are text, the others figures.
+constexpr std::size_t NAME_COLUMNS = 2;
+
+std::string csv(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      // A cell with a comma or a quote is quoted, its quotes doubled.
+      const bool quote = row[c].find_first_of(",\"") != std::string::npos;
+      std::string cell;
+      for (char ch : row[c]) cell.append(ch == '"' ? 2 : 1, ch);
+      text += (c == 0 ? "" : ",") + (quote ? "\"" + cell + "\"" : cell);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string json(const std::vector<std::vector<std::string>>& rows) {
+  std::string text = "{\n  \"programs\": [";
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    text += std::string(r == 1 ? "" : ",") + "\n    {";
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      std::string key = rows[0][c];
+      std::replace(key.begin(), key.end(), ' ', '_');
+      const std::string& value = rows[r][c];
+      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < NAME_COLUMNS ? "\"" + value + "\"" : value);
+    }
+    text += "}";
+  }
+  return text + "\n  ]\n}\n";
 }
 
 // Saves a canvas into an open output file and commits it; answers the problem, or empty.
@@ -134,7 +228,8 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   }
 
   const std::vector<Result> results = run_all();
-  std::fputs(table(results).c_str(), stdout);
+  const auto cells = table_rows(results);
+  std::fputs((asked.json ? json(cells) : asked.csv ? csv(cells) : pc::aligned_table(cells, NAME_COLUMNS)).c_str(), stdout);
 
   int code = pc::with_standard_output(name, 0);
   if (chart_file.is_open()) {
@@ -147,9 +242,9 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     }
   }
   if (sheet_file.is_open()) {
-    std::vector<sortcompare::Screenshot> screens;
-    for (const Result& r : results) screens.push_back({std::string(r.program->name), r.final_screen});
-    if (auto problem = save(sheet_file, sortcompare::contact_sheet(screens)); !problem.empty()) {
+    std::vector<MomentRow> moments;
+    for (const Result& r : results) moments.push_back(moments_of(r));
+    if (auto problem = save(sheet_file, moment_sheet(moments)); !problem.empty()) {
       std::fprintf(stderr, "%.*s: --sheet: %s\n", shown, name.data(), problem.c_str());
       code = 1;
     }

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/video_memory.h"
+#include "pictures.h"
 #include "program/driver.h"
 #include "program/stats.h"
 
@@ -15,15 +15,18 @@ struct Result {
   const sorttest::ProgramDescription* program;
   std::vector<pc::PhaseStats> phases;  // a heap program's build, then the sort
   pc::PhaseStats total;                // the timed phases added up
-  pc::VideoMemory::Bytes final_screen;
 
   // The emulated seconds of the phase named ("build" or "sort"); 0 when there is none.
   double phase_seconds(std::string_view name) const;
 };
 
 // Every program of the catalogue, in its order, each with its clock started at the same time
-// of day so that the final screens agree too.
+// of day.
 std::vector<Result> run_all();
+
+// The screens of the result's timed phases at their moments, from a second run of its
+// program that knows each phase's redraws.
+MomentRow moments_of(const Result& result);
 
 // The comparison's command line: `sortcompare [OPTION]...`, and `sorttest compare` under
 // another name. Answers the exit code.

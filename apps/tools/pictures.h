@@ -5,37 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/canvas.h"
 #include "machine/video_memory.h"
 
 // The comparison's pictures, drawn by our own code on a grey canvas and saved as PNG.
 namespace sortcompare {
 
-// A grey picture of square pixels, 0 black to 255 white.
-class Canvas {
- public:
-  Canvas(int width, int height, std::uint8_t background = 255);
-  int width() const { return width_; }
-  int height() const { return height_; }
-  std::span<const std::uint8_t> pixels() const { return pixels_; }
-  std::uint8_t at(int x, int y) const { return pixels_[index(x, y)]; }
-
-  // Fills the rectangle, clipped to the canvas.
-  void fill(int left, int top, int width, int height, std::uint8_t grey);
-  // Writes text in the console's 8 x 8 typeface with its top left at (left, top), each byte a
-  // code of the PC's character set.
-  void text(int left, int top, std::string_view text, std::uint8_t grey = 0);
-  // Draws the adapter's 640 x 200 picture into a 320 x 240 cell, the shape the 4:3 monitor
-  // gave it: two pixels across to one grey pixel, the rows stretched by six to five.
-  void screen(int left, int top, const pc::VideoMemory::Bytes& picture);
-
- private:
-  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
-  int width_, height_;
-  std::vector<std::uint8_t> pixels_;
-};
-
-inline constexpr int SCREEN_CELL_WIDTH = 320;
-inline constexpr int SCREEN_CELL_HEIGHT = 240;
+using Canvas = pc::Canvas;
 
 // One program's bars in the chart.
 struct ChartRow {
@@ -44,14 +20,25 @@ struct ChartRow {
   std::uint64_t redraws;
 };
 
-// Horizontal bars of the emulated times and of the redraws, one panel each, a row a program.
+// Horizontal bars of the emulated times and of the redraws, one panel each, a row a program,
+// fastest first; each axis logarithmic in decades, so that the short runs stay readable beside
+// the insertion sort's long one, and each bar labelled with its value.
 Canvas bar_chart(std::span<const ChartRow> rows);
 
-// The programs' final screens side by side, five to a row, each under its name.
-struct Screenshot {
-  std::string program;
+// The screen at one moment of a timed phase: when `percent` of the phase's redraws are done.
+struct Moment {
+  std::string_view phase;  // "build" or "sort"
+  int percent;
   pc::VideoMemory::Bytes picture;
 };
-Canvas contact_sheet(std::span<const Screenshot> screens);
+inline constexpr int MOMENT_PERCENTS[] = {10, 30, 50, 70, 90};
+
+// One row a program, under its name: its moments left to right, a heap program's build's five
+// and then its sort's, so that each algorithm's way of working shows.
+struct MomentRow {
+  std::string program;
+  std::vector<Moment> moments;
+};
+Canvas moment_sheet(std::span<const MomentRow> rows);
 
 }  // namespace sortcompare

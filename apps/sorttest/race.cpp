@@ -1,0 +1,123 @@
+#include "race.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/interrupts.h"
+#include "host/options.h"
+#include "host/output_file.h"
+#include "host/png.h"
+#include "host/race.h"
+#include "program/catalogue.h"
+
+namespace sorttest {
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: sorttest race [NAME]... [OPTION]...\n"
+    "The programs named (all ten when none is) at once, each on an emulated PC of its own, on\n"
+    "the same data and in lockstep on emulated time; each pause is answered at once, so the\n"
+    "race compares the work and not the waiting. At the end, the standings on standard output:\n"
+    "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
+    "comparisons.\n\n"
+    "Options (as the programs take them):\n"
+    "  --display=none     no picture, the standings only (the one display of the race yet)\n"
+    "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
+    "  --clock=emulated|ticks|host\n"
+    "                     as the programs' --clock\n"
+    "  --screenshot=FILE  the race at its end as PNG: each program's last screen, two to a\n"
+    "                     row, under its name, algorithm, rank and time\n"
+    "  --stats=FILE       the standings as JSON to FILE\n"
+    "  -h, --help         show this help and exit\n"
+    "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
+    "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
+    "runs); 130 when interrupted.\n";
+
+void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
+
+const ProgramDescription* named(std::string_view name) {
+  for (const ProgramDescription* program : ALL_PROGRAMS)
+    if (program->name == name) return program;
+  return nullptr;
+}
+
+}  // namespace
+
+int race_command(std::span<const std::string_view> args) {
+  pc::keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  pc::install_interrupt_handlers();
+  std::vector<const ProgramDescription*> programs;
+  std::size_t first_option = 0;
+  for (; first_option < args.size() && !args[first_option].starts_with("-"); ++first_option) {
+    const ProgramDescription* program = named(args[first_option]);
+    if (program == nullptr) {
+      complain(pc::quoted(args[first_option]) + " is not a program (see sorttest list)");
+      return 2;
+    }
+    programs.push_back(program);
+  }
+  if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
+  const pc::ParseResult parsed = pc::parse_options(args.subspan(first_option));
+  if (!parsed.error.empty()) {
+    complain(parsed.error);
+    return 2;
+  }
+  const pc::Settings& settings = parsed.settings;
+  if (settings.help) {
+    std::fputs(USAGE, stdout);
+    return pc::with_standard_output("sorttest race", 0);
+  }
+  // What the race cannot do yet is refused before anything runs.
+  for (const auto& [asked, option] : {std::pair{!settings.trace_path.empty(), "--trace"},
+                                      std::pair{!settings.record_path.empty(), "--record"},
+                                      std::pair{settings.version, "--version"}})
+    if (asked) {
+      complain(std::string(option) + ": not an option of the race");
+      return 2;
+    }
+  if (settings.display == pc::DisplayKind::Terminal || settings.display == pc::DisplayKind::Window) {
+    complain("--display: the race is shown headless only (--display=none)");
+    return 2;
+  }
+  if (settings.stats && settings.stats_path.empty()) {
+    complain("--stats: the race writes its standings as JSON to a file (--stats=FILE)");
+    return 2;
+  }
+
+  pc::OutputFile screenshot_file, stats_file;
+  const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
+                                {"--stats", settings.stats_path, stats_file}};
+  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
+    complain(problem);
+    return 2;
+  }
+
+  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock);
+  race.run_to_end();
+  const std::vector<pc::Standing> standings = race.standings();
+  std::fputs(pc::standings_table(standings).c_str(), stdout);
+  int code = pc::with_standard_output("sorttest race", 0);
+
+  if (screenshot_file.is_open()) {
+    const pc::Canvas picture = race.picture(true);
+    if (auto problem = pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels());
+        !problem.empty()) {
+      complain("--screenshot: " + problem);
+      screenshot_file.abandon();
+      code = 1;
+    }
+  }
+  if (stats_file.is_open()) std::fputs(pc::standings_json(standings).c_str(), stats_file.stream());
+  for (const pc::Output& output : outputs) {
+    if (!output.file.is_open()) continue;
+    if (auto problem = output.file.commit(); !problem.empty()) {
+      complain(std::string(output.option) + ": " + problem);
+      code = 1;
+    }
+  }
+  return code;
+}
+
+}  // namespace sorttest

@@ -1,0 +1,172 @@
+#include "host/race.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "machine/keyboard.h"
+#include "program/text_table.h"
+
+namespace pc {
+namespace {
+
+constexpr std::uint8_t BAND_GREY = 64;   // the label bands and the gaps, set off from the black screens
+constexpr std::uint8_t LABEL_GREY = 255;
+constexpr int LABEL_INSET = 4;  // the label's glyphs centred in the band's 16 rows
+
+// Whether `text` at `at` holds a time as the programs print it: H:MM:SS.hh or HH:MM:SS.hh.
+std::size_t time_length(std::string_view text, std::size_t at) {
+  auto digit = [&](std::size_t i) { return at + i < text.size() && std::isdigit(static_cast<unsigned char>(text[at + i])); };
+  auto is = [&](std::size_t i, char c) { return at + i < text.size() && text[at + i] == c; };
+  const std::size_t hours = digit(1) ? 2 : 1;
+  if (!digit(0)) return 0;
+  const std::size_t h = hours;
+  const bool shaped = is(h, ':') && digit(h + 1) && digit(h + 2) && is(h + 3, ':') && digit(h + 4) && digit(h + 5) &&
+                      is(h + 6, '.') && digit(h + 7) && digit(h + 8);
+  return shaped ? h + 9 : 0;
+}
+
+std::string seconds_text(double seconds) { return fixed_point(seconds, 2) + " s"; }
+
+}  // namespace
+
+std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
+  std::vector<std::string> times;
+  for (std::size_t at = 0; at < console_text.size();) {
+    const std::size_t length = time_length(console_text, at);
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    times.emplace_back(console_text.substr(at, length));
+    at += length;
+  }
+  std::vector<std::string> elapsed;
+  for (std::size_t i = 2; i < times.size(); i += 3) elapsed.push_back(times[i]);
+  return elapsed;
+}
+
+Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
+           ClockSource clock) {
+  for (const sorttest::ProgramDescription* program : programs) {
+    auto lane = std::make_unique<Lane>(*program);
+    Machine& machine = lane->run.machine();
+    machine.clock.start_at(start_micros);
+    machine.clock.set_source(clock);
+    machine.attach(lane->statistics);
+    machine.attach(lane->last_pause);
+    lane->run.start([&described = *program](Machine& on) { return sorttest::run_on(on, described); });
+    lanes_.push_back(std::move(lane));
+  }
+}
+
+bool Race::advance_to(std::uint64_t cycle) {
+  bool running = false;
+  for (const auto& lane : lanes_) {
+    if (lane->ended) continue;
+    // A machine already at or past the moment (one long piece of work can carry it beyond
+    // several) waits there for the others.
+    if (lane->run.machine().clock.cycles() >= cycle) {
+      running = true;
+      continue;
+    }
+    for (;;) {
+      const ProgramRun::Stop stop = lane->run.advance(Until{.cycle = cycle});
+      if (stop == ProgramRun::Stop::KeyWait) {
+        lane->screen.wait_for_key(lane->run.machine());
+        continue;
+      }
+      lane->ended = stop == ProgramRun::Stop::End;
+      break;
+    }
+    running = running || !lane->ended;
+  }
+  return running;
+}
+
+void Race::run_to_end() {
+  for (const auto& lane : lanes_) {
+    if (lane->ended) continue;
+    lane->run.show_on(lane->screen);
+    lane->ended = true;
+  }
+}
+
+std::vector<Standing> Race::standings() const {
+  std::vector<Standing> standings;
+  for (const auto& lane : lanes_) {
+    if (!lane->ended) continue;
+    Standing standing{.program = &lane->program,
+                      .phases = lane->statistics.phases(),
+                      .printed = printed_elapsed_times(lane->screen.output),
+                      .total = {}};
+    for (const PhaseStats& phase : standing.phases) {
+      for (std::size_t t = 0; t < TALLY_COUNT; ++t) standing.total.counts[t] += phase.counts[t];
+      standing.total.cycles += phase.cycles;
+      standing.total.host += phase.host;
+    }
+    standings.push_back(std::move(standing));
+  }
+  for (Standing& standing : standings)
+    standing.rank = 1 + static_cast<int>(std::count_if(standings.begin(), standings.end(), [&](const Standing& other) {
+                      return other.total.cycles < standing.total.cycles;
+                    }));
+  return standings;
+}
+
+Canvas Race::picture(bool final) const {
+  const std::size_t rows = (lanes_.size() + RACE_COLUMNS - 1) / RACE_COLUMNS;
+  const int columns = static_cast<int>(std::min<std::size_t>(lanes_.size(), RACE_COLUMNS));
+  Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP, BAND_GREY);
+  const std::vector<Standing> finished = standings();
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    const Lane& lane = *lanes_[i];
+    const int left = race_tile_left(i), top = race_tile_top(i);
+    canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
+    std::string label = std::string(lane.program.name) + "  " + std::string(lane.program.algorithm);
+    std::string standing;
+    for (const Standing& s : finished)
+      if (s.program == &lane.program) standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());
+    if (standing.empty()) standing = seconds_text(static_cast<double>(lane.run.machine().clock.cycles()) / static_cast<double>(Clock::HZ));
+    constexpr int GLYPH = 8;
+    canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label, LABEL_GREY);
+    canvas.text(left + VideoMemory::WIDTH - static_cast<int>(standing.size()) * GLYPH, top - RACE_LABEL_HEIGHT + LABEL_INSET,
+                standing, LABEL_GREY);
+  }
+  return canvas;
+}
+
+std::string standings_table(std::span<const Standing> standings) {
+  std::vector<const Standing*> ranked;
+  for (const Standing& standing : standings) ranked.push_back(&standing);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Standing* a, const Standing* b) { return a->rank < b->rank; });
+  std::vector<std::vector<std::string>> rows{{"rank", "program", "algorithm", "build", "sort", "redraws", "comparisons"}};
+  for (const Standing* s : ranked) {
+    // A heap program prints its build's time, then its sort's; the others the sort's alone.
+    const std::string build = s->printed.size() > 1 ? s->printed.front() : "-";
+    const std::string sort = s->printed.empty() ? "-" : s->printed.back();
+    rows.push_back({std::to_string(s->rank), std::string(s->program->name), std::string(s->program->algorithm), build,
+                    sort, std::to_string(s->total.count(Tally::Redraws)),
+                    std::to_string(s->total.count(Tally::Comparisons))});
+  }
+  return aligned_table(rows, 3);
+}
+
+std::string standings_json(std::span<const Standing> standings) {
+  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
+  std::string json = "{\n  \"race\": [";
+  for (std::size_t i = 0; i < standings.size(); ++i) {
+    const Standing& s = standings[i];
+    json += std::string(i == 0 ? "" : ",") + "\n    {\"rank\": " + std::to_string(s.rank) +
+            ", \"program\": " + text(s.program->name) + ", \"algorithm\": " + text(s.program->algorithm) +
+            ", \"phases\": [";
+    for (std::size_t p = 0; p < s.phases.size(); ++p)
+      json += std::string(p == 0 ? "" : ", ") + "{\"name\": " + text(s.phases[p].name) +
+              ", \"printed\": " + text(p < s.printed.size() ? s.printed[p] : "") +
+              ", \"emulated_seconds\": " + fixed_point(s.phases[p].emulated_seconds(), 6) + "}";
+    json += "], \"redraws\": " + std::to_string(s.total.count(Tally::Redraws)) +
+            ", \"comparisons\": " + std::to_string(s.total.count(Tally::Comparisons)) + "}";
+  }
+  return json + "\n  ]\n}\n";
+}
+
+}  // namespace pc

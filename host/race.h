@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/canvas.h"
+#include "host/program_run.h"
+#include "host/screens/headless.h"
+#include "machine/clock.h"
+#include "program/driver.h"
+#include "program/pause_capture.h"
+#include "program/stats.h"
+
+namespace pc {
+
+// Where a program stands in the race once it has finished: its timed phases, the elapsed times
+// it printed for them, and its place.
+struct Standing {
+  int rank = 0;  // 1 for the least emulated time in the timed phases
+  const sorttest::ProgramDescription* program = nullptr;
+  std::vector<PhaseStats> phases;    // a heap program's build, then the sort
+  std::vector<std::string> printed;  // each phase's elapsed time as the program printed it, "0:00:12.65"
+  PhaseStats total;                  // the phases added up
+};
+
+// Several programs, each on a PC of its own, started at the same time of day on the same data
+// and advanced in lockstep on emulated time: after each advance every machine stands at the
+// same emulated moment, within one drawing (or one longer piece of the program's work, such
+// as filling the records, which no frame can cut). The pauses are answered with Enter at once, so the
+// race compares the work and not the waiting.
+class Race {
+ public:
+  Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock);
+  Race(const Race&) = delete;
+  Race& operator=(const Race&) = delete;
+
+  // Advances every program still running and not yet there to the first complete point at or
+  // after `cycle`; answers whether any still runs.
+  bool advance_to(std::uint64_t cycle);
+  // Runs every program still running to its end. No one sees the moments between, so each runs
+  // straight through on the caller's thread, with no turns to hand over: the same work, and
+  // the same pictures at the end, as in lockstep.
+  void run_to_end();
+
+  std::size_t size() const { return lanes_.size(); }
+  const Machine& machine(std::size_t lane) const { return lanes_[lane]->run.machine(); }
+  bool ended(std::size_t lane) const { return lanes_[lane]->ended; }
+  // The standings of the programs that have ended, in the order given.
+  std::vector<Standing> standings() const;
+
+  // The race as a picture: each machine's screen in the grid below, under its label; `final`
+  // takes each program's last pause (its " finis." screen) instead of the screen now.
+  Canvas picture(bool final) const;
+
+ private:
+  struct Lane {
+    explicit Lane(const sorttest::ProgramDescription& described) : program(described) {}
+    const sorttest::ProgramDescription& program;
+    EnterScreen screen;  // keeps the console's text and answers a pause with Enter
+    ProgramRun run{screen};
+    PhaseStatistics statistics;
+    PauseCapture last_pause;
+    bool ended = false;
+  };
+  std::vector<std::unique_ptr<Lane>> lanes_;
+};
+
+// The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row
+// in the order given, each under a label band, with a gap between the tiles.
+inline constexpr int RACE_COLUMNS = 2;
+inline constexpr int RACE_LABEL_HEIGHT = 16;
+inline constexpr int RACE_GAP = 8;
+inline constexpr int RACE_TILE_WIDTH = VideoMemory::WIDTH + RACE_GAP;                        // 648
+inline constexpr int RACE_TILE_HEIGHT = RACE_LABEL_HEIGHT + VideoMemory::HEIGHT + RACE_GAP;  // 224
+// The top-left pixel of tile `index`'s picture.
+inline constexpr int race_tile_left(std::size_t index) { return static_cast<int>(index % RACE_COLUMNS) * RACE_TILE_WIDTH; }
+inline constexpr int race_tile_top(std::size_t index) {
+  return RACE_LABEL_HEIGHT + static_cast<int>(index / RACE_COLUMNS) * RACE_TILE_HEIGHT;
+}
+
+// Every elapsed time in a program's console text, in order: the third of each three times
+// the program prints around a timed routine.
+std::vector<std::string> printed_elapsed_times(std::string_view console_text);
+
+// The standings as an aligned table: rank, program, algorithm, each phase's printed elapsed
+// time, redraws and comparisons; and the same as JSON.
+std::string standings_table(std::span<const Standing> standings);
+std::string standings_json(std::span<const Standing> standings);
+
+}  // namespace pc
