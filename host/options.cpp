@@ -84,6 +84,15 @@ constexpr Row OPTIONS[] = {
      [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
     {{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
+    {{"screenshot-at", ValueKind::Required, "N|Ts",
+      "the screenshot right after the N-th bar redraw (counted from the first of the full "
+      "drawing), or T seconds of emulated time after the program started (12.5s), instead "
+      "of at the last key wait"},
+     [](Settings& s, std::string_view value, bool) -> std::string {
+       s.screenshot_at = parse_moment(value);
+       if (!s.screenshot_at) return quoted(value) + " is not a moment (a redraw number, or seconds as 12.5s)";
+       return {};
+     }},
     {{"stats", ValueKind::Optional, "FILE",
       "after the run, each timed phase's counts and times: a table on standard error, or "
       "JSON to FILE"},
@@ -143,6 +152,8 @@ std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
 ParseResult parse_options(std::span<const std::string_view> args) {
   ParseResult result;
   result.error = parse_command_line(option_table(), args, result.settings, "the programs take options only");
+  if (result.error.empty() && result.settings.screenshot_at && result.settings.screenshot_path.empty())
+    result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
   return result;
 }
 
@@ -151,7 +162,9 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
                      "F5 pause and resume, F6 one redraw while paused, F8 sound off and on (--sound),\n"
-                     "F11 full screen (window).\n\n"
+                     "F11 full screen (window).\n"
+                     "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
+                     "Home/End the phase's start/end (again: the phase before/after).\n\n"
                      "Options:\n" +
                      options_text(option_table());
   text +=

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/moment.h"
 #include "machine/clock.h"
 
 namespace pc {
@@ -29,6 +30,7 @@ struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
   std::string screenshot_path;
+  std::optional<Moment> screenshot_at;  // --screenshot-at: the moment the screenshot shows
   bool stats = false;       // --stats: the counts of each timed phase after the run
   std::string stats_path;   // --stats=FILE: as JSON to FILE; empty: as a table to standard error
   std::string record_path;  // --record: an animated GIF of the run

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/history.h"
 #include "host/options.h"
 #include "program/pause_capture.h"
 #include "host/interrupts.h"
+#include "host/moment.h"
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/program_run.h"
@@ -75,6 +77,16 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
   }
+  // A moment past the end of the run is known from a run of the program headless: the same
+  // work, as it does not depend on the keys, and in no time at all.
+  if (settings.screenshot_at) {
+    const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock);
+    if (!extent.holds(*settings.screenshot_at)) {
+      complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
+                                 extent.end_for(*settings.screenshot_at) + ")");
+      return 2;
+    }
+  }
   OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
                             Output{"--screenshot", settings.screenshot_path, screenshot_file},
@@ -107,7 +119,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     bar_watchers.push_back(&*trace);
   }
   PauseCapture capture;
-  if (screenshot_file.is_open()) machine.attach(capture);
+  std::optional<MomentCapture> moment_capture;
+  if (settings.screenshot_at) machine.attach(moment_capture.emplace(machine, *settings.screenshot_at));
+  else if (screenshot_file.is_open()) machine.attach(capture);
   PhaseStatistics statistics;
   if (settings.stats) machine.attach(statistics);
   std::unique_ptr<Recording> recording;
@@ -134,6 +148,14 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     bar_watchers.push_back(&*sound);
   }
 
+  // A screen that is watched keeps the run's history, to show its moments again while paused.
+  std::optional<History> history;
+  if (screen->next_frame().cycle != Clock::NEVER) {
+    machine.attach(history.emplace(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
+                                                            : std::vector<const char*>{"sort"}));
+    bar_watchers.push_back(&*history);
+    screen->keep(*history);
+  }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
@@ -156,7 +178,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     file.abandon();
     code = 1;
   };
-  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), capture.picture));
+  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture));
   if (recording) finish("--record", record_file, recording->finish());
   if (wav) {
     sound->finish();

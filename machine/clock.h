@@ -29,9 +29,10 @@ enum class ClockSource : std::uint8_t {
 using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
 
 // The alarms the clock keeps, one per instrument that wakes on emulated time: the frames the
-// run stops at for its screen, and the recording's frames. Each slot holds one alarm at a time.
-enum class AlarmSlot : std::uint8_t { Screen, Recording };
-inline constexpr std::size_t ALARM_SLOTS = 2;
+// run stops at for its screen, the recording's frames, and a capture at a moment. Each slot
+// holds one alarm at a time.
+enum class AlarmSlot : std::uint8_t { Screen, Recording, Capture };
+inline constexpr std::size_t ALARM_SLOTS = 3;
 
 // The emulated PC's clock: emulated time is the cycles of work charged to it, never the wall
 // clock, so the times a program prints depend only on the program.
@@ -44,6 +45,8 @@ class Clock {
   // Emulated time of day at cycle 0, in microseconds since midnight.
   void start_at(std::uint64_t micros_of_day) { start_micros_ = micros_of_day % MICROS_PER_DAY; }
   void set_source(ClockSource source) { source_ = source; }
+  std::uint64_t start_micros() const { return start_micros_; }
+  ClockSource source() const { return source_; }
 
   // Charges work to the clock and to its counter; rings the alarms whose cycle is reached.
   // One comparison with the earliest alarm is all that the work pays for them.
@@ -60,6 +63,13 @@ class Clock {
   // earlier alarm. A wake may set its own slot's next alarm.
   void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
   void clear_alarm(AlarmSlot slot);
+
+  // Sets the cycles and the counters as they stood at a moment of a run, to show it again; the
+  // alarms are left as they are.
+  void restore(std::uint64_t cycles, const Tallies& tallies) {
+    cycles_ = cycles;
+    tallies_ = tallies;
+  }
 
   std::uint64_t cycles() const { return cycles_; }
   const Tallies& tallies() const { return tallies_; }

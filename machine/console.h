@@ -37,6 +37,20 @@ class Console {
   // The screen was cleared: the cursor at the top left, no character in any cell.
   void clear();
 
+  // The cursor and the codes of the cells: all that the console keeps beside the video memory,
+  // so that a moment of a run can be shown again.
+  struct State {
+    int column = 0;
+    int row = 0;
+    std::array<std::uint8_t, COLUMNS * ROWS> codes{};
+  };
+  State state() const { return {column_, row_, codes_}; }
+  void restore(const State& state) {
+    column_ = state.column;
+    row_ = state.row;
+    codes_ = state.codes;
+  }
+
   int column() const { return column_; }
   int row() const { return row_; }
   // The code last drawn into a cell (00h for none): the cell still shows its glyph unless

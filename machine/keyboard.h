@@ -28,6 +28,8 @@ class Keyboard {
     tail_ = next;
   }
   bool empty() const { return head_ == tail_; }
+  // The oldest key, the one take() gives next; the buffer must not be empty.
+  std::uint8_t next() const { return slots_[head_]; }
   std::uint8_t take() {
     const std::uint8_t code = slots_[head_];
     head_ = (head_ + 1) % SLOTS;

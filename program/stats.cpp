@@ -37,6 +37,8 @@ std::vector<PhaseStats> PhaseStatistics::phases() const {
     for (std::size_t t = 0; t < TALLY_COUNT; ++t) phase.counts[t] = end.tallies[t] - start.tallies[t];
     phase.cycles = end.cycles - start.cycles;
     phase.host = std::chrono::duration_cast<std::chrono::nanoseconds>(end.host - start.host);
+    phase.first_redraw = start.tallies[static_cast<std::size_t>(Tally::Redraws)] + 1;
+    phase.last_redraw = end.tallies[static_cast<std::size_t>(Tally::Redraws)];
     phases.push_back(phase);
   }
   return phases;
@@ -45,10 +47,12 @@ std::vector<PhaseStats> PhaseStatistics::phases() const {
 std::string stats_table(std::string_view program, std::span<const PhaseStats> phases) {
   std::vector<std::vector<std::string>> rows{{"phase"}};
   for (const Column& column : COUNTED) rows[0].emplace_back(column.heading);
-  rows[0].insert(rows[0].end(), {"emulated s", "host ms"});
+  rows[0].insert(rows[0].end(), {"first redraw", "last redraw", "emulated s", "host ms"});
   for (const PhaseStats& phase : phases) {
     std::vector<std::string> row{std::string(phase.name)};
     for (const Column& column : COUNTED) row.push_back(std::to_string(phase.count(column.tally)));
+    row.push_back(std::to_string(phase.first_redraw));
+    row.push_back(std::to_string(phase.last_redraw));
     row.push_back(fixed_point(phase.emulated_seconds(), 3));
     row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
     rows.push_back(std::move(row));
@@ -63,6 +67,8 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
     json += std::string(p == 0 ? "" : ",") + "\n    {\"phase\": \"" + std::string(phase.name) + "\"";
     for (const Column& column : COUNTED)
       json += ", \"" + std::string(column.key) + "\": " + std::to_string(phase.count(column.tally));
+    json += ", \"first_redraw\": " + std::to_string(phase.first_redraw);
+    json += ", \"last_redraw\": " + std::to_string(phase.last_redraw);
     json += ", \"emulated_cycles\": " + std::to_string(phase.cycles);
     json += ", \"emulated_seconds\": " + fixed_point(phase.emulated_seconds(), 6);
     json += ", \"host_seconds\": " + fixed_point(phase.host_seconds(), 9) + "}";

@@ -19,6 +19,9 @@ struct PhaseStats {
   Tallies counts{};
   std::uint64_t cycles = 0;
   std::chrono::nanoseconds host{};
+  // The run's redraw numbers of the phase's first and last bar redraw (the last is one before
+  // the first when the phase redrew none).
+  std::uint64_t first_redraw = 0, last_redraw = 0;
 
   std::uint64_t count(Tally tally) const { return counts[static_cast<std::size_t>(tally)]; }
   double emulated_seconds() const { return static_cast<double>(cycles) / static_cast<double>(Clock::HZ); }

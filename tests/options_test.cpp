@@ -48,6 +48,10 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
       {{"--sound="}, "--sound: needs a file name after '='"},
+      {{"--screenshot=s.png", "--screenshot-at=12.5"}, "--screenshot-at: '12.5' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot=s.png", "--screenshot-at=-1s"}, "--screenshot-at: '-1s' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot=s.png", "--screenshot-at=s"}, "--screenshot-at: 's' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot-at=638"}, "--screenshot-at: needs --screenshot=FILE for the picture"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
       // A value left out before the next option, not a file named after that option.
       {{"--trace", "--help"}, "--trace: needs a value (FILE)"},

@@ -61,7 +61,8 @@ std::vector<Figures> json_rows(const std::string& program, const std::string& pa
                 {"emulated s", phase["emulated_seconds"].text},
                 {"host ms", std::to_string(std::stod(phase["host_seconds"].text) * 1000)}};
     for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"}, {"exchanges", "exchanges"},
-                                      {"moves", "moves"}, {"redraws", "redraws"}, {"pixel writes", "pixel_writes"}})
+                                      {"moves", "moves"}, {"redraws", "redraws"}, {"pixel writes", "pixel_writes"},
+                                      {"first redraw", "first_redraw"}, {"last redraw", "last_redraw"}})
       row[column] = phase[key].text;
     rows.push_back(row);
   }
@@ -125,6 +126,10 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
       EXPECT_GE(pixels, redraws * 200);
       EXPECT_LE(pixels, redraws * 201);
       EXPECT_GT(std::stod(table[p].at("emulated s")), 0.0);
+      // The phases' redraws are numbered on from the 638 of the full drawing, without a gap.
+      const auto first = std::stoull(table[p].at("first redraw"));
+      EXPECT_EQ(std::stoull(table[p].at("last redraw")) + 1 - first, redraws);
+      EXPECT_EQ(first, p == 0 ? 639 : std::stoull(table[p - 1].at("last redraw")) + 1);
     }
     std::remove(table_path.c_str());
     std::remove(json_path.c_str());

@@ -169,6 +169,7 @@ TEST(TerminalKeys, Decoding) {
     std::string left;
   };
   const pc::Input enter{K::Character, 13};
+  const auto seek = [](pc::Seek move) { return pc::Input{K::Seek, static_cast<std::uint8_t>(move)}; };
   const Case cases[] = {
       {"a\r", {{K::Character, 'a'}, enter}, ""},
       {"\x7f", {{K::Character, 8}}, ""},
@@ -179,6 +180,11 @@ TEST(TerminalKeys, Decoding) {
       {"\x1b[19~", {{K::Sound}}, ""},                      // F8
       {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
       {"\x1b[A\x1bOP\x1b[3~x", {{K::Character, 'x'}}, ""},  // an arrow, F1 and Delete give nothing
+      {"\x1b[D\x1b[C\x1b[1;5D\x1b[1;5C\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
+       {seek(pc::Seek::Back), seek(pc::Seek::Forward), seek(pc::Seek::SecondBack), seek(pc::Seek::SecondForward),
+        seek(pc::Seek::SecondBack), seek(pc::Seek::SecondForward), seek(pc::Seek::PhaseStart),
+        seek(pc::Seek::PhaseEnd), seek(pc::Seek::PhaseStart), seek(pc::Seek::PhaseEnd), seek(pc::Seek::PhaseStart)},
+       ""},  // the moves through the history: arrows, with Control, pages, Home and End
       {"\xc3\xa9", {}, ""},                                 // no PC key types this
       {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
   };

@@ -2,6 +2,9 @@
 // and compared with the video memory, and a window closed mid-sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -243,6 +246,50 @@ TEST_F(WindowScreen, TheSoundIsHeardBesideTheWindow) {
   const std::string bytes = read_file(played);
   EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << bytes.size() << " bytes";
   std::remove(played.c_str());
+}
+
+TEST_F(WindowScreen, PausedItStepsBackAndForwardToThePictureItLeftAndPlaysOnToTheSameEnd) {
+  const std::string trace = temp_path("seeked.trace"), plain_trace = temp_path("plain.trace");
+  const std::string drawn = temp_path("drawn.png");
+  std::string out;
+  // The picture at the start of the sort: every bar drawn, none exchanged.
+  ASSERT_EQ(run_program("selsort", "--time 10:00:00.00 --trace " + plain_trace + " --screenshot-at=638 --screenshot " + drawn, out), 0);
+  const std::vector<bool> at_sort_start = lit_pixels(read_png(drawn));
+  const auto same = [](const Picture& shown, const std::vector<bool>& memory) {
+    return shown.size() == memory.size() && std::equal(shown.begin(), shown.end(), memory.begin(),
+                                                       [](std::uint8_t a, bool b) { return (a != 0) == b; });
+  };
+
+  Background run(run_command("--speed=1 --trace " + trace));
+  ASSERT_TRUE(window_->find("selsort"));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return same(window_->capture(), at_sort_start); }));  // drawn, at the pause
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return !same(window_->capture(), at_sort_start); }));  // the sort is under way
+  window_->key("F5");
+  // Paused: the picture stands still.
+  Picture before;
+  ASSERT_TRUE(eventually([&] {
+    const Picture first = window_->capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    before = window_->capture();
+    return first == before;
+  }));
+  for (int i = 0; i < 10; ++i) window_->key("Left");
+  EXPECT_TRUE(eventually([&] { return window_->capture() != before; }));
+  for (int i = 0; i < 10; ++i) window_->key("Right");
+  EXPECT_TRUE(eventually([&] { return window_->capture() == before; }));
+  window_->key("Home");
+  EXPECT_TRUE(eventually([&] { return same(window_->capture(), at_sort_start); }));
+
+  // Played on, at the highest pace, from the start of the sort to the end.
+  window_->key("F12");
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
+  window_->key("Return");
+  ASSERT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(read_file(trace), read_file(plain_trace));
+  for (const std::string& file : {trace, plain_trace, drawn}) std::remove(file.c_str());
 }
 
 #else

@@ -6,6 +6,8 @@
 
 namespace pc {
 
+class History;
+
 // Where the host wants a run to stop next, besides a wait for a key and the end.
 struct Until {
   std::uint64_t cycle = Clock::NEVER;  // the first complete point at or after this cycle
@@ -23,6 +25,8 @@ class FrameScreen : public Screen {
   virtual void frame(Machine&) {}
   // The person watching closed the screen: the run is to end where it stands.
   virtual bool closed() const { return false; }
+  // The run's history, kept for a screen that shows its past moments while paused.
+  virtual void keep(const History&) {}
 };
 
 }  // namespace pc

@@ -41,10 +41,14 @@ PacedScreen::~PacedScreen() {
 Status PacedScreen::status() const {
   Status status{program_, speed_text(wanted_speed()), paused_, {}};
   if (machine_ != nullptr) {
-    const TimeOfDay now = machine_->clock.time_of_day();
+    // A moment of the past shows its own time and counts.
+    const Machine& shown = seeker_ ? seeker_->shown(*machine_) : *machine_;
+    const TimeOfDay now = shown.clock.time_of_day();
     char time[24];
     std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u  ", now.hours, now.minutes, now.seconds, now.hundredths);
-    status.live = time + counters_text(machine_->clock);
+    status.live = time;
+    if (seeker_ && (paused_ || seeker_->away())) status.live += seeker_->position(*machine_) + "  ";
+    status.live += counters_text(shown.clock);
   }
   return status;
 }
@@ -104,7 +108,7 @@ void PacedScreen::show(const Machine& machine) {
   if (closed_) return;
   shown_status_ = status();
   last_shown_ = presenter_->now();
-  presenter_->show(machine, shown_status_);
+  presenter_->show(seeker_ ? seeker_->shown(machine) : machine, shown_status_);
 }
 
 void PacedScreen::hear(Machine& machine, WallTime deadline) {
@@ -132,6 +136,13 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         break;
       case Input::Kind::Step:
         if (paused_) {
+          paused_ = false;
+          step_ = true;
+        }
+        break;
+      case Input::Kind::Seek:
+        // Forward past the history is one redraw more of the live run, as F6.
+        if (paused_ && seeker_ && !seeker_->go(static_cast<Seek>(input.code), machine)) {
           paused_ = false;
           step_ = true;
         }
@@ -199,9 +210,36 @@ void PacedScreen::stay_paused(Machine& machine) {
     if (status() != shown_status_) show(machine);
     hear(machine, presenter_->now() + FRAME);
   }
+  replay(machine);
   const WallTime now = presenter_->now();
   take_up_speed(machine, now);
   rebase(machine, now);
+}
+
+void PacedScreen::replay(Machine& machine) {
+  if (!seeker_) return;
+  WallTime origin = presenter_->now();
+  std::uint64_t from = seeker_->shown(machine).clock.cycles();
+  while (seeker_->away() && !closed_) {
+    hear(machine, presenter_->now() + FRAME);
+    if (paused_) {
+      // Paused again on the way: the moments can be stepped through from here.
+      while (paused_ && !closed_) {
+        if (status() != shown_status_) show(machine);
+        hear(machine, presenter_->now() + FRAME);
+      }
+      origin = presenter_->now();
+      from = seeker_->shown(machine).clock.cycles();
+      continue;
+    }
+    const double speed = wanted_speed();
+    const WallTime ran = presenter_->now() - origin;
+    seeker_->follow(std::isinf(speed) ? Clock::NEVER
+                                      : from + Clock::cycles_in(WallTime(static_cast<std::int64_t>(
+                                                   static_cast<double>(ran.count()) * speed))),
+                    machine);
+    show(machine);
+  }
 }
 
 void PacedScreen::wait_for_key(Machine& machine) {
@@ -212,7 +250,12 @@ void PacedScreen::wait_for_key(Machine& machine) {
     const WallTime now = presenter_->now();
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.
     if (!paused_ && now > last) machine.clock.pass(now - last);
-    last = now;
+    if (!paused_ && seeker_ && seeker_->away()) {
+      replay(machine);
+      last = presenter_->now();
+    } else {
+      last = now;
+    }
     if (status() != shown_status_) show(machine);
   }
   take_up_speed(machine, last);

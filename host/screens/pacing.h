@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/seeker.h"
 #include "host/screens/frame_screen.h"
 
 namespace pc {
@@ -31,9 +32,10 @@ struct Input {
     Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
     Close,       // the window was closed
+    Seek,        // while paused, a move through the run's history (arrows, Home, End, pages)
   };
   Kind kind;
-  std::uint8_t code = 0;  // the character, for Kind::Character
+  std::uint8_t code = 0;  // the character, for Kind::Character; the Seek, for Kind::Seek
 };
 
 // What the status line or title tells about the show.
@@ -41,7 +43,8 @@ struct Status {
   std::string_view program;
   std::string speed;  // "1x", "0.5x", "max"
   bool paused = false;
-  std::string live;   // the emulated time of day and the work counted so far
+  std::string live;   // the emulated time of day and the work counted so far; while paused
+                      // or replaying, the moment shown and the phases' marks after them
   friend bool operator==(const Status&, const Status&) = default;
 };
 
@@ -92,6 +95,7 @@ class PacedScreen final : public FrameScreen {
   bool sound_on() const { return sound_on_; }
   // The speed the show runs at now.
   double speed() const { return speed_; }
+  void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history); }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -106,6 +110,8 @@ class PacedScreen final : public FrameScreen {
   void show(const Machine& machine);
   void hear(Machine& machine, WallTime deadline);
   void stay_paused(Machine& machine);
+  // Plays the recorded future on from the moment shown until it reaches the live run.
+  void replay(Machine& machine);
   void take_up_speed(const Machine& machine, WallTime now);
   double wanted_speed() const;
 
@@ -128,6 +134,7 @@ class PacedScreen final : public FrameScreen {
   bool open_ = false;
   bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
+  std::unique_ptr<Seeker> seeker_;  // with a history kept: the moment shown while paused
 };
 
 // The speed as the status shows it: "1x", "0.25x", "max".

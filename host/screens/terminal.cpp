@@ -38,8 +38,22 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
     std::size_t end = i + 2;
     while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
     if (end == bytes.size()) break;  // cut off: the rest comes with the next read
+    const auto seek = [&](Seek move) { inputs.push_back({Input::Kind::Seek, static_cast<std::uint8_t>(move)}); };
+    // The arrows, Home and End: "ESC [ C", "ESC O H", with ";5" for Control ("ESC [ 1 ; 5 D").
+    const bool control = bytes.compare(i + 2, 3, "1;5") == 0;
+    switch (bytes[end]) {
+      case 'D': seek(control ? Seek::SecondBack : Seek::Back); break;
+      case 'C': seek(control ? Seek::SecondForward : Seek::Forward); break;
+      case 'H': seek(Seek::PhaseStart); break;
+      case 'F': seek(Seek::PhaseEnd); break;
+      default: break;
+    }
     if (kind == '[' && bytes[end] == '~') {
       switch (std::atoi(bytes.c_str() + i + 2)) {
+        case 1: seek(Seek::PhaseStart); break;
+        case 4: seek(Seek::PhaseEnd); break;
+        case 5: seek(Seek::SecondBack); break;
+        case 6: seek(Seek::SecondForward); break;
         case 15: inputs.push_back({Input::Kind::Pause}); break;
         case 17: inputs.push_back({Input::Kind::Step}); break;
         case 19: inputs.push_back({Input::Kind::Sound}); break;

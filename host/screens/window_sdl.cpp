@@ -179,6 +179,8 @@ class WindowPresenter final : public Presenter {
       inputs.push_back({Input::Kind::Close});
       return;
     }
+    const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
+    const auto seek = [](Seek move) { return Input{Input::Kind::Seek, static_cast<std::uint8_t>(move)}; };
     struct Named {
       SDL_Keycode code;
       Input input;
@@ -191,6 +193,15 @@ class WindowPresenter final : public Presenter {
         Named{SDLK_F10, {Input::Kind::Faster}}, Named{SDLK_F11, {Input::Kind::FullScreen}},
         Named{SDLK_F12, {Input::Kind::FullSpeed}},
     };
+    // The moves through the history repeat while held, as the arrows of any viewer.
+    const Named moves[] = {
+        {SDLK_LEFT, seek(control ? Seek::SecondBack : Seek::Back)},
+        {SDLK_RIGHT, seek(control ? Seek::SecondForward : Seek::Forward)},
+        {SDLK_PAGEUP, seek(Seek::SecondBack)}, {SDLK_PAGEDOWN, seek(Seek::SecondForward)},
+        {SDLK_HOME, seek(Seek::PhaseStart)},   {SDLK_END, seek(Seek::PhaseEnd)},
+    };
+    for (const Named& move : moves)
+      if (move.code == code) inputs.push_back(move.input);
     for (const Named& named : NAMED) {
       // A held key repeats its character but does not toggle a hot key again and again.
       if (named.code != code || (key.repeat != 0 && named.input.kind != Input::Kind::Character)) continue;

@@ -1,0 +1,111 @@
+// Seeking in the longest run, inssort's: what keeping its history costs (host time beside the
+// bare run, and memory), how long a moment takes to rebuild from it (anywhere, and the worst
+// place, just before a keyframe), and the other way, re-running the program headless to the
+// moment, which it is measured against.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "host/history.h"
+#include "host/program_run.h"
+#include "host/screens/headless.h"
+#include "program/catalogue.h"
+#include "program/driver.h"
+
+namespace {
+
+// The whole inssort run with its history kept.
+struct Kept {
+  Kept() {
+    machine.attach(history);
+    sorttest::BarWatcher* watchers[] = {&history};
+    sorttest::run_on(machine, sorttest::INSSORT, watchers);
+  }
+  pc::EnterScreen screen;
+  pc::Machine machine{screen};
+  pc::History history;
+};
+
+const Kept& kept() {
+  static const auto run = std::make_unique<Kept>();
+  return *run;
+}
+
+void whole_run(benchmark::State& state, bool with_history) {
+  for (auto _ : state) {
+    pc::EnterScreen screen;
+    pc::Machine machine(screen);
+    auto history = std::make_unique<pc::History>();
+    std::vector<sorttest::BarWatcher*> watchers;
+    if (with_history) {
+      machine.attach(*history);
+      watchers.push_back(history.get());
+    }
+    benchmark::DoNotOptimize(sorttest::run_on(machine, sorttest::INSSORT, watchers));
+    if (!with_history) continue;
+    state.counters["history_MB"] = static_cast<double>(history->bytes()) / 1e6;
+    state.counters["points"] = static_cast<double>(history->size());
+  }
+}
+
+// Rebuilds moments at `points` in turn; the slowest rebuild is counted as well as the mean.
+template <typename Pick>
+void rebuild(benchmark::State& state, Pick pick) {
+  const pc::History& history = kept().history;
+  pc::EnterScreen screen;
+  pc::Machine view(screen);
+  std::mt19937_64 random(14);
+  double slowest = 0;
+  for (auto _ : state) {
+    const std::size_t point = pick(history, random);
+    const auto began = std::chrono::steady_clock::now();
+    history.rebuild(point, view);
+    benchmark::DoNotOptimize(view.video.data());
+    slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+  }
+  state.counters["slowest_us"] = slowest;
+}
+
+void BM_InssortBare(benchmark::State& state) { whole_run(state, false); }
+void BM_InssortWithHistory(benchmark::State& state) { whole_run(state, true); }
+
+void BM_SeekAnywhere(benchmark::State& state) {
+  rebuild(state, [](const pc::History& history, std::mt19937_64& random) {
+    return std::uniform_int_distribution<std::size_t>(0, history.size() - 1)(random);
+  });
+}
+
+void BM_SeekJustBeforeAKeyframe(benchmark::State& state) {
+  rebuild(state, [](const pc::History& history, std::mt19937_64& random) {
+    const std::size_t keyframes = history.size() / pc::History::KEYFRAME_EVERY;
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(2, keyframes - 1)(random);
+    return std::min(history.size() - 1, k * pc::History::KEYFRAME_EVERY - 1);
+  });
+}
+
+// The other way: the program re-run headless from its start to a moment, here the middle of
+// the sort and its last redraw.
+void BM_RerunTo(benchmark::State& state) {
+  const std::uint64_t cycle = kept().history.cycles_at(
+      static_cast<std::size_t>(static_cast<double>(kept().history.size() - 1) * static_cast<double>(state.range(0)) / 100));
+  for (auto _ : state) {
+    pc::EnterScreen screen;
+    pc::ProgramRun run(screen);
+    run.start([](pc::Machine& on) { return sorttest::run_on(on, sorttest::INSSORT); });
+    while (run.advance({.cycle = cycle}) == pc::ProgramRun::Stop::KeyWait) screen.wait_for_key(run.machine());
+    benchmark::DoNotOptimize(run.machine().video.data());
+    run.end();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InssortBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InssortWithHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekJustBeforeAKeyframe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RerunTo)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

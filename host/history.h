@@ -1,0 +1,99 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "host/moment.h"
+#include "machine/machine.h"
+#include "program/bar_watcher.h"
+
+namespace pc {
+
+// The history of a run, from which any of its moments is shown again bit for bit: each complete
+// point (each update of the picture) with the clock's cycles and counters, the whole video
+// memory and the console at a keyframe every so many points and at every point that is not a
+// bar redraw, and between them the one column each redraw left. A moment is rebuilt from the
+// keyframe at or before it and at most KEYFRAME_EVERY - 1 columns. The keys answered at the
+// pauses and the emulated time waited there are kept too: they are all of the run's history
+// that does not follow from its program and its start.
+class History final : public Probe, public sorttest::BarWatcher {
+ public:
+  static constexpr std::size_t KEYFRAME_EVERY = 256;
+
+  // One wait for a key: the point the picture stood at, the cycles when the wait began and
+  // ended, and the key that ended it.
+  struct Pause {
+    std::size_t point;
+    std::uint64_t began, ended;
+    std::uint8_t key;
+  };
+
+  // A stretch of the run between two of its points, both included: the generation of the
+  // records (to the first pause), the drawing of all the bars (from redraw 0 to the second
+  // pause), and each timed phase (between the program's readings of the clock).
+  struct Phase {
+    const char* name;
+    std::size_t first, last;
+  };
+
+  // `timed`: the names of the program's timed phases, in order.
+  explicit History(std::vector<const char*> timed = {"sort"}) : timed_(std::move(timed)) {}
+
+  void bar_plotted(std::uint16_t slot, const sorttest::Record&) override { column_ = slot; }
+  void clock_read(const Machine&) override { readings_.push_back(last_point()); }
+  void update_complete(const Machine& machine, Update what) override;
+  void key_wait(const Machine& machine) override;
+  void key_taken(const Machine& machine) override;
+
+  std::size_t size() const { return points_.size(); }
+  std::uint64_t cycles_at(std::size_t point) const { return points_[point].cycles; }
+  const Tallies& tallies_at(std::size_t point) const { return points_[point].tallies; }
+  std::uint64_t redraws_at(std::size_t point) const;
+  std::span<const Pause> pauses() const { return pauses_; }
+  // The phases begun so far; the last may not have ended (its last point is then the latest).
+  std::vector<Phase> phases() const;
+  // The point that shows `moment` by the rule of --screenshot-at, or none when the run has not
+  // got that far.
+  std::optional<std::size_t> point_of(const Moment& moment) const;
+  // Makes `view` stand as the run stood at `point`: its video memory, console, video mode and
+  // clock (cycles and counters; its start and source are the view's own).
+  void rebuild(std::size_t point, Machine& view) const;
+  // What the history holds in memory, in bytes.
+  std::size_t bytes() const;
+
+ private:
+  static constexpr std::uint16_t NO_COLUMN = 0xffff;
+  static constexpr std::size_t COLUMN_BYTES = VideoMemory::HEIGHT / 8;
+
+  struct Point {
+    std::uint64_t cycles;
+    Tallies tallies;
+    std::uint32_t keyframe;  // the keyframe at or before this point
+    std::uint16_t column;    // the column a redraw left, or NO_COLUMN at a keyframe
+    std::array<std::uint8_t, COLUMN_BYTES> lit;  // the column's pixels, row y at bit y % 8 of byte y / 8
+  };
+  struct Keyframe {
+    std::size_t point;
+    VideoMemory::Bytes video;
+    Console::State console;
+    std::uint8_t mode;
+  };
+
+  // The cycle a redraw's drawing began at: a frame due after it shows the redraw whole.
+  std::uint64_t drawing_began(std::size_t point) const;
+
+  std::deque<Point> points_;  // never moved as it grows
+  std::deque<Keyframe> keyframes_;
+  std::size_t last_point() const { return points_.empty() ? 0 : points_.size() - 1; }
+
+  std::vector<const char*> timed_;
+  std::vector<Pause> pauses_;
+  std::vector<std::size_t> readings_;  // the point the picture stood at, at each clock reading
+  std::uint16_t column_ = NO_COLUMN;  // the bar plotted in the drawing under way
+};
+
+}  // namespace pc

@@ -1,0 +1,74 @@
+#include "host/moment.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "host/screens/headless.h"
+#include "program/cost_model.h"
+#include "program/text_table.h"
+
+namespace pc {
+namespace {
+
+// Keeps the cycle of the latest wait for a key.
+class PauseCycles final : public Probe {
+ public:
+  void key_wait(const Machine& machine) override { last = machine.clock.cycles(); }
+  std::uint64_t last = 0;
+};
+
+}  // namespace
+
+std::optional<Moment> parse_moment(std::string_view text) {
+  if (text.ends_with('s')) {
+    const std::string_view number = text.substr(0, text.size() - 1);
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds, std::chars_format::fixed);
+    if (number.empty() || ec != std::errc{} || end != number.data() + number.size() || !(seconds >= 0) ||
+        !std::isfinite(seconds))
+      return std::nullopt;
+    return Moment{Moment::Kind::Cycle, static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(Clock::HZ)))};
+  }
+  std::uint64_t redraw = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), redraw);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return Moment{Moment::Kind::Redraw, redraw};
+}
+
+bool RunExtent::holds(const Moment& moment) const {
+  return moment.kind == Moment::Kind::Redraw ? moment.value <= last_redraw : moment.value <= last_pause_cycle;
+}
+
+std::string RunExtent::end_for(const Moment& moment) const {
+  if (moment.kind == Moment::Kind::Redraw) return "the last is redraw " + std::to_string(last_redraw);
+  return "it ends at " + fixed_point(static_cast<double>(last_pause_cycle) / static_cast<double>(Clock::HZ), 2) + " s";
+}
+
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source) {
+  EnterScreen screen;
+  Machine machine(screen);
+  machine.clock.start_at(start_micros);
+  machine.clock.set_source(source);
+  PauseCycles pauses;
+  machine.attach(pauses);
+  sorttest::run_on(machine, program);
+  return {machine.clock.tally(Tally::Redraws), pauses.last};
+}
+
+MomentCapture::MomentCapture(Machine& machine, Moment at)
+    : at_(at), frame_(machine, AlarmSlot::Capture, [this, &machine] {
+        picture = machine.video.bytes();
+        taken_ = true;
+      }) {
+  if (at.kind == Moment::Kind::Cycle) frame_.due_at(at.value);
+}
+
+void MomentCapture::update_complete(const Machine& machine, Update what) {
+  if (at_.kind == Moment::Kind::Cycle) return frame_.update_complete(what);
+  if (taken_ || machine.clock.tally(Tally::Redraws) != at_.value) return;
+  picture = machine.video.bytes();
+  // Redraw 0 is kept at each point until the first redraw: the last one kept is the moment.
+  taken_ = at_.value > 0;
+}
+
+}  // namespace pc

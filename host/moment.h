@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/frame_sampler.h"
+#include "machine/machine.h"
+#include "program/driver.h"
+
+namespace pc {
+
+// A moment of a run: right after its N-th bar redraw, or the first complete point at or after
+// an emulated cycle since the program started. Redraws are counted from the first redraw of
+// the full drawing; redraw 0 is the moment that drawing begins, with no bar drawn yet.
+struct Moment {
+  enum class Kind : std::uint8_t { Redraw, Cycle };
+  Kind kind = Kind::Redraw;
+  std::uint64_t value = 0;  // the redraw number or the cycle
+
+  friend bool operator==(const Moment&, const Moment&) = default;
+};
+
+// Parses "N" (a redraw number) or "Ts" (seconds of emulated time, a decimal: "12.5s").
+std::optional<Moment> parse_moment(std::string_view text);
+
+// How far a run gets: its last redraw and the cycle of its last wait for a key, the picture
+// its screenshot shows. A moment later than either is past its end.
+struct RunExtent {
+  std::uint64_t last_redraw = 0;
+  std::uint64_t last_pause_cycle = 0;
+
+  bool holds(const Moment& moment) const;
+  // "the last is redraw 101673" or "it ends at 415.96 s", for a message about `moment`.
+  std::string end_for(const Moment& moment) const;
+};
+
+// Runs `program` headless, each wait answered with Enter at once, on a machine started as
+// `start_micros` and `source` say, and answers how far it got. The work of a run does not
+// depend on the keys, so a watched run gets at least as far.
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source);
+
+// Keeps the picture at a moment, for --screenshot-at. A redraw's moment is the end of that
+// redraw (redraw 0: the last complete point before the first); a cycle's is taken by the rule
+// of every frame, at the first complete point at or after it.
+class MomentCapture final : public Probe {
+ public:
+  MomentCapture(Machine& machine, Moment at);
+  void update_complete(const Machine& machine, Update what) override;
+  VideoMemory::Bytes picture{};
+
+ private:
+  const Moment at_;
+  bool taken_ = false;
+  FrameSampler frame_;
+};
+
+}  // namespace pc
