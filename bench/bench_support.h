@@ -1,15 +1,26 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/gif_recorder.h"
 #include "machine/machine.h"
 #include "host/output_file.h"
 
-// What the benchmarks share: a recording into a scratch file.
+// What the benchmarks share: a recording into a scratch file, and each benchmark's best time for
+// the ratios printed after the report.
 namespace bench_support {
+
+// One row of a benchmark's table of cases: what it sets up and the name it is reported under.
+template <typename Kind>
+struct NamedCase {
+  Kind kind;
+  const char* name;
+};
 
 // Starts recording `machine` into a scratch file at `speed`; skips the benchmark and answers
 // null when this build cannot record.
@@ -21,5 +32,28 @@ inline std::unique_ptr<pc::Recording> start_recording(benchmark::State& state, p
   else state.SkipWithError("built without giflib");
   return recording;
 }
+
+// The console report, keeping the best time per iteration of each benchmark over its
+// repetitions. The aggregate rows (mean, median, deviation, variation) are reported but not
+// kept: a ratio of two deviations or of two coefficients of variation means nothing.
+class BestTimes : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const auto [found, added] = best_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+      if (!added) found->second = std::min(found->second, run.GetAdjustedRealTime());
+    }
+  }
+  // In the benchmark's own time unit; 0 when it did not run (filtered out or skipped).
+  double best(const std::string& name) const {
+    const auto found = best_.find(name);
+    return found == best_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> best_;
+};
 
 }  // namespace bench_support

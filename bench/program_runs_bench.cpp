@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +26,7 @@ namespace {
 
 enum class Instrument { None, Stats, Trace, Record, Record20, Sound, SoundMade };
 
-struct InstrumentCase {
-  Instrument instrument;
-  const char* name;
-};
-constexpr InstrumentCase INSTRUMENTS[] = {{Instrument::None, "bare"},
+constexpr bench_support::NamedCase<Instrument> INSTRUMENTS[] = {{Instrument::None, "bare"},
                                           {Instrument::Stats, "stats"},
                                           {Instrument::Trace, "trace"},
                                           {Instrument::Record, "record"},
@@ -93,7 +89,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
       file.abandon();
     }
     cycles = machine.clock.cycles();
-    benchmark::DoNotOptimize(machine.video.data());
+    benchmark::DoNotOptimize(machine.video.bytes().data());
     benchmark::DoNotOptimize(statistics.phases());
   }
   state.counters["emulated_s"] = static_cast<double>(cycles) / pc::Clock::HZ;
@@ -101,36 +97,34 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
     state.counters["gif_KiB"] = static_cast<double>(gif_bytes) / 1024.0;
 }
 
-// Prints, after the usual report, each instrumented run's time as a multiple of the bare run's.
-struct Collect : benchmark::ConsoleReporter {
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
+// Prints, after the usual report, each program's bare in-process time (the best of the
+// repetitions) with each instrumented run's as a multiple of it, and the ten together.
 int main(int argc, char** argv) {
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS)
-    for (const InstrumentCase& c : INSTRUMENTS)
+    for (const auto& c : INSTRUMENTS)
       benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program,
-                                   c.instrument)
+                                   c.kind)
           ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  bench_support::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  double all_ten = 0;
+  std::size_t bare_runs = 0;
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
-    const std::string bare = std::string(program->name) + "/bare";
-    if (!reporter.times.contains(bare)) continue;
-    std::printf("%s:", std::string(program->name).c_str());
-    for (const InstrumentCase& c : INSTRUMENTS) {
-      const auto found = reporter.times.find(std::string(program->name) + "/" + c.name);
-      if (c.instrument != Instrument::None && found != reporter.times.end())
-        std::printf("  %s %.2fx", c.name, found->second / reporter.times[bare]);
+    const std::string name(program->name);
+    const double bare = reporter.best(name + "/bare");
+    if (bare <= 0) continue;
+    all_ten += bare;
+    ++bare_runs;
+    std::printf("%-8s in-process %6.3f ms", name.c_str(), bare);
+    for (const auto& c : INSTRUMENTS) {
+      const double time = reporter.best(name + "/" + c.name);
+      if (c.kind != Instrument::None && time > 0) std::printf("  %s %.2fx", c.name, time / bare);
     }
-    std::printf("  (of the bare run)\n");
+    std::printf("\n");
   }
+  if (bare_runs == std::size(sorttest::ALL_PROGRAMS)) std::printf("all ten    in-process %6.3f ms\n", all_ten);
   benchmark::Shutdown();
 }

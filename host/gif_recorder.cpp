@@ -60,7 +60,7 @@ int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
 
 class GifRecorder final : public Recording {
  public:
-  GifRecorder(Machine& machine, OutputFile& file, double speed)
+  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit)
       : machine_(machine),
         frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
@@ -72,7 +72,9 @@ class GifRecorder final : public Recording {
       return;
     }
     EGifSetGifVersion(gif_, true);
-    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
+    GifColorType colours[2] = {{0, 0, 0},
+                                {static_cast<GifByteType>(lit >> 16), static_cast<GifByteType>(lit >> 8),
+                                 static_cast<GifByteType>(lit)}};
     ColorMapObject* map = GifMakeMapObject(2, colours);
     check(EGifPutScreenDesc(gif_, VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, 1, 0, map));
     GifFreeMapObject(map);
@@ -197,8 +199,8 @@ class GifRecorder final : public Recording {
 
 bool gif_recording_built() { return true; }
 
-std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed) {
-  return std::make_unique<GifRecorder>(machine, file, speed);
+std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit) {
+  return std::make_unique<GifRecorder>(machine, file, speed, lit);
 }
 
 }  // namespace pc

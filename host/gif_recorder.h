@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,9 @@ class Recording : public Probe {
 // Whether this build can write GIFs (it was built with giflib).
 bool gif_recording_built();
 
-// Starts recording `machine` into `file`, shown `speed` times as fast as the original PC.
-// Null when recording is not built in.
-std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed);
+// Starts recording `machine` into `file`, shown `speed` times as fast as the original PC, lit
+// pixels in the colour `lit` (0xRRGGBB). Null when recording is not built in.
+std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed,
+                                               std::uint32_t lit = 0xFFFFFF);
 
 }  // namespace pc

@@ -5,6 +5,6 @@ namespace pc {
 
 bool gif_recording_built() { return false; }
 
-std::unique_ptr<Recording> start_gif_recording(Machine&, OutputFile&, double) { return nullptr; }
+std::unique_ptr<Recording> start_gif_recording(Machine&, OutputFile&, double, std::uint32_t) { return nullptr; }
 
 }  // namespace pc

@@ -126,7 +126,7 @@ constexpr Row OPTIONS[] = {
        s.speed = *speed;
        return {};
      }},
-    {{"colour", ValueKind::Required, "white|green|amber", "the colour of the window's picture", 0, "color"},
+    {{"colour", ValueKind::Required, "white|green|amber", "the picture's colour: window, terminal, GIF, PNG", 0, "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
     HELP_OPTION<Settings>,
     VERSION_OPTION<Settings>,
@@ -160,9 +160,9 @@ ParseResult parse_options(std::span<const std::string_view> args) {
 std::string usage_text(std::string_view program, std::string_view about) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(about) +
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
-                     "Watched in a window or terminal: F9 slower, F10 faster, F12 full speed on and off,\n"
-                     "F5 pause and resume, F6 one redraw while paused, F8 sound off and on (--sound),\n"
-                     "F11 full screen (window).\n"
+                     "Watched in a window or terminal: F1 or ? help, F9 slower, F10 faster, F12 full\n"
+                     "speed on and off, F5 pause and resume, F6 one redraw while paused, F8 sound off and\n"
+                     "on (--sound), F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after).\n\n"
                      "Options:\n" +

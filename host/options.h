@@ -15,8 +15,18 @@ namespace pc {
 
 enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
 
-// The colour of the window's lit pixels, after the phosphors of the monochrome monitors.
+// The colour of the picture's lit pixels, after the phosphors of the monochrome monitors.
 enum class Phosphor : std::uint8_t { White, Green, Amber };
+
+// A lit pixel's colour in the phosphor's light, as 0xRRGGBB.
+constexpr std::uint32_t lit_rgb(Phosphor colour) {
+  switch (colour) {
+    case Phosphor::Green: return 0x33FF66;  // a P1 green screen
+    case Phosphor::Amber: return 0xFFB000;  // a P3 amber screen
+    case Phosphor::White: break;
+  }
+  return 0xFFFFFF;
+}
 
 // --speed=max: as fast as the host can.
 inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();

@@ -10,6 +10,7 @@ namespace {
 struct Format {
   int width, height, bit_depth;
   bool tall_pixels;  // the pHYs of the adapter's picture on a 4:3 monitor
+  std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of black and it
 };
 
 // Encodes rows that `row(y)` points to, each already in the PNG's own row layout.
@@ -23,9 +24,14 @@ std::string encode(std::FILE* file, const Format& format, RowOf row) {
     return "the PNG encoder failed";
   }
   png_init_io(png, file);
+  const bool grey = format.lit == 0xFFFFFF;
   png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
-               format.bit_depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               format.bit_depth, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const png_color palette[2] = {{0, 0, 0},
+                                {static_cast<png_byte>(format.lit >> 16), static_cast<png_byte>(format.lit >> 8),
+                                 static_cast<png_byte>(format.lit)}};
+  if (!grey) png_set_PLTE(png, info, palette, 2);
   if (format.tall_pixels) png_set_pHYs(png, info, 12, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < format.height; ++y) png_write_row(png, row(y));
@@ -36,9 +42,9 @@ std::string encode(std::FILE* file, const Format& format, RowOf row) {
 
 }  // namespace
 
-std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture) {
+std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit) {
   // A pixel row of the adapter is already a one-bit PNG row: leftmost pixel in the top bit.
-  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true}, [&](int y) {
+  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true, lit}, [&](int y) {
     return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
   });
 }

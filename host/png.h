@@ -8,10 +8,11 @@
 
 namespace pc {
 
-// Writes the 640 x 200 picture as a one-bit PNG (lit pixels white) whose pHYs chunk gives the
-// tall pixel shape of the picture on a 4:3 monitor: 12 pixels a unit across, 5 down.
+// Writes the 640 x 200 picture as a one-bit PNG whose pHYs chunk gives the tall pixel shape of
+// the picture on a 4:3 monitor: 12 pixels a unit across, 5 down. Lit pixels white make a grey
+// picture; in another colour (0xRRGGBB), a two-entry palette, black and that colour.
 // Answers the problem, or empty.
-std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture);
+std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit = 0xFFFFFF);
 
 // Writes an 8-bit grey picture of square pixels, row after row from the top.
 // Answers the problem, or empty.

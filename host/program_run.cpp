@@ -85,11 +85,17 @@ void ProgramRun::wait_for_key(Machine& machine) {
   else stop_here(Stop::KeyWait);
 }
 
+void ProgramRun::key_wait(const Machine& machine) {
+  // The wait with a key already typed ends at once; the screen still gets to show its pause.
+  if (every_key_wait_ && answering_ == nullptr && !machine.keyboard.empty()) stop_here(Stop::KeyWait);
+}
+
 ProgramRun::Stop ProgramRun::advance(Until until) {
   if (!running_) return Stop::End;
   if (!context_.joinable()) launch();
   if (until.drawing_end) frames_.due_after_drawing();
   else frames_.due_at(until.cycle);
+  every_key_wait_ = until.every_key_wait;
   hand_over(Turn::Program);
   frames_.clear();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));

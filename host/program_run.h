@@ -34,8 +34,8 @@ class ProgramRun final : public Screen, public Probe {
   // Starts `program` on the machine; it runs at the first advance. A run that has ended may
   // start another on the same machine.
   void start(std::function<int(Machine&)> program);
-  // Runs the program to where `until` says, a wait for a key or its end; rethrows what the
-  // program threw.
+  // Runs the program to where `until` says, a wait for a key with the keyboard empty (or any,
+  // when `until` asks for every one) or its end; rethrows what the program threw.
   Stop advance(Until until);
   // Runs the program to its end, frame by frame on `screen`: answers its exit code, or nothing
   // when the screen was closed (the program then stands where it was, until end()). For a
@@ -51,6 +51,7 @@ class ProgramRun final : public Screen, public Probe {
   void console_byte(std::uint8_t code) override { shown_.console_byte(code); }
   void mode_set(Machine& machine) override { shown_.mode_set(machine); }
   void wait_for_key(Machine& machine) override;
+  void key_wait(const Machine& machine) override;
   void update_complete(const Machine&, Update what) override { frames_.update_complete(what); }
 
  private:
@@ -71,6 +72,7 @@ class ProgramRun final : public Screen, public Probe {
   Machine machine_{*this};
   FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
   bool watching_ = false;  // attached to the machine as its last instrument
+  bool every_key_wait_ = false;  // the advance under way stops at a wait with keys typed ahead too
   std::function<int(Machine&)> program_;
   FrameScreen* answering_ = nullptr;  // the screen answering the waits of a run with no context
   std::thread context_;               // started at the first advance

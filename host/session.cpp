@@ -127,7 +127,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::unique_ptr<Recording> recording;
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
-  if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed)));
+  if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
   // heard goes on silent.
   std::optional<WavFile> wav;
@@ -178,7 +178,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     file.abandon();
     code = 1;
   };
-  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture));
+  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture, lit_rgb(settings.colour)));
   if (recording) finish("--record", record_file, recording->finish());
   if (wav) {
     sound->finish();

@@ -56,6 +56,15 @@ class Clock {
     if (cycles_ >= next_alarm_) [[unlikely]]
       ring();
   }
+  // Whether `cycles` more would reach an alarm. A piece of work made of several charges may
+  // make them all at its end, with charge_quietly, when none would ring an alarm: only an
+  // alarm's wake looks at the clock while the work goes on. charge_quietly is charge without
+  // the alarm test, so alarm_within must answer for everything that charge tests.
+  bool alarm_within(std::uint64_t cycles) const { return cycles_ + cycles >= next_alarm_; }
+  void charge_quietly(const Cost& cost, std::uint64_t count = 1) {
+    tallies_[cost.tally.index()] += count;
+    cycles_ += cost.cycles * count;
+  }
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 

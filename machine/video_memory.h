@@ -19,6 +19,8 @@ class VideoMemory {
 
   using Bytes = std::array<std::uint8_t, SIZE>;
 
+  VideoMemory() { touch_all(); }
+
   // The byte offset of the pixel row y, column x: the one place the row interleave lives.
   // Shifts and additions only, as the adapter's own address logic.
   static constexpr std::uint16_t offset_of(std::uint16_t x, std::uint16_t y) {
@@ -31,17 +33,38 @@ class VideoMemory {
     return static_cast<std::uint8_t>(0x80u >> (x & 7u));
   }
 
-  std::uint8_t* data() { return bytes_.data(); }
+  // Writable access marks the pixel columns it may write: operator[] the eight of its byte,
+  // data() and clear() all of them.
+  std::uint8_t* data() {
+    touch_all();
+    return bytes_.data();
+  }
   const std::uint8_t* data() const { return bytes_.data(); }
   const Bytes& bytes() const { return bytes_; }
-  std::uint8_t& operator[](std::size_t offset) { return bytes_[offset]; }
+  std::uint8_t& operator[](std::size_t offset) {
+    touched_[(offset & (ODD_BANK - 1)) % BYTES_PER_ROW] = 0xFF;
+    return bytes_[offset];
+  }
   std::uint8_t operator[](std::size_t offset) const { return bytes_[offset]; }
 
   bool lit(int x, int y) const;
-  void clear() { bytes_.fill(0); }
+  void clear() {
+    bytes_.fill(0);
+    touch_all();
+  }
+
+  // A writer that keeps its own account of what some columns hold (the program's bar display)
+  // writes them through claimed_data(), which marks nothing, and claims a column once it has
+  // rewritten it whole: until it is touched again, nothing else has written that column.
+  bool touched(std::uint16_t x) const { return (touched_[x >> 3] & mask_of(x)) != 0; }
+  void touch(std::uint16_t x) { touched_[x >> 3] |= mask_of(x); }
+  void touch_all() { touched_.fill(0xFF); }
+  void claim(std::uint16_t x) { touched_[x >> 3] &= static_cast<std::uint8_t>(~mask_of(x)); }
+  std::uint8_t* claimed_data() { return bytes_.data(); }
 
  private:
   Bytes bytes_{};
+  std::array<std::uint8_t, BYTES_PER_ROW> touched_;  // one bit per pixel column, as in a pixel row
 };
 
 // Whether pixel (x, y) is lit in a copy of the graphics memory.

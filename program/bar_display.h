@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "program/cost_model.h"
 #include "program/work_area.h"
 
 // The record array as a bar chart on the 640 x 200 graphics screen: slot i is the bar in pixel
@@ -20,16 +21,63 @@ struct PixelAddress {
 PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y);
 
 // The key read as two base-25 digits ("A" to "Y"), 0 for AA to 624 for YY; and the bar height.
-std::uint16_t key_value(const Record& record);
-std::uint16_t bar_height(std::uint16_t key_value);
+inline std::uint16_t key_value(const Record& record) {
+  const auto first = static_cast<std::uint8_t>(record.key[0] - 65);
+  return static_cast<std::uint16_t>(first * 25 + record.key[1] - 65);
+}
+inline std::uint16_t bar_height(std::uint16_t value) {
+  return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
+}
 
 // Sets every pixel of `column` from the smaller to the larger row, both included, to `colour`,
-// leaving every other pixel as it was.
+// leaving every other pixel as it was; charged per pixel.
 void VERTICAL_LINE(WorkArea& w, std::uint16_t column, std::int16_t first_row, std::int16_t second_row,
                    std::uint8_t colour);
 
-// Redraws the bar of `slot` (0 to 639) from the key it holds now, rewriting its whole column.
-void PLOT_BAR(WorkArea& w, std::uint16_t slot);
+// The parts of PLOT_BAR kept out of line, so that its common path inlines into the sorts.
+namespace bar_redraw {
+
+// The redraw as the original makes it, the two VERTICAL_LINEs each charged as it ends, the
+// machine told that a drawing is under way: an alarm ringing inside it sees the memory it would
+// see inside the original's. The column is then the display's again.
+void pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top);
+// Sets (`lit`) or clears the pixel of `column` in rows first to end - 1; charges nothing.
+void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit);
+// Tells the bar watchers that the bar of `slot` is finished.
+void tell_watchers(WorkArea& w, std::uint16_t slot);
+
+}  // namespace bar_redraw
+
+// Redraws the bar of `slot` (0 to 639) from the key it holds now: two VERTICAL_LINEs, the bar
+// from the bottom row up to its top, then the clear column above it. Where the column still
+// holds the bar this drew last and nothing else, and no alarm is due before the redraw ends,
+// only the pixels that change are written; the clock and its counters are charged for both
+// lines whole either way. Inlined wherever it is called: most redraws are a few instructions.
+[[gnu::always_inline]] inline void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
+  const auto top = static_cast<std::int16_t>(SCREEN_HEIGHT - 1 - bar_height(key_value(w.records[slot])));
+  const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);  // the clearing takes row 0 always
+  // The bar's line from the bottom row up to its top, and the clearing line from above it to row 0.
+  const auto pixels = static_cast<std::uint64_t>((SCREEN_HEIGHT - top) + lit_from);
+  std::uint8_t& shown = w.bar_tops[slot];
+  pc::Clock& clock = w.pc.clock;
+  if (shown == 0 || w.pc.video.touched(slot) ||
+      clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels)) [[unlikely]] {
+    bar_redraw::pixel_by_pixel(w, slot, top);
+  } else {
+    // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
+    // it before the redraw ends (no frame can be taken half way, so the machine need not hear
+    // that a drawing begins): only the rows between the old and the new top change, and the two
+    // lines are charged whole at the end.
+    if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
+    else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
+    clock.charge_quietly(pc::cost::BAR_REDRAW);
+    clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
+  }
+  shown = lit_from;
+  if (!w.bar_watchers.empty()) [[unlikely]]
+    bar_redraw::tell_watchers(w, slot);
+  w.pc.update_complete(pc::Update::Drawing);
+}
 
 // Plots slots 639 down to 2: columns 0 and 1 are left as they are.
 void DRAW_ALL_BARS(WorkArea& w);

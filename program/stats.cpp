@@ -1,6 +1,7 @@
 #include "program/stats.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "machine/machine.h"
 #include "program/text_table.h"
@@ -76,14 +77,12 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
   return json + "\n  ]\n}\n";
 }
 
-std::string counters_text(const Clock& clock) {
-  char text[128];
-  std::snprintf(text, sizeof text, "comparisons %llu exchanges %llu moves %llu redraws %llu",
-                static_cast<unsigned long long>(clock.tally(Tally::Comparisons)),
-                static_cast<unsigned long long>(clock.tally(Tally::Exchanges)),
-                static_cast<unsigned long long>(clock.tally(Tally::Moves)),
-                static_cast<unsigned long long>(clock.tally(Tally::Redraws)));
-  return text;
+std::vector<std::string> counter_fields(const Clock& clock) {
+  std::vector<std::string> fields;
+  for (auto [name, tally] : {std::pair{"comparisons ", Tally::Comparisons}, {"exchanges ", Tally::Exchanges},
+                             {"moves ", Tally::Moves}, {"redraws ", Tally::Redraws}})
+    fields.push_back(name + std::to_string(clock.tally(tally)));
+  return fields;
 }
 
 }  // namespace pc

@@ -52,7 +52,8 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
 // The same figures as one JSON object.
 std::string stats_json(std::string_view program, std::span<const PhaseStats> phases);
 
-// The counters of the run so far in one short line, for a window title or a status line.
-std::string counters_text(const Clock& clock);
+// The counters of the run so far, each a short field ("comparisons 12"), for a window title or
+// a status line.
+std::vector<std::string> counter_fields(const Clock& clock);
 
 }  // namespace pc

@@ -45,6 +45,10 @@ struct WorkArea : HeapWords, QuicksortWords, InsertionWords, DistributionWords {
   std::uint32_t generator_increment = LCG_INCREMENT;
 
   std::array<std::uint8_t, 2> COLOUR_FILL{0x00, 0xFF};
+  // What the bar display last drew whole in each pixel column: the first lit row of the bar
+  // (1 to 199, every row above it clear), or 0 where it has drawn none. Graphics memory tells
+  // whether anything else has written the column since.
+  std::array<std::uint8_t, pc::VideoMemory::WIDTH> bar_tops{};
 
   const char* TITLE_TEXT = " Sorting test and diagnose program.$";
   const char* FINIS_TEXT = "\r\n finis.\r\n$";

@@ -1,4 +1,5 @@
-// Bars in graphics memory: heights, the pixels of a column, and the full drawing.
+// Bars in graphics memory: heights, the pixels of a column, redraws over whatever the column
+// held, and the full drawing.
 #include <gtest/gtest.h>
 
 #include "program/bar_display.h"
@@ -84,6 +85,53 @@ TEST(BarDisplay, DrawAllBarsPlotsSlots639DownTo2AndErasesTheTitleThere) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(testbed.machine.video.lit(x, y), pc::lit_in(title, x, y));
   for (int x = 2; x < 64; ++x) top_of_column(testbed.machine, x);  // one run per column, no text left
   for (int y = 0; y < 200; ++y) EXPECT_FALSE(testbed.machine.video.lit(1, 8 + y % 192));
+}
+
+// What comes between two rounds of redraws of the same columns.
+struct Interlude {
+  const char* name;
+  void (*act)(Testbed&);
+};
+
+const Interlude INTERLUDES[] = {
+    {"nothing", [](Testbed&) {}},
+    {"text over the bars", [](Testbed& b) { pc::PRINT_STRING(b.machine, " Sorting test$"); }},
+    {"text scrolled up over the bars",
+     [](Testbed& b) {
+       for (int line = 0; line < 30; ++line) pc::PRINT_STRING(b.machine, " finis.\r\n$");
+     }},
+    {"a mode set", [](Testbed& b) { pc::SET_VIDEO_MODE(b.machine, pc::Machine::GRAPHICS_MODE); }},
+    {"a byte written", [](Testbed& b) { b.machine.video[pc::VideoMemory::offset_of(16, 120)] = 0xA5; }},
+    {"a line drawn", [](Testbed& b) { VERTICAL_LINE(b.w, 20, 0, 199, 1); }},
+};
+
+// Each redraw leaves its column holding its bar and nothing else, every other pixel as it was,
+// and costs the same whatever the column held: its setup, and each of its 200 pixels (201 for a
+// bar reaching row 0).
+TEST(BarDisplay, EachRedrawLeavesItsBarAloneInItsColumnWhateverCameBefore) {
+  constexpr std::uint16_t COLUMNS = 32;
+  for (const Interlude& interlude : INTERLUDES) {
+    SCOPED_TRACE(interlude.name);
+    Testbed testbed;
+    for (unsigned round = 0; round < 3; ++round) {
+      for (std::uint16_t slot = 0; slot < COLUMNS; ++slot) {
+        // Tallest, shortest and scattered keys, a different one in each round.
+        const unsigned value = slot == round ? 624 : slot == round + 4 ? 0 : (slot * 151u + round * 337u) % 625u;
+        testbed.w.records[slot] = make_record(key_of_value(value), slot);
+        pc::VideoMemory::Bytes expected = testbed.machine.video.bytes();
+        put_bar(expected, slot, testbed.w.records[slot]);
+        const std::uint64_t cycles = testbed.machine.clock.cycles();
+        const std::uint64_t pixels = testbed.machine.clock.tally(pc::Tally::PixelWrites);
+        PLOT_BAR(testbed.w, slot);
+        ASSERT_EQ(testbed.machine.video.bytes(), expected) << "round " << round << ", slot " << slot;
+        const std::uint64_t written = bar_height(static_cast<std::uint16_t>(value)) == 199 ? 201 : 200;
+        EXPECT_EQ(testbed.machine.clock.tally(pc::Tally::PixelWrites) - pixels, written);
+        EXPECT_EQ(testbed.machine.clock.cycles() - cycles,
+                  pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * written);
+      }
+      interlude.act(testbed);
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The clock's alarms: each slot rings once at its cycle, beside the others.
+// The clock's alarms: each slot rings once at its cycle, beside the others; work asks whether
+// one falls within it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,6 +38,25 @@ TEST(ClockAlarms, ClearingOneSlotLeavesTheOther) {
   EXPECT_EQ(screen, 0);
   EXPECT_EQ(recording, 1);
   EXPECT_EQ(clock.tally(Tally::Other), 2u);
+}
+
+// Work that finds no alarm within it may be charged at its end without the alarm test: the
+// answer is yes from the first cycle that reaches the earliest alarm, of either slot.
+TEST(ClockAlarms, AlarmWithinAnswersForTheEarliestAlarmOfAnySlot) {
+  Clock clock;
+  int rang = 0;
+  EXPECT_FALSE(clock.alarm_within(Clock::NEVER - 1));
+  clock.set_alarm(AlarmSlot::Recording, 700, [&] { ++rang; });
+  clock.set_alarm(AlarmSlot::Screen, 500, [&] { ++rang; });
+  clock.charge_quietly(STEP, 3);
+  EXPECT_EQ(clock.cycles(), 300u);
+  EXPECT_EQ(clock.tally(Tally::Other), 3u);
+  EXPECT_FALSE(clock.alarm_within(199));
+  EXPECT_TRUE(clock.alarm_within(200));
+  clock.clear_alarm(AlarmSlot::Screen);
+  EXPECT_FALSE(clock.alarm_within(399));
+  EXPECT_TRUE(clock.alarm_within(400));
+  EXPECT_EQ(rang, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "machine/font.h"
@@ -251,6 +252,34 @@ TEST(Keyboard, TheSixteenthKeyTypedDuringASortIsDroppedAndBeeps) {
   while (!machine.keyboard.empty()) left.push_back(static_cast<char>(machine.keyboard.take()));
   EXPECT_EQ(left, "bcdefghijklmno");
   EXPECT_EQ(pc::Keyboard::CAPACITY, 15u);
+}
+
+TEST(Keyboard, AKeyWithoutACharacterIsReadAsZeroThenItsScanCodeAndTakesOneSlot) {
+  struct Case {
+    std::vector<std::uint16_t> typed;  // a character, or 100h + a scan code
+    std::string read;                  // the codes the program reads, until the buffer is empty
+    int beeps;
+  };
+  const std::string up_then_a{'\0', '\x48', 'a'};
+  std::string full;  // fifteen arrows: thirty codes
+  for (int i = 0; i < 15; ++i) full += std::string{'\0', '\x4b'};
+  const Case cases[] = {
+      {{0x148, 'a'}, up_then_a, 0},
+      {std::vector<std::uint16_t>(16, 0x14b), full, 1},  // the sixteenth arrow finds the buffer full
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read.size());
+    int beeps = 0;
+    pc::Keyboard keyboard([&] { ++beeps; });
+    for (std::uint16_t key : c.typed) {
+      if (key > 0xff) keyboard.press_extended(static_cast<std::uint8_t>(key));
+      else keyboard.press(static_cast<std::uint8_t>(key));
+    }
+    std::string read;
+    while (!keyboard.empty()) read.push_back(static_cast<char>(keyboard.take()));
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(beeps, c.beeps);
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ std::vector<bool> read_screenshot(const std::string& path) { return lit_pixels(r
 
 struct Decoded {
   std::vector<bool> last_picture;  // 640 x 200: every other row of the composed 640 x 400
+  std::vector<std::uint32_t> palette;  // the global colour map, 0xRRGGBB
   std::vector<int> delays;         // hundredths of a second, per frame
 };
 
@@ -47,6 +48,11 @@ Decoded decode(const std::string& path) {
   EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
   EXPECT_EQ(gif->SWidth, WIDTH);
   EXPECT_EQ(gif->SHeight, 2 * HEIGHT);
+  if (gif->SColorMap != nullptr)
+    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+      const GifColorType& c = gif->SColorMap->Colors[i];
+      result.palette.push_back(static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 | c.Blue);
+    }
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
@@ -119,6 +125,35 @@ TEST(GifRecording, LastFrameIsTheScreenshotAndPausesAreHeld) {
   EXPECT_EQ(held, 2);
   std::remove(gif.c_str());
   std::remove(png.c_str());
+}
+
+TEST(GifRecording, TheColourGivesTheGifAndThePngTheirPalettesAndTheSamePixels) {
+  struct Case {
+    const char* colour;
+    std::uint32_t lit;
+  };
+  const std::vector<bool> white = [] {
+    const std::string png = temp_path("white.png");
+    std::string out;
+    EXPECT_EQ(run_program("selsort", "--time 10:00:00.00 --screenshot=" + png, out), 0);
+    return read_screenshot(png);
+  }();
+  for (const Case& c : {Case{"white", 0xFFFFFF}, Case{"green", 0x33FF66}, Case{"amber", 0xFFB000}}) {
+    SCOPED_TRACE(c.colour);
+    const std::string gif = temp_path(std::string(c.colour) + ".gif");
+    const std::string png = temp_path(std::string(c.colour) + ".png");
+    std::string out;
+    ASSERT_EQ(run_program("selsort", std::string("--time 10:00:00.00 --colour=") + c.colour + " --record " + gif +
+                                         " --screenshot=" + png, out),
+              0);
+    EXPECT_EQ(decode(gif).palette, (std::vector<std::uint32_t>{0x000000, c.lit}));
+    const Picture picture = read_png(png);
+    // White stays a grey picture; a colour is a palette of two, the picture one bit a pixel.
+    const std::vector<std::uint32_t> palette = c.lit == 0xFFFFFF ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x000000, c.lit};
+    EXPECT_EQ(picture.palette, palette);
+    EXPECT_EQ(picture.bit_depth, 1);
+    EXPECT_EQ(lit_pixels(picture), white);
+  }
 }
 
 // Notes the emulated cycle of each wait for a key.

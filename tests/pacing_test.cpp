@@ -2,11 +2,13 @@
 // time says, and the hot keys act from the next frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/program_run.h"
@@ -36,6 +38,7 @@ struct Host {
   std::deque<std::pair<WallTime, Input>> script;  // inputs and when the watcher gives them
   std::vector<Shown> shown;
   int waits_ahead = 0;  // listens whose deadline was still to come
+  WallTime held_from = WallTime::max(), held_until{};  // the picture cannot be shown in between
 };
 
 class FakePresenter final : public Presenter {
@@ -55,6 +58,7 @@ class FakePresenter final : public Presenter {
     host_.now = std::max(host_.now, deadline);
   }
   WallTime now() const override { return host_.now; }
+  bool held() const override { return host_.now >= host_.held_from && host_.now < host_.held_until; }
 
  private:
   Host& host_;
@@ -308,6 +312,120 @@ TEST(Pacing, SpeedLadder) {
     rig.screen.wait_for_key(rig.machine);
     EXPECT_EQ(rig.screen.status().speed, c.shown);
   }
+}
+
+TEST(Pacing, AKeyWithoutACharacterAnswersTwoPausesAndEveryPauseIsShownEvenWithKeysTypedAhead) {
+  for (double speed : {1.0, FULL_SPEED}) {
+    SCOPED_TRACE(speed);
+    Rig rig(speed);
+    // The arrow is typed during the work, so that the first two pauses find their codes waiting.
+    rig.host.script = {{10ms, key(Input::Kind::Extended, 0x48)}, {5s, key(Input::Kind::Character, 'z')}};
+    std::string read;
+    std::vector<std::uint64_t> pauses;
+    rig.run([&] {
+      while (rig.machine.clock.cycles() < SECOND / 2) {
+        rig.machine.clock.charge(WORK);
+        rig.machine.update_complete(Update::Drawing);
+        rig.host.now += Clock::duration_of(WORK.cycles) / 10;
+      }
+      for (int pause = 0; pause < 3; ++pause) {
+        pauses.push_back(rig.machine.clock.cycles());
+        read.push_back(static_cast<char>(CHAR_INPUT_ECHO(rig.machine)));
+      }
+    });
+    EXPECT_EQ(read, (std::string{'\0', '\x48', 'z'}));
+    for (std::uint64_t at : pauses)
+      EXPECT_TRUE(std::ranges::any_of(rig.host.shown, [&](const Shown& s) { return s.cycles == at; })) << at;
+  }
+}
+
+TEST(Pacing, WhileThePictureCannotBeShownTheRunAndItsClockAreHeld) {
+  Rig rig(1.0);
+  rig.host.held_from = 500ms;
+  rig.host.held_until = 3500ms;
+  rig.run_to(2 * SECOND);
+  // Three seconds held: the two emulated seconds end three seconds late.
+  EXPECT_NEAR(seconds(rig.host.now), 2 + 3, 0.05);
+  std::vector<std::uint64_t> held;
+  for (const Shown& s : rig.host.shown)
+    if (s.at > rig.host.held_from && s.at < rig.host.held_until) held.push_back(s.cycles);
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(held.front(), held.back());
+  // And at a pause, the emulated clock does not keep time while held.
+  rig.host.held_from = rig.host.now;
+  rig.host.held_until = rig.host.now + 2s;
+  rig.host.script.push_back({rig.host.now + 1s, key(Input::Kind::Character, 'x')});
+  const std::uint64_t before = rig.machine.clock.cycles();
+  rig.screen.wait_for_key(rig.machine);
+  // The key came while held: it is taken when the hold ends, the clock having kept at most the
+  // frame in which it ended.
+  EXPECT_GE(rig.host.now, rig.host.held_until);
+  EXPECT_LE(rig.machine.clock.cycles() - before, Clock::cycles_in(PacedScreen::FRAME));
+}
+
+TEST(StatusText, FieldsDropWholeTheLeastWantedFirst) {
+  const Status status{"heapsrt5", "1/64x", true,
+                      {"10:00:09.06", "comparisons 204479", "exchanges 634", "moves 0", "redraws 1268"},
+                      "building", "press a key"};
+  struct Case {
+    std::size_t width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {std::string::npos,
+       "heapsrt5   speed 1/64x   paused   10:00:09.06   building   press a key   comparisons 204479   exchanges 634"
+       "   moves 0   redraws 1268"},
+      {100, "heapsrt5   speed 1/64x   paused   10:00:09.06   building   press a key   comparisons 204479"},
+      {68, "heapsrt5   speed 1/64x   paused   building   press a key"},
+      {50, "heapsrt5   speed 1/64x   paused   press a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(status_text(status, c.width, "   "), c.text);
+  }
+}
+
+TEST(Pacing, TheStatusNamesThePhaseAndAtEachPauseAsksForAKeyOrNamesTheOneTypedAhead) {
+  Rig rig(FULL_SPEED);
+  rig.host.script = {{1s, key(Input::Kind::Character, 'q')}};
+  std::vector<Status> at_pauses;
+  rig.run([&] {
+    at_pauses.push_back(rig.screen.status());
+    CHAR_INPUT_ECHO(rig.machine);  // answered by the q, a second later
+    rig.machine.keyboard.press(Keyboard::ENTER);  // typed ahead
+    CHAR_INPUT_ECHO(rig.machine);
+    at_pauses.push_back(rig.screen.status());
+  });
+  std::vector<std::pair<std::string_view, std::string>> pauses;
+  for (const Shown& s : rig.host.shown)
+    if (!s.status.prompt.empty() && (pauses.empty() || pauses.back().second != s.status.prompt))
+      pauses.emplace_back(s.status.phase, s.status.prompt);
+  using P = std::pair<std::string_view, std::string>;
+  // The key that came is named in the frame that takes it.
+  EXPECT_EQ(pauses, (std::vector<P>{{"generating", "press a key"}, {"generating", "next key q"}, {"drawing", "next key Enter"}}));
+  EXPECT_EQ(at_pauses.front().phase, "generating");
+  EXPECT_EQ(at_pauses.back().phase, "sorting");
+  EXPECT_EQ(at_pauses.back().prompt, "");
+}
+
+TEST(Pacing, TheHelpHoldsTheRunAndTheKeyThatClosesItGoesNoFurther) {
+  Rig rig(1.0);
+  rig.host.script = {{500ms, key(Input::Kind::Help)},
+                     {2500ms, key(Input::Kind::Character, 'a')},
+                     {3000ms, key(Input::Kind::Help)},
+                     {3500ms, key(Input::Kind::Faster)}};
+  rig.run_to(2 * SECOND);
+  // Held two and a half seconds; neither closing key reached the keyboard or the speed.
+  EXPECT_NEAR(seconds(rig.host.now), 2 + 2.5, 0.05);
+  EXPECT_TRUE(rig.machine.keyboard.empty());
+  EXPECT_EQ(rig.screen.status().speed, "1x");
+  const auto help = std::ranges::find_if(rig.host.shown, [](const Shown& s) { return s.status.help; });
+  ASSERT_NE(help, rig.host.shown.end());
+  // The picture with the help over it differs from the machine's, which the help never touches.
+  ASSERT_NE(help->status.picture, nullptr);
+  EXPECT_NE(help->status.picture->bytes(), help->picture);
+  EXPECT_FALSE(rig.screen.status().help);
+  EXPECT_EQ(rig.screen.status().picture, nullptr);
 }
 
 }  // namespace

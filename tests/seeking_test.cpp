@@ -31,6 +31,8 @@ TEST(Seeking, StepsBackAndForwardPhaseStartAndPlayingOnInTmux) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   const std::string trace = temp_path("seeked.trace");
   TerminalRun run("selsort", "--time 10:00:00.00 --trace " + trace);
+  // Wide enough for the status line to show the counters beside the moment.
+  run.pane().resize(160, 45);
   ASSERT_TRUE(run.shows("Testing Selection sort.")) << run.pane().capture();
   run.pane().send_keys("Enter");
   ASSERT_TRUE(run.lost("Testing Selection sort.")) << run.pane().capture();

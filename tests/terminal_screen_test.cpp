@@ -161,6 +161,40 @@ TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
   EXPECT_EQ(p.frame(), "");
 }
 
+TEST(TerminalColour, TrueColourWhereTheTerminalSaysSoThe256PaletteElseNoneForNoColour) {
+  using P = pc::Phosphor;
+  struct Case {
+    P colour;
+    const char* no_color;
+    const char* colorterm;
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {P::Amber, nullptr, "truecolor", "\x1b[38;2;255;176;0m"},
+      {P::Green, "", "24bit", "\x1b[38;2;51;255;102m"},  // NO_COLOR empty counts as unset
+      {P::Amber, nullptr, nullptr, "\x1b[38;5;214m"},
+      {P::Green, nullptr, "", "\x1b[38;5;83m"},
+      {P::Amber, "1", "truecolor", ""},
+      {P::White, nullptr, "truecolor", ""},  // the terminal's own light
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    EXPECT_EQ(pc::terminal_colour(c.colour, c.no_color, c.colorterm), c.sequence);
+  }
+}
+
+TEST(TerminalPicture, ColouredEveryFrameThatWritesStartsInTheColour) {
+  Printed p("AB$");
+  p.picture.set_colour("\x1b[38;5;214m");
+  const std::string first = p.show_on(80, 24);
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[38;5;214m")) << first;
+  EXPECT_NE(first.find("\x1b[38;5;214m\x1b[7m selsort"), std::string::npos);
+  for (int x = 300; x < 320; ++x) p.light_column(x, 100, 199);
+  const std::string next = p.frame();
+  EXPECT_TRUE(next.starts_with("\x1b[38;5;214m")) << next;
+  EXPECT_EQ(p.frame(), "");
+}
+
 TEST(TerminalKeys, Decoding) {
   using K = pc::Input::Kind;
   struct Case {
@@ -169,7 +203,6 @@ TEST(TerminalKeys, Decoding) {
     std::string left;
   };
   const pc::Input enter{K::Character, 13};
-  const auto seek = [](pc::Seek move) { return pc::Input{K::Seek, static_cast<std::uint8_t>(move)}; };
   const Case cases[] = {
       {"a\r", {{K::Character, 'a'}, enter}, ""},
       {"\x7f", {{K::Character, 8}}, ""},
@@ -179,12 +212,20 @@ TEST(TerminalKeys, Decoding) {
        ""},
       {"\x1b[19~", {{K::Sound}}, ""},                      // F8
       {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
-      {"\x1b[A\x1bOP\x1b[3~x", {{K::Character, 'x'}}, ""},  // an arrow, F1 and Delete give nothing
+      // The keys without a character that are no hot keys give their scan codes: up, F2 (as
+      // xterm and as rxvt send it), Delete, End with Shift held, Page Down.
+      {"\x1b[A\x1bOQ\x1b[12~\x1b[3~\x1b[1;2F\x1b[6~x",
+       {{K::Extended, 0x48}, {K::Extended, 0x3c}, {K::Extended, 0x3c}, {K::Extended, 0x53}, {K::Extended, 0x4f},
+        {K::Extended, 0x51}, {K::Character, 'x'}},
+       ""},
+      {"\x1b[Z\x1b[99~", {}, ""},                          // keys the PC has not
+      {"\x1bOP\x1b[11~?", {{K::Help}, {K::Help}, {K::Help}}, ""},  // F1 two ways, and ?
+      // The moves through the history while paused: arrows, with Control, pages, Home and End.
       {"\x1b[D\x1b[C\x1b[1;5D\x1b[1;5C\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
-       {seek(pc::Seek::Back), seek(pc::Seek::Forward), seek(pc::Seek::SecondBack), seek(pc::Seek::SecondForward),
-        seek(pc::Seek::SecondBack), seek(pc::Seek::SecondForward), seek(pc::Seek::PhaseStart),
-        seek(pc::Seek::PhaseEnd), seek(pc::Seek::PhaseStart), seek(pc::Seek::PhaseEnd), seek(pc::Seek::PhaseStart)},
-       ""},  // the moves through the history: arrows, with Control, pages, Home and End
+       {{K::Extended, 0x4b}, {K::Extended, 0x4d}, {K::Extended, 0x73}, {K::Extended, 0x74}, {K::Extended, 0x49},
+        {K::Extended, 0x51}, {K::Extended, 0x47}, {K::Extended, 0x4f}, {K::Extended, 0x47}, {K::Extended, 0x4f},
+        {K::Extended, 0x47}},
+       ""},
       {"\xc3\xa9", {}, ""},                                 // no PC key types this
       {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
   };
@@ -304,6 +345,153 @@ TEST(TerminalScreen, TheSoundIsHeardWithoutAWindow) {
   std::remove(played.c_str());
 }
 #endif
+
+// The emulated time of day the status line shows, in hundredths; -1 when it shows none.
+long status_time(const std::string& screen) {
+  static const std::regex TIME(R"(speed \S+ +(\d+):(\d\d):(\d\d)\.(\d\d))");
+  std::smatch m;
+  if (!std::regex_search(screen, m, TIME)) return -1;
+  return ((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 100 + std::stol(m[4]);
+}
+
+// Whether the text holds a Braille character (U+2800 to U+28FF: E2 A0 to A3 in UTF-8).
+bool has_braille(const std::string& text) {
+  for (std::size_t at = text.find('\xe2'); at != std::string::npos && at + 1 < text.size(); at = text.find('\xe2', at + 1))
+    if ((static_cast<unsigned char>(text[at + 1]) & 0xfc) == 0xa0) return true;
+  return false;
+}
+
+TEST(TerminalScreen, TooSmallTheRunIsHeldAndResizesLeaveNoPictureInTheScrollback) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  SelsortRun run("--display=terminal --speed=1");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  ASSERT_TRUE(run.reach_the_sort()) << run.pane().capture();
+  for (auto [columns, rows] : {std::pair{80, 24}, {120, 40}}) {
+    run.pane().resize(columns, rows);
+    ASSERT_TRUE(eventually([&] { return status_time(run.pane().capture()) >= 0; })) << run.pane().capture();
+  }
+  // Held three seconds too small, the run's clock moves by less than the time held: only by
+  // what ran while the screen was read before and after.
+  const long before = status_time(run.pane().capture());
+  run.pane().resize(60, 20);
+  ASSERT_TRUE(run.shows("Terminal too small")) << run.pane().capture();
+  shell("sleep 3");
+  run.pane().resize(100, 30);
+  long after = -1;
+  ASSERT_TRUE(eventually([&] { return (after = status_time(run.pane().capture())) >= 0; })) << run.pane().capture();
+  EXPECT_LT(after - before, 300) << before << " " << after;
+  run.pane().send_keys("F12");
+  ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  const std::string all = run.pane().capture("-S -");
+  EXPECT_FALSE(has_braille(all)) << all;
+}
+
+TEST(TerminalScreen, AnArrowAtAPauseAnswersItAndTheNextAsThePCsTwoCodes) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  SelsortRun run("--display=terminal --speed=max");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  // 00h ends the title's pause, the scan code the one before the sort.
+  run.pane().send_keys("Up");
+  ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  std::string pauses;
+  shell("grep -c '^pause$' " + run.trace_path(), &pauses);
+  EXPECT_EQ(pauses, "3\n");
+}
+
+// The last non-empty line of a capture: the status line.
+std::string last_line(const std::string& capture) {
+  std::string text = capture;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// The counters a status line shows, each "name figure".
+std::vector<std::string> counters_in(const std::string& line) {
+  static const std::regex COUNTER(R"((comparisons|exchanges|moves|redraws) \d+)");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(line.begin(), line.end(), COUNTER), end; it != end; ++it) found.push_back(it->str());
+  return found;
+}
+
+TEST(TerminalScreen, EveryPauseSaysPressAKeyAndTheStatusLineCutsNoFigure) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    SelsortRun run("--display=terminal --speed=max");
+    run.pane().resize(columns, rows);
+    for (const char* phase : {"generating", "drawing", "done"}) {
+      SCOPED_TRACE(phase);
+      ASSERT_TRUE(eventually([&] {
+        const std::string line = last_line(run.pane().capture());
+        return line.find(std::string(phase) + "   press a key") != std::string::npos && line.ends_with("F1 help");
+      })) << run.pane().capture();
+      if (std::string(phase) != "done") run.pane().send_keys("Enter");
+    }
+    // Standing at the last pause, the figures are those of a line wide enough for all of them.
+    const std::vector<std::string> shown = counters_in(last_line(run.pane().capture()));
+    run.pane().resize(200, 50);
+    std::vector<std::string> all;
+    ASSERT_TRUE(eventually([&] { return (all = counters_in(last_line(run.pane().capture()))).size() == 4; }));
+    for (const std::string& counter : shown) EXPECT_NE(std::ranges::find(all, counter), all.end()) << counter;
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+  }
+}
+
+TEST(TerminalScreen, RedirectedOutputWithKeysFromTheTerminalSaysOncePerPauseThatAKeyIsWanted) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const std::string files = temp_path("redirected");
+  TmuxPane pane("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " >" + files + ".out 2>" + files +
+                    ".err; echo $? >" + files + ".rc",
+                80, 24);
+  const std::string line = "selsort: waiting for a key (Enter goes on)\n";
+  for (int pauses = 1; pauses <= 3; ++pauses) {
+    std::string want;
+    for (int i = 0; i < pauses; ++i) want += line;
+    ASSERT_TRUE(eventually([&] { return read_file(files + ".err") == want; })) << read_file(files + ".err");
+    pane.send_keys("Enter");
+  }
+  ASSERT_TRUE(eventually([&] { return read_file(files + ".rc") == "0\n"; }));
+  EXPECT_NE(read_file(files + ".out").find(" finis."), std::string::npos);
+}
+
+TEST(TerminalScreen, F1ShowsTheHelpAndAnyKeyHidesItWithoutAnsweringThePause) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  SelsortRun run("--display=terminal --speed=max");
+  run.pane().resize(80, 24);
+  ASSERT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+  for (const char* show : {"F1", "?"}) {
+    SCOPED_TRACE(show);
+    run.pane().send_keys(show);
+    ASSERT_TRUE(run.shows("F12     full speed on and off")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("Now: selsort, speed max"));
+    run.pane().send_keys("Down");  // a key that would answer the pause, had the help not taken it
+    ASSERT_TRUE(run.lost("Hot keys")) << run.pane().capture();
+    EXPECT_TRUE(run.shows(TITLE));
+    EXPECT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+  }
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows("drawing   press a key")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
+TEST(TerminalScreen, AmberIsAmberInTheTerminal) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  SelsortRun run("--display=terminal --speed=max --colour=amber");
+  ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+  static const std::regex AMBER("\x1b\\[(?:[0-9;]*;)?38;(?:5;214|2;255;176;0)m");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); })) << run.pane().capture("-e");
+  run.pane().send_keys("Enter");
+  run.pane().send_keys("Enter");
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+}
 
 TEST(TerminalScreen, AfterTheRunItsConsoleTextStaysOnTheNormalScreen) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");

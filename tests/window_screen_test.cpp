@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/font.h"
+#include "host/screens/pacing.h"
 #include "host/screens/window.h"
 #include "machine/video_memory.h"
 #include "support/fixtures.h"
@@ -19,6 +20,7 @@
 #ifdef SORTTEST_X11_TESTS
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#undef Status  // Xlib's name for int, which would hide the screens' status
 #endif
 
 namespace sorttest::testing {
@@ -44,6 +46,13 @@ class ShownWindow {
     if (id.empty()) return false;
     id_ = std::stoul(id);
     return shell("DISPLAY=" + display_name_ + " xdotool windowfocus --sync " + std::to_string(id_)) == 0;
+  }
+  // The window's title.
+  std::string title() const {
+    std::string name;
+    shell("DISPLAY=" + display_name_ + " xdotool getwindowname " + std::to_string(id_), &name);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
   }
   void key(const std::string& name) const {
     shell("DISPLAY=" + display_name_ + " xdotool key --clearmodifiers " + name);
@@ -192,6 +201,32 @@ TEST_F(WindowScreen, AWholeRunShowsTheVideoMemory) {
   std::remove(shot.c_str());
 }
 
+TEST_F(WindowScreen, TheTitleSaysThePhaseAndAsksForAKeyAndF1ShowsTheHelpUntilAKey) {
+  Background run(run_command("--speed=max"));
+  ASSERT_TRUE(window_->find("selsort"));
+  EXPECT_TRUE(eventually([&] { return window_->title().find(" - generating - press a key") != std::string::npos; }))
+      << window_->title();
+  const Picture before = window_->capture();
+  window_->key("F1");
+  // The help's first line, where its box stands in the middle of the console's cells.
+  const pc::Status status{"selsort", "max", false, {}};
+  const std::vector<std::string> help = pc::help_lines(status);
+  const pc::HelpBox box = pc::help_box(help, 80, 25);
+  const std::string first = std::string(static_cast<std::size_t>(box.left + 2), ' ') + help.front();
+  EXPECT_TRUE(eventually([&] { return shows_text(window_->capture(), first, box.top + 1); }));
+  // The key that closes the help answers nothing: the same pause, the same picture.
+  window_->key("x");
+  EXPECT_TRUE(eventually([&] { return window_->capture() == before; }));
+  EXPECT_NE(window_->title().find(" - generating - press a key"), std::string::npos) << window_->title();
+  window_->key("Return");
+  EXPECT_TRUE(eventually([&] { return window_->title().find(" - drawing - press a key") != std::string::npos; }))
+      << window_->title();
+  window_->key("Return");
+  EXPECT_TRUE(eventually([&] { return window_->title().find(" - done - press a key") != std::string::npos; }));
+  window_->key("Return");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
 TEST_F(WindowScreen, LitPixelsHaveThePhosphorsColourOnBlack) {
   struct Case {
     const char* option;
@@ -312,6 +347,20 @@ TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   const char* why = pc::window_built_in() ? "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
                                           : "window is not built into this program";
   EXPECT_EQ(out, std::string("selsort: --display: ") + why + "\n");
+}
+
+TEST(WindowOption, ANamedDisplayWithNoServerGivesWayWithOneLineSayingWhy) {
+  if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+  // No server listens on this display; XDG_RUNTIME_DIR unset draws the display libraries'
+  // own complaints, which must not reach the user.
+  // Under the leak checker: the message bus library keeps an allocation that SDL's failed start
+  // does not give back, outside this program's code.
+  const std::string files = temp_path("no_display");
+  shell("echo leak:libdbus-1.so >" + files + ".supp");
+  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR LSAN_OPTIONS=print_suppressions=0:suppressions=" + files + ".supp DISPLAY=:99 WAYLAND_DISPLAY= " +
+                  program_path("selsort") + " 2>" + files + ".err >/dev/null </dev/null"),
+            0);
+  EXPECT_EQ(read_file(files + ".err"), "selsort: no display server at :99: running without a display\n");
 }
 
 }  // namespace

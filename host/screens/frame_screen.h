@@ -12,6 +12,7 @@ class History;
 struct Until {
   std::uint64_t cycle = Clock::NEVER;  // the first complete point at or after this cycle
   bool drawing_end = false;            // instead, the end of the next drawing (a single step)
+  bool every_key_wait = false;         // also a wait for a key that a key already typed answers
 };
 
 // A screen as the host drives it: between the advances of the run, at the frames it asks for

@@ -14,6 +14,7 @@ void HeadlessScreen::console_byte(std::uint8_t code) { std::fputc(code, output_)
 void HeadlessScreen::wait_for_key(Machine& machine) {
   std::fflush(output_);
   unsigned char byte = Keyboard::ENTER;
+  if (!input_ended_ && !prompt_.empty()) std::fputs(prompt_.c_str(), stderr);
   if (!input_ended_) {
     ssize_t got = 0;
     do got = ::read(input_fd_, &byte, 1);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "host/screens/frame_screen.h"
 #include "machine/keyboard.h"
@@ -12,10 +13,12 @@ namespace pc {
 
 // No picture: every console byte goes to standard output as written, and each key comes from
 // standard input, a line feed or the end of input counting as Enter. It never waits for anyone
-// and runs as fast as it can.
+// and runs as fast as it can. `prompt`, when not empty, is written to standard error at each wait
+// for a key, for someone typing the keys who does not see the output.
 class HeadlessScreen final : public FrameScreen {
  public:
-  HeadlessScreen(int input_fd, std::FILE* output) : input_fd_(input_fd), output_(output) {}
+  HeadlessScreen(int input_fd, std::FILE* output, std::string prompt = {})
+      : input_fd_(input_fd), output_(output), prompt_(std::move(prompt)) {}
   void console_byte(std::uint8_t code) override;
   void wait_for_key(Machine& machine) override;
   void detach(Machine&) override;
@@ -23,6 +26,7 @@ class HeadlessScreen final : public FrameScreen {
  private:
   int input_fd_;
   std::FILE* output_;
+  std::string prompt_;
   bool input_ended_ = false;
 };
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "host/screens/pc_keys.h"
+#include "machine/font.h"
 #include "machine/machine.h"
+#include "program/phases.h"
 #include "program/stats.h"
 
 namespace pc {
@@ -13,6 +17,49 @@ namespace {
 // The wall time that `cycles` of emulated time take at `speed`.
 WallTime scaled(std::uint64_t cycles, double speed) {
   return WallTime(static_cast<std::int64_t>(static_cast<double>(Clock::duration_of(cycles).count()) / speed));
+}
+
+// Draws the help over a picture: a box of character cells in the middle, the text in the
+// console's typeface.
+void draw_help(const std::vector<std::string>& lines, VideoMemory& video) {
+  const HelpBox box = help_box(lines, Console::COLUMNS, Console::ROWS);
+  for (int row = 0; row < box.rows; ++row)
+    for (int column = 0; column < box.columns; ++column) {
+      const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(box.cell(lines, row, column)));
+      for (int y = 0; y < Console::CELL; ++y)
+        video[VideoMemory::offset_of(static_cast<std::uint16_t>((box.left + column) * Console::CELL),
+                                     static_cast<std::uint16_t>((box.top + row) * Console::CELL + y))] =
+            glyph[static_cast<std::size_t>(y)];
+    }
+}
+
+// A key in the buffer as the prompt names it.
+std::string key_name(std::uint8_t code) {
+  switch (code) {
+    case Keyboard::ENTER: return "Enter";
+    case 27: return "Esc";
+    case 8: return "Backspace";
+    case 9: return "Tab";
+    case ' ': return "Space";
+    default: break;
+  }
+  char name[8];
+  if (code > ' ' && code < 0x7f) std::snprintf(name, sizeof name, "%c", code);
+  else std::snprintf(name, sizeof name, "%02Xh", code);
+  return name;
+}
+
+// The move through the history that a key without a character makes while paused.
+std::optional<Seek> seek_of(std::uint8_t scan) {
+  switch (scan) {
+    case LEFT: return Seek::Back;
+    case RIGHT: return Seek::Forward;
+    case CONTROL_LEFT: case PAGE_UP: return Seek::SecondBack;
+    case CONTROL_RIGHT: case PAGE_DOWN: return Seek::SecondForward;
+    case HOME: return Seek::PhaseStart;
+    case END: return Seek::PhaseEnd;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -39,19 +86,24 @@ PacedScreen::~PacedScreen() {
 }
 
 Status PacedScreen::status() const {
-  Status status{program_, speed_text(wanted_speed()), paused_, {}};
+  Status status{program_, speed_text(wanted_speed()), paused_, {}, {}, {}, help_, help_ ? &help_picture_ : nullptr};
+  status.phase = sorttest::name_of(sorttest::phase_after(program_, pauses_, waiting_));
+  if (waiting_ && machine_ != nullptr)
+    status.prompt = machine_->keyboard.empty() ? "press a key" : "next key " + key_name(machine_->keyboard.next());
   if (machine_ != nullptr) {
     // A moment of the past shows its own time and counts.
     const Machine& shown = seeker_ ? seeker_->shown(*machine_) : *machine_;
     const TimeOfDay now = shown.clock.time_of_day();
     char time[24];
-    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u  ", now.hours, now.minutes, now.seconds, now.hundredths);
-    status.live = time;
-    if (seeker_ && (paused_ || seeker_->away())) status.live += seeker_->position(*machine_) + "  ";
-    status.live += counters_text(shown.clock);
+    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
+    status.live = counter_fields(shown.clock);
+    status.live.insert(status.live.begin(), time);
+    if (seeker_ && (paused_ || seeker_->away())) status.position = seeker_->position(*machine_);
   }
   return status;
 }
+
+bool PacedScreen::stopped() const { return paused_ || help_ || presenter_->held(); }
 
 double PacedScreen::wanted_speed() const { return full_speed_on_ ? FULL_SPEED : chosen_speed_; }
 
@@ -95,8 +147,9 @@ std::uint64_t PacedScreen::cycles_until_shown(const Machine& machine) const {
 }
 
 Until PacedScreen::next_frame() const {
-  if (step_) return Until{Clock::NEVER, true};
-  return Until{boundary_};
+  // Every pause is shown, also one that a key typed ahead answers at once.
+  if (step_) return Until{Clock::NEVER, true, true};
+  return Until{boundary_, false, true};
 }
 
 void PacedScreen::rebase(const Machine& machine, WallTime now) {
@@ -107,6 +160,10 @@ void PacedScreen::rebase(const Machine& machine, WallTime now) {
 void PacedScreen::show(const Machine& machine) {
   if (closed_) return;
   shown_status_ = status();
+  if (help_) {
+    help_picture_ = machine.video;
+    draw_help(help_lines(shown_status_), help_picture_);
+  }
   last_shown_ = presenter_->now();
   presenter_->show(seeker_ ? seeker_->shown(machine) : machine, shown_status_);
 }
@@ -115,9 +172,26 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
   inputs_.clear();
   presenter_->listen(deadline, inputs_);
   for (const Input& input : inputs_) {
+    // Shown, the help takes the next key to close it, whatever it is.
+    if (help_ && input.kind != Input::Kind::Close) {
+      help_ = false;
+      continue;
+    }
     switch (input.kind) {
       case Input::Kind::Character:
         machine.keyboard.press(input.code);
+        break;
+      case Input::Kind::Extended:
+        // While paused, the arrows, Home, End and the pages move through the run's history;
+        // forward past it is one redraw more of the live run, as F6.
+        if (const auto move = paused_ && seeker_ ? seek_of(input.code) : std::nullopt) {
+          if (!seeker_->go(*move, machine)) {
+            paused_ = false;
+            step_ = true;
+          }
+        } else {
+          machine.keyboard.press_extended(input.code);
+        }
         break;
       case Input::Kind::Slower:
         full_speed_on_ = false;
@@ -140,18 +214,14 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
           step_ = true;
         }
         break;
-      case Input::Kind::Seek:
-        // Forward past the history is one redraw more of the live run, as F6.
-        if (paused_ && seeker_ && !seeker_->go(static_cast<Seek>(input.code), machine)) {
-          paused_ = false;
-          step_ = true;
-        }
-        break;
       case Input::Kind::FullScreen:
         presenter_->toggle_full_screen();
         break;
       case Input::Kind::Sound:
         sound_on_ = !sound_on_;
+        break;
+      case Input::Kind::Help:
+        help_ = true;
         break;
       case Input::Kind::Close:
         // The run ends where it stands; the session cleans up.
@@ -194,7 +264,7 @@ void PacedScreen::frame(Machine& machine) {
     show(machine);
   }
   take_up_speed(machine, now);
-  if (paused_) stay_paused(machine);
+  if (stopped()) stay_paused(machine);
   arm(machine);
 }
 
@@ -206,7 +276,7 @@ void PacedScreen::take_up_speed(const Machine& machine, WallTime now) {
 
 void PacedScreen::stay_paused(Machine& machine) {
   // The run stands still, and so does its clock.
-  while (paused_) {
+  while (stopped() && !closed_) {
     if (status() != shown_status_) show(machine);
     hear(machine, presenter_->now() + FRAME);
   }
@@ -222,9 +292,9 @@ void PacedScreen::replay(Machine& machine) {
   std::uint64_t from = seeker_->shown(machine).clock.cycles();
   while (seeker_->away() && !closed_) {
     hear(machine, presenter_->now() + FRAME);
-    if (paused_) {
+    if (stopped()) {
       // Paused again on the way: the moments can be stepped through from here.
-      while (paused_ && !closed_) {
+      while (stopped() && !closed_) {
         if (status() != shown_status_) show(machine);
         hear(machine, presenter_->now() + FRAME);
       }
@@ -243,14 +313,15 @@ void PacedScreen::replay(Machine& machine) {
 }
 
 void PacedScreen::wait_for_key(Machine& machine) {
+  waiting_ = true;
   show(machine);
   WallTime last = presenter_->now();
-  while ((machine.keyboard.empty() || paused_) && !closed_) {
+  while ((machine.keyboard.empty() || stopped()) && !closed_) {
     hear(machine, last + FRAME);
     const WallTime now = presenter_->now();
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.
-    if (!paused_ && now > last) machine.clock.pass(now - last);
-    if (!paused_ && seeker_ && seeker_->away()) {
+    if (!stopped() && now > last) machine.clock.pass(now - last);
+    if (!stopped() && seeker_ && seeker_->away()) {
       replay(machine);
       last = presenter_->now();
     } else {
@@ -258,6 +329,8 @@ void PacedScreen::wait_for_key(Machine& machine) {
     }
     if (status() != shown_status_) show(machine);
   }
+  waiting_ = false;
+  ++pauses_;
   take_up_speed(machine, last);
   rebase(machine, last);
   arm(machine);

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "host/options.h"
 #include "host/seeker.h"
 #include "host/screens/frame_screen.h"
+#include "machine/video_memory.h"
 
 namespace pc {
 
@@ -24,6 +27,7 @@ inline WallTime host_now() {
 struct Input {
   enum class Kind : std::uint8_t {
     Character,   // a key with a character: for the program's keyboard
+    Extended,    // a key without one that is no hot key (an arrow, F2): its scan code, for the keyboard
     Slower,      // F9
     Faster,      // F10
     FullSpeed,   // F12: as fast as the host can, on and off
@@ -31,11 +35,11 @@ struct Input {
     Step,        // F6: while stopped, run to the end of the next redraw and show it
     Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
+    Help,        // F1 or ?: the help shown over the picture, until the next key
     Close,       // the window was closed
-    Seek,        // while paused, a move through the run's history (arrows, Home, End, pages)
   };
   Kind kind;
-  std::uint8_t code = 0;  // the character, for Kind::Character; the Seek, for Kind::Seek
+  std::uint8_t code = 0;  // the character, or the scan code for Kind::Extended
 };
 
 // What the status line or title tells about the show.
@@ -43,10 +47,93 @@ struct Status {
   std::string_view program;
   std::string speed;  // "1x", "0.5x", "max"
   bool paused = false;
-  std::string live;   // the emulated time of day and the work counted so far; while paused
-                      // or replaying, the moment shown and the phases' marks after them
+  std::vector<std::string> live;  // the emulated time of day, then each counter of the work so far
+  std::string_view phase{};       // "sorting"
+  std::string prompt{};           // at a pause: "press a key", or the key typed ahead that answers it
+  bool help = false;              // the help is shown over the picture
+  const VideoMemory* picture = nullptr;  // with the help, the picture to show instead of the machine's
+  std::string position{};         // while paused or replaying: the moment shown and the phases' marks
   friend bool operator==(const Status&, const Status&) = default;
 };
+
+// The help shown over the picture: the hot keys and what each does, and the settings of the show.
+inline std::vector<std::string> help_lines(const Status& status) {
+  return {
+      "Hot keys (they never reach the program)",
+      "",
+      "F1, ?   this help; any key closes it",
+      "F5      pause and resume the run",
+      "F6      while paused, run one bar redraw",
+      "F8      the sound of --sound off and on",
+      "F9      half the speed",
+      "F10     twice the speed (past 1024x, max)",
+      "F11     full screen (window)",
+      "F12     full speed on and off",
+      "",
+      "While paused: Left, Right a redraw back, forward;",
+      "Ctrl+Left, Ctrl+Right or PgUp, PgDn a second;",
+      "Home, End the phase's start, end (again: the one before, after).",
+      "",
+      "Any other key answers a pause.",
+      "",
+      std::string("Now: ").append(status.program).append(", speed ").append(status.speed).append(status.paused ? ", paused" : ""),
+  };
+}
+
+// Where the help stands on a grid of cells: in the middle, a cell of margin round its text.
+struct HelpBox {
+  int left = 0, top = 0, columns = 0, rows = 0;
+  // The character of a cell of the box: the text's, or a space in the margin.
+  char cell(const std::vector<std::string>& lines, int row, int column) const {
+    const auto line = static_cast<std::size_t>(row - 1);
+    const auto at = static_cast<std::size_t>(column - 2);
+    return row >= 1 && line < lines.size() && column >= 2 && at < lines[line].size() ? lines[line][at] : ' ';
+  }
+};
+inline HelpBox help_box(const std::vector<std::string>& lines, int columns, int rows) {
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  HelpBox box;
+  box.columns = std::min(columns, static_cast<int>(widest) + 4);
+  box.rows = std::min(rows, static_cast<int>(lines.size()) + 2);
+  box.left = (columns - box.columns) / 2;
+  box.top = (rows - box.rows) / 2;
+  return box;
+}
+
+// The status as one line of fields `between` apart, at most `width` long: when all do not fit,
+// whole fields drop, the least wanted first (the counters, then the time of day, then the phase),
+// never the program, its speed, "paused" or the prompt, and no field is ever cut. Inline, as the
+// window's module shows it too.
+inline std::string status_text(const Status& status, std::size_t width, std::string_view between) {
+  struct Field {
+    std::string_view text;
+    int rank;  // the lowest drops first
+  };
+  std::vector<Field> fields;
+  const std::string speed = "speed " + status.speed;
+  fields.push_back({status.program, 100});
+  fields.push_back({speed, 90});
+  if (status.paused) fields.push_back({"paused", 90});
+  // The time of day, the phase and the prompt, then the counters, each less wanted than the one
+  // before.
+  if (!status.live.empty()) fields.push_back({status.live.front(), 70});
+  if (!status.phase.empty()) fields.push_back({status.phase, 80});
+  if (!status.prompt.empty()) fields.push_back({status.prompt, 95});
+  if (!status.position.empty()) fields.push_back({status.position, 85});
+  for (std::size_t i = 1; i < status.live.size(); ++i) fields.push_back({status.live[i], 70 - static_cast<int>(i)});
+  const auto length = [&] {
+    std::size_t total = 0;
+    for (const Field& field : fields) total += field.text.size();
+    return total + (fields.empty() ? 0 : (fields.size() - 1) * between.size());
+  };
+  while (!fields.empty() && length() > width)
+    fields.erase(std::ranges::min_element(fields, std::less_equal{}, &Field::rank));
+  std::string text;
+  for (const Field& field : fields) text.append(text.empty() ? "" : between).append(field.text);
+  return text;
+}
+
 
 // The host side of a watched screen, a terminal or a window: it draws the machine's picture
 // and hears the keys. The pacing decides when.
@@ -55,6 +142,9 @@ class Presenter {
   virtual ~Presenter() = default;
   // Takes over the terminal or opens the window.
   virtual void open() {}
+  // Whether the picture cannot be shown now (a terminal too small for it): the run is held, its
+  // clock standing still, until it can.
+  virtual bool held() const { return false; }
   // Draws the video memory as it stands, with the status.
   virtual void show(const Machine& machine, const Status& status) = 0;
   // Waits until `deadline` or until input comes, whichever is first, and appends what came;
@@ -114,6 +204,8 @@ class PacedScreen final : public FrameScreen {
   void replay(Machine& machine);
   void take_up_speed(const Machine& machine, WallTime now);
   double wanted_speed() const;
+  // Paused, showing the help, or held while the picture cannot be shown.
+  bool stopped() const;
 
   std::unique_ptr<Presenter> presenter_;
   std::string program_;
@@ -122,6 +214,10 @@ class PacedScreen final : public FrameScreen {
   bool paused_ = false;
   bool step_ = false;        // F6: pause again after the next drawing
   bool sound_on_ = true;     // F8
+  bool waiting_ = false;     // at a pause, for a key
+  bool help_ = false;        // shown, the run held
+  VideoMemory help_picture_;  // the machine's picture with the help over it
+  int pauses_ = 0;           // the pauses answered
   double speed_;             // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces

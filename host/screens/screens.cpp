@@ -26,20 +26,29 @@ DisplayKind chosen(DisplayKind asked) {
 
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
   const DisplayKind display = chosen(settings.display);
+  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {
     presenter = make_window_presenter(program, settings.colour, error);
-    // Asked for nothing in particular, a window that cannot open gives way to the terminal.
-    if (!presenter && settings.display == DisplayKind::Automatic && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    // Asked for nothing in particular, a window that cannot open gives way to the terminal, or
+    // to none; one line says why.
+    if (!presenter && settings.display == DisplayKind::Automatic) {
+      const std::string why = error.substr(error.find(WINDOW_PROBLEM) + WINDOW_PROBLEM.size());
+      std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
+                   on_terminal ? "showing in the terminal" : "running without a display");
       error.clear();
-      presenter = make_terminal_presenter(error);
+      if (on_terminal) presenter = make_terminal_presenter(settings.colour, error);
     }
   } else if (display == DisplayKind::Terminal) {
-    presenter = make_terminal_presenter(error);
+    presenter = make_terminal_presenter(settings.colour, error);
   }
   if (display == DisplayKind::None || (!presenter && settings.display == DisplayKind::Automatic)) {
     error.clear();
-    return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout);
+    // Keys typed at a terminal for a run whose output goes elsewhere: each pause says so.
+    std::string prompt;
+    if (::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO))
+      prompt = std::string(program) + ": waiting for a key (Enter goes on)\n";
+    return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout, std::move(prompt));
   }
   if (!presenter) return nullptr;
   return std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);

@@ -1,5 +1,6 @@
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
+#include "host/screens/pc_keys.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -7,7 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine/machine.h"
 #include "host/interrupts.h"
@@ -15,6 +19,43 @@
 #include "host/screens/raw_terminal.h"
 
 namespace pc {
+
+namespace {
+
+// The key of a control sequence by its final byte (ESC [ A, ESC O P), or by its number before
+// a tilde (ESC [ 15 ~); 0 for none the PC has.
+std::uint8_t scan_of_final(char final) {
+  switch (final) {
+    case 'A': return UP;
+    case 'B': return DOWN;
+    case 'C': return RIGHT;
+    case 'D': return LEFT;
+    case 'H': return HOME;
+    case 'F': return END;
+    case 'P': return F1;
+    case 'Q': return F2;
+    case 'R': return F3;
+    case 'S': return F4;
+    default: return 0;
+  }
+}
+
+std::uint8_t scan_of_number(int number) {
+  struct Numbered {
+    int number;
+    std::uint8_t scan;
+  };
+  static constexpr Numbered NUMBERED[] = {
+      {1, HOME},   {2, INSERT}, {3, DELETE}, {4, END}, {5, PAGE_UP}, {6, PAGE_DOWN}, {7, HOME}, {8, END},
+      {11, F1},    {12, F2},    {13, F3},    {14, F4}, {15, F5},     {17, F6},       {18, F7},  {19, F8},
+      {20, F9},    {21, F10},   {23, F11},   {24, F12},
+  };
+  for (const Numbered& n : NUMBERED)
+    if (n.number == number) return n.scan;
+  return 0;
+}
+
+}  // namespace
 
 void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
   std::size_t i = 0;
@@ -24,6 +65,7 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
       // A lone escape at the end of what came is the Esc key; bytes above ASCII are parts of
       // characters no PC key gives.
       if (byte == 0x7f) inputs.push_back({Input::Kind::Character, '\b'});
+      else if (byte == '?') inputs.push_back({Input::Kind::Help});
       else if (byte < 0x80) inputs.push_back({Input::Kind::Character, byte});
       ++i;
       continue;
@@ -34,36 +76,14 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
       ++i;
       continue;
     }
-    // A control sequence: parameters, then one final byte from @ to ~.
+    // A control sequence: parameters, then one final byte from @ to ~. A modifier held with
+    // the key (ESC [ 1 ; 2 A) is passed over, as the PC's read gives the same two codes.
     std::size_t end = i + 2;
     while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
     if (end == bytes.size()) break;  // cut off: the rest comes with the next read
-    const auto seek = [&](Seek move) { inputs.push_back({Input::Kind::Seek, static_cast<std::uint8_t>(move)}); };
-    // The arrows, Home and End: "ESC [ C", "ESC O H", with ";5" for Control ("ESC [ 1 ; 5 D").
-    const bool control = bytes.compare(i + 2, 3, "1;5") == 0;
-    switch (bytes[end]) {
-      case 'D': seek(control ? Seek::SecondBack : Seek::Back); break;
-      case 'C': seek(control ? Seek::SecondForward : Seek::Forward); break;
-      case 'H': seek(Seek::PhaseStart); break;
-      case 'F': seek(Seek::PhaseEnd); break;
-      default: break;
-    }
-    if (kind == '[' && bytes[end] == '~') {
-      switch (std::atoi(bytes.c_str() + i + 2)) {
-        case 1: seek(Seek::PhaseStart); break;
-        case 4: seek(Seek::PhaseEnd); break;
-        case 5: seek(Seek::SecondBack); break;
-        case 6: seek(Seek::SecondForward); break;
-        case 15: inputs.push_back({Input::Kind::Pause}); break;
-        case 17: inputs.push_back({Input::Kind::Step}); break;
-        case 19: inputs.push_back({Input::Kind::Sound}); break;
-        case 20: inputs.push_back({Input::Kind::Slower}); break;
-        case 21: inputs.push_back({Input::Kind::Faster}); break;
-        case 23: inputs.push_back({Input::Kind::FullScreen}); break;
-        case 24: inputs.push_back({Input::Kind::FullSpeed}); break;
-        default: break;  // other keys without a character
-      }
-    }
+    std::uint8_t scan = bytes[end] == '~' ? scan_of_number(std::atoi(bytes.c_str() + i + 2)) : scan_of_final(bytes[end]);
+    if (bytes.compare(i + 2, 3, "1;5") == 0) scan = with_control(scan);  // ESC [ 1 ; 5 D
+    if (scan != 0) inputs.push_back(key_of(scan));
     i = end + 1;
   }
   bytes.erase(0, i);
@@ -77,6 +97,7 @@ extern "C" void note_resize(int) { resized = 1; }
 
 class TerminalPresenter final : public Presenter {
  public:
+  explicit TerminalPresenter(std::string colour) { picture_.set_colour(std::move(colour)); }
   void open() override {
     struct sigaction action {};
     action.sa_handler = note_resize;
@@ -137,6 +158,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   WallTime now() const override { return host_now(); }
+  bool held() const override { return picture_.too_small(); }
 
  private:
   // After a stop the terminal is taken again and everything redrawn, as after a resize.
@@ -167,12 +189,28 @@ class TerminalPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_terminal_presenter(std::string& error) {
+std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm) {
+  if ((no_color != nullptr && *no_color != '\0') || colour == Phosphor::White) return {};
+  const std::uint32_t rgb = lit_rgb(colour);
+  const unsigned red = rgb >> 16, green = (rgb >> 8) & 0xff, blue = rgb & 0xff;
+  char sequence[32];
+  const std::string_view depth = colorterm != nullptr ? colorterm : "";
+  if (depth == "truecolor" || depth == "24bit") {
+    std::snprintf(sequence, sizeof sequence, "\x1b[38;2;%u;%u;%um", red, green, blue);
+  } else {
+    // The nearest of the palette's 6 x 6 x 6 cube, whose levels are 0, 95, 135, ... 255.
+    const auto level = [](unsigned value) { return value < 48 ? 0u : value < 115 ? 1u : (value - 35) / 40; };
+    std::snprintf(sequence, sizeof sequence, "\x1b[38;5;%um", 16 + 36 * level(red) + 6 * level(green) + level(blue));
+  }
+  return sequence;
+}
+
+std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "--display: terminal needs standard input and output to be a terminal";
     return nullptr;
   }
-  return std::make_unique<TerminalPresenter>();
+  return std::make_unique<TerminalPresenter>(terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 
 }  // namespace pc

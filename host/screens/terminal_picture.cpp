@@ -124,10 +124,13 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   }
   draw_picture(video);
   draw_text(video, console);
+  if (status.help) draw_help(help_lines(status));
   std::string out = changes();
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
   if (std::string line = status_line(status); line != status_drawn_) {
     move_to(out, rows_ - 1, 0);
-    out += "\x1b[7m" + line + "\x1b[0m";
+    out += colour_ + "\x1b[7m" + line + "\x1b[0m";
     status_drawn_ = std::move(line);
   }
   return out;
@@ -221,6 +224,14 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   }
 }
 
+void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
+  const HelpBox box = help_box(lines, area_.columns, area_.rows);
+  for (int row = 0; row < box.rows; ++row)
+    for (int column = 0; column < box.columns; ++column)
+      cells_[static_cast<std::size_t>((box.top + row) * area_.columns + box.left + column)] =
+          static_cast<char32_t>(box.cell(lines, row, column));
+}
+
 std::string TerminalPicture::changes() {
   std::string out;
   if (drawn_.size() != cells_.size()) {
@@ -246,14 +257,15 @@ std::string TerminalPicture::changes() {
 }
 
 std::string TerminalPicture::status_line(const Status& status) const {
-  std::string left = std::string(" ").append(status.program).append("   speed ").append(status.speed);
-  if (status.paused) left += "   paused";
-  if (!status.live.empty()) left.append("   ").append(status.live);
-  const std::string keys = "F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
+  constexpr std::string_view HINT = "F1 help ";
+  constexpr std::string_view KEYS = "F1 help  F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
   const auto width = static_cast<std::size_t>(columns_);
-  if (left.size() + keys.size() + 2 <= width) left += std::string(width - left.size() - keys.size(), ' ') + keys;
-  left.resize(width, ' ');
-  return left;
+  // A space at each end, and three before the hint.
+  std::string line = " " + status_text(status, width - 1 - 3 - HINT.size(), "   ");
+  const std::string_view keys = line.size() + 3 + KEYS.size() <= width ? KEYS : HINT;
+  line += std::string(width - line.size() - keys.size(), ' ');
+  line += keys;
+  return line;
 }
 
 std::string TerminalPicture::too_small_message() const {

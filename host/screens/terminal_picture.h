@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/screens/pacing.h"
@@ -21,6 +22,9 @@ class TerminalPicture {
 
   // The terminal's size; the next frame redraws everything.
   void resize(int columns, int rows);
+  // The control sequence that colours the picture and the status line (empty: the terminal's
+  // own colours).
+  void set_colour(std::string sequence) { colour_ = std::move(sequence); }
   std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
@@ -35,6 +39,7 @@ class TerminalPicture {
  private:
   void draw_picture(const VideoMemory& video);
   void draw_text(const VideoMemory& video, const Console& console);
+  void draw_help(const std::vector<std::string>& lines);
   std::string changes();
   std::string status_line(const Status& status) const;
   std::string too_small_message() const;
@@ -44,6 +49,7 @@ class TerminalPicture {
   std::vector<char32_t> cells_;  // this frame, area_.columns x area_.rows
   std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
   std::string status_drawn_;
+  std::string colour_;
   std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
 };
 

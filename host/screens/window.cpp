@@ -64,7 +64,7 @@ std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosp
     error = "--display: window is not built into this program";
     return nullptr;
   }
-  const std::string cannot = "--display: cannot open a window: ";
+  const std::string cannot = std::string("--display: ").append(WINDOW_PROBLEM);
   if (!display_present()) {
     error = cannot + "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;

@@ -19,6 +19,8 @@ bool display_present();
 // scaled sharp to the window with black borders, lit pixels in the chosen phosphor's colour,
 // and the window's keys for the keyboard. Loads the window's module. Answers null, with the
 // reason in `error`, when no window can be opened.
+// What the error of a window that did not open says before why: "cannot open a window: ".
+inline constexpr std::string_view WINDOW_PROBLEM = "cannot open a window: ";
 std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error);
 
 // The host's audio device, opened through the window's module, with a window or without one.

@@ -1,11 +1,16 @@
 // The window, in a module of its own that links SDL2: loaded only when a run asks for a window,
 // or for sound, which SDL plays with a window or without one.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <vector>
 
+#include "host/screens/pc_keys.h"
 #include "host/screens/window_module.h"
 #include "host/sound.h"
 #include "machine/machine.h"
@@ -18,13 +23,15 @@ constexpr int DEFAULT_HEIGHT = 960;
 constexpr int SMALL_WIDTH = 640;     // for displays too small for the default
 constexpr int SMALL_HEIGHT = 480;
 
-std::uint32_t lit_colour(Phosphor colour) {
-  switch (colour) {
-    case Phosphor::Green: return 0xFF33FF66;  // a P1 green screen
-    case Phosphor::Amber: return 0xFFFFB000;  // a P3 amber screen
-    case Phosphor::White: break;
-  }
-  return 0xFFFFFFFF;
+std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
+
+std::string title_of(const Status& status) { return status_text(status, std::string::npos, " - "); }
+
+// "no display server at :99", by the display the environment names.
+std::string no_display_server() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') display = std::getenv("WAYLAND_DISPLAY");
+  return std::string("no display server at ") + (display != nullptr ? display : "");
 }
 
 // The window and the sound each start and end their own part of SDL, and the last one out
@@ -34,9 +41,19 @@ void quit_part(Uint32 part) {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-std::string title_of(const Status& status) {
-  return std::string(status.program) + " - speed " + status.speed + (status.paused ? " - paused" : "") +
-         (status.live.empty() ? "" : " - " + status.live);
+// Starts SDL's video with standard error closed for the while: the display libraries print
+// their complaints there themselves.
+bool init_quietly() {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
+  if (saved >= 0 && nowhere >= 0) ::dup2(saved, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  if (saved >= 0) ::close(saved);
+  return started;
 }
 
 class WindowPresenter final : public Presenter {
@@ -49,13 +66,22 @@ class WindowPresenter final : public Presenter {
     // The run's own interrupt handlers stay: Ctrl+C in the terminal ends it with 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels, no blur
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    // SDL's log and what the display libraries it tries print are not for the person running
+    // the program: why no window opened is said once, by the caller.
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    // Only the drivers that show something; SDL_VIDEODRIVER, when set, still decides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // What SDL opened on the session's message bus is given back at its end, also when no
+    // window opened.
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+    if (!init_quietly()) return no_display_server();
     started_ = true;
-    // SDL falls back on drivers that draw nowhere; a window no one sees is no window.
+    // SDL falls back on drivers that draw nowhere when it reaches no server: a window no one
+    // sees is no window.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
       close();
-      return "no display to show it on";
+      return no_display_server();
     }
     int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
     SDL_Rect usable{};
@@ -125,7 +151,8 @@ class WindowPresenter final : public Presenter {
     if (shown_ == nullptr) return;
     // Each byte of the adapter is eight pixels, the leftmost in bit 7.
     for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const std::uint8_t* bytes = shown_->video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+      const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
+      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
       for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
         for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
@@ -162,7 +189,8 @@ class WindowPresenter final : public Presenter {
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c)
-          if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
+          if (*c == '?') inputs.push_back({Input::Kind::Help});
+          else if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
         break;
       case SDL_KEYDOWN:
         key(event.key, inputs);
@@ -172,7 +200,7 @@ class WindowPresenter final : public Presenter {
     }
   }
 
-  // The keys that type no text: the hot keys, and Enter and its like, which give a character.
+  // The keys that type no text: Enter and its like, which give a character, and the keys without one.
   static void key(const SDL_KeyboardEvent& key, std::vector<Input>& inputs) {
     const SDL_Keycode code = key.keysym.sym;
     if ((key.keysym.mod & KMOD_CTRL) != 0 && code == SDLK_c) {
@@ -180,7 +208,6 @@ class WindowPresenter final : public Presenter {
       return;
     }
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
-    const auto seek = [](Seek move) { return Input{Input::Kind::Seek, static_cast<std::uint8_t>(move)}; };
     struct Named {
       SDL_Keycode code;
       Input input;
@@ -188,24 +215,28 @@ class WindowPresenter final : public Presenter {
     static constexpr std::array NAMED{
         Named{SDLK_RETURN, {Input::Kind::Character, 13}}, Named{SDLK_KP_ENTER, {Input::Kind::Character, 13}},
         Named{SDLK_BACKSPACE, {Input::Kind::Character, 8}}, Named{SDLK_TAB, {Input::Kind::Character, 9}},
-        Named{SDLK_ESCAPE, {Input::Kind::Character, 27}}, Named{SDLK_F5, {Input::Kind::Pause}},
-        Named{SDLK_F6, {Input::Kind::Step}}, Named{SDLK_F8, {Input::Kind::Sound}}, Named{SDLK_F9, {Input::Kind::Slower}},
-        Named{SDLK_F10, {Input::Kind::Faster}}, Named{SDLK_F11, {Input::Kind::FullScreen}},
-        Named{SDLK_F12, {Input::Kind::FullSpeed}},
+        Named{SDLK_ESCAPE, {Input::Kind::Character, 27}},
     };
-    // The moves through the history repeat while held, as the arrows of any viewer.
-    const Named moves[] = {
-        {SDLK_LEFT, seek(control ? Seek::SecondBack : Seek::Back)},
-        {SDLK_RIGHT, seek(control ? Seek::SecondForward : Seek::Forward)},
-        {SDLK_PAGEUP, seek(Seek::SecondBack)}, {SDLK_PAGEDOWN, seek(Seek::SecondForward)},
-        {SDLK_HOME, seek(Seek::PhaseStart)},   {SDLK_END, seek(Seek::PhaseEnd)},
+    struct Scanned {
+      SDL_Keycode code;
+      std::uint8_t scan;
     };
-    for (const Named& move : moves)
-      if (move.code == code) inputs.push_back(move.input);
-    for (const Named& named : NAMED) {
-      // A held key repeats its character but does not toggle a hot key again and again.
-      if (named.code != code || (key.repeat != 0 && named.input.kind != Input::Kind::Character)) continue;
-      inputs.push_back(named.input);
+    static constexpr std::array SCANNED{
+        Scanned{SDLK_F1, F1},     Scanned{SDLK_F2, F2},     Scanned{SDLK_F3, F3},         Scanned{SDLK_F4, F4},
+        Scanned{SDLK_F5, F5},     Scanned{SDLK_F6, F6},     Scanned{SDLK_F7, F7},         Scanned{SDLK_F8, F8},
+        Scanned{SDLK_F9, F9},     Scanned{SDLK_F10, F10},   Scanned{SDLK_F11, F11},       Scanned{SDLK_F12, F12},
+        Scanned{SDLK_UP, UP},     Scanned{SDLK_DOWN, DOWN}, Scanned{SDLK_LEFT, LEFT},     Scanned{SDLK_RIGHT, RIGHT},
+        Scanned{SDLK_HOME, HOME}, Scanned{SDLK_END, END},   Scanned{SDLK_PAGEUP, PAGE_UP}, Scanned{SDLK_PAGEDOWN, PAGE_DOWN},
+        Scanned{SDLK_INSERT, INSERT}, Scanned{SDLK_DELETE, DELETE},
+    };
+    for (const Named& named : NAMED)
+      if (named.code == code) inputs.push_back(named.input);
+    for (const Scanned& scanned : SCANNED) {
+      if (scanned.code != code) continue;
+      // A held key repeats as the PC's keyboard repeats, but does not toggle a hot key again
+      // and again.
+      const Input input = key_of(control ? with_control(scanned.scan) : scanned.scan);
+      if (key.repeat == 0 || input.kind == Input::Kind::Extended) inputs.push_back(input);
     }
   }
 

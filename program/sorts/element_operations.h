@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "program/cost_model.h"
+#include "program/bar_display.h"
 #include "program/work_area.h"
 
 // The operations through which the simple sorts and the quicksorts look at and move records:
 // every write redraws the slot it wrote before it returns, so the screen shows the array.
+// Defined here so that they inline into the sorts' loops: a key comparison is most of what a
+// selection sort does.
 namespace sorttest {
 
-// Whether the key of slot a is strictly less than the key of slot b. Inline: the simple sorts
-// spend most of their host time in their comparisons.
+// Whether the key of slot a is strictly less than the key of slot b.
 inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   w.pc.clock.charge(pc::cost::KEY_COMPARE);
   return key_number(w.records[a]) < key_number(w.records[b]);
@@ -17,9 +20,18 @@ inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
 
 // Exchanges the records of slots a and b, then redraws a, then b; a equal to b is still
 // exchanged and redrawn twice.
-void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b);
+inline void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
+  w.pc.clock.charge(pc::cost::RECORD_EXCHANGE);
+  std::swap(w.records[a], w.records[b]);
+  PLOT_BAR(w, a);
+  PLOT_BAR(w, b);
+}
 
 // Copies the record of `source` onto `target` and redraws the target only.
-void COPY_RECORD(WorkArea& w, std::uint16_t source, std::uint16_t target);
+inline void COPY_RECORD(WorkArea& w, std::uint16_t source, std::uint16_t target) {
+  w.pc.clock.charge(pc::cost::RECORD_COPY);
+  w.records[target] = w.records[source];
+  PLOT_BAR(w, target);
+}
 
 }  // namespace sorttest

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "machine/font.h"
+#include "program/bar_display.h"
 #include "program/generator.h"
 #include "machine/services.h"
 
@@ -54,6 +55,15 @@ void fill_keys(Testbed& testbed, std::string (*key_of)(std::uint16_t slot), std:
 
 std::string rising_key(std::uint16_t slot) { return key_of_value((slot - 1u) * 624u / (SORT_LAST - 1u)); }
 std::string same_key(std::uint16_t) { return "MM"; }
+
+void put_bar(pc::VideoMemory::Bytes& picture, std::uint16_t column, const Record& record) {
+  const int top = SCREEN_HEIGHT - 1 - bar_height(key_value(record));
+  const std::uint8_t mask = pc::VideoMemory::mask_of(column);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    std::uint8_t& byte = picture[pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(y))];
+    byte = static_cast<std::uint8_t>(y >= top && y > 0 ? byte | mask : byte & ~mask);
+  }
+}
 
 void Testbed::set_keys(const std::vector<std::string_view>& keys, std::uint16_t first_slot) {
   auto slot = first_slot;
@@ -241,7 +251,16 @@ Picture read_png(const std::string& path) {
   png_get_pHYs(png, info, &x_per_unit, &y_per_unit, &unit);
   picture.x_per_unit = x_per_unit;
   picture.y_per_unit = y_per_unit;
-  png_set_expand_gray_1_2_4_to_8(png);
+  picture.bit_depth = png_get_bit_depth(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0)
+    for (int i = 0; i < count; ++i)
+      picture.palette.push_back(static_cast<std::uint32_t>(colours[i].red) << 16 |
+                                static_cast<std::uint32_t>(colours[i].green) << 8 | colours[i].blue);
+  // A palette's indices one a byte, 1 for lit; grey values spread to 8 bits.
+  if (picture.palette.empty()) png_set_expand_gray_1_2_4_to_8(png);
+  else png_set_packing(png);
   png_read_update_info(png, info);
   const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   std::vector<png_byte> row(width);

@@ -93,6 +93,10 @@ void fill_keys(Testbed& testbed, std::string (*key_of)(std::uint16_t slot), std:
 std::string rising_key(std::uint16_t slot);
 std::string same_key(std::uint16_t slot);
 
+// Puts into `picture` what the bar of `record` is in `column`, as a bar is defined apart from
+// how it is drawn: lit from its top row (row 1 at the highest) down to the bottom row, clear above.
+void put_bar(pc::VideoMemory::Bytes& picture, std::uint16_t column, const Record& record);
+
 // Runs a built program with arguments and standard input from `input_file` (or /dev/null);
 // answers its exit code and fills `output` with its standard output.
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
@@ -106,6 +110,8 @@ std::string program_path(std::string_view program);
 struct Picture {
   std::vector<std::vector<bool>> lit;
   std::uint32_t x_per_unit = 0, y_per_unit = 0;
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB, none for a grey picture
+  int bit_depth = 0;
 };
 Picture read_png(const std::string& path);
 // The lit pixels of a picture, row after row.

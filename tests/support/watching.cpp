@@ -68,9 +68,9 @@ TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
 
 TmuxPane::~TmuxPane() { shell(tmux_ + " kill-server 2>/dev/null"); }
 
-std::string TmuxPane::capture() const {
+std::string TmuxPane::capture(const std::string& flags) const {
   std::string text;
-  shell(tmux_ + " capture-pane -p -t watch", &text);
+  shell(tmux_ + " capture-pane -p -t watch " + flags, &text);
   return text;
 }
 

@@ -35,7 +35,8 @@ class TmuxPane {
  public:
   TmuxPane(const std::string& command, int columns, int rows);
   ~TmuxPane();
-  std::string capture() const;
+  // The pane's text; `flags` as capture-pane takes them ("-S -" for the scrollback too).
+  std::string capture(const std::string& flags = "") const;
   void send_keys(const std::string& keys) const;  // tmux key names, "Enter", "C-c"
   std::string format(const std::string& what) const;
   void resize(int columns, int rows) const;  // a tmux format of the pane, "#{cursor_flag}"
