@@ -1,12 +1,11 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "host/frame_sampler.h"
+#include "host/program_context.h"
 #include "host/screens/frame_screen.h"
 #include "machine/machine.h"
 
@@ -55,17 +54,10 @@ class ProgramRun final : public Screen, public Probe {
   void update_complete(const Machine&, Update what) override { frames_.update_complete(what); }
 
  private:
-  enum class Turn : std::uint8_t { Host, Program };
-  static constexpr int SPINS = 20000;
-  static constexpr int YIELDS = 50;
   // Thrown where an abandoned program stands, to unwind it.
   struct Abandoned {};
 
-  void launch();
   void body();
-  void give_turn(Turn to);
-  void wait_for_turn(Turn mine);
-  void hand_over(Turn to);
   void stop_here(Stop stop);
 
   Screen& shown_;
@@ -75,8 +67,7 @@ class ProgramRun final : public Screen, public Probe {
   bool every_key_wait_ = false;  // the advance under way stops at a wait with keys typed ahead too
   std::function<int(Machine&)> program_;
   FrameScreen* answering_ = nullptr;  // the screen answering the waits of a run with no context
-  std::thread context_;               // started at the first advance
-  std::atomic<Turn> turn_ = Turn::Host;
+  ProgramContext context_;            // started at the first advance
   Stop stop_ = Stop::End;
   bool running_ = false;  // started and not yet at its end
   bool abandon_ = false;

@@ -128,7 +128,9 @@ inline std::string status_text(const Status& status, std::size_t width, std::str
     return total + (fields.empty() ? 0 : (fields.size() - 1) * between.size());
   };
   while (!fields.empty() && length() > width)
-    fields.erase(std::ranges::min_element(fields, std::less_equal{}, &Field::rank));
+    // The last of the lowest rank; not std::ranges, which the browser build's library lacks.
+    fields.erase(std::min_element(fields.begin(), fields.end(),
+                                  [](const Field& a, const Field& b) { return a.rank <= b.rank; }));
   std::string text;
   for (const Field& field : fields) text.append(text.empty() ? "" : between).append(field.text);
   return text;

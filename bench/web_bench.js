@@ -1,0 +1,107 @@
+// The web page's size and speed in Debian's Chromium, beside the native in-process runs.
+//
+//   node bench/web_bench.js PAGE_FOLDER PROGRAM_RUNS_BENCH
+//
+// PAGE_FOLDER is the wasm preset's build/wasm/web, PROGRAM_RUNS_BENCH the native build's
+// bench/program_runs_bench (its bare runs are the baseline). Prints what the page loads, each
+// program's run at speed=max in the browser beside the native run, and the frames the page
+// shows a second while watching.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { launch, open, serve } = require('../tests/browser/browser');
+
+const [pageFolder, nativeBench] = process.argv.slice(2).map((p) => path.resolve(p));
+const RUNS = 5;  // the best of these, in the browser
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
+
+function nativeMilliseconds() {
+  const out = path.join(work, 'native.json');
+  execFileSync(nativeBench, ['--benchmark_filter=/bare$', `--benchmark_out=${out}`, '--benchmark_out_format=json'],
+               { stdio: 'ignore' });
+  const times = {};
+  for (const b of JSON.parse(fs.readFileSync(out)).benchmarks)
+    times[b.name.split('/')[0]] = b.real_time / (b.time_unit === 'us' ? 1000 : 1);
+  return times;
+}
+
+// The frames the page shows a second while a run is watched from its start (for two seconds,
+// or to its end when sooner), and the longest gap between two.
+async function frameRate(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const stamps = [];
+    const tick = (now) => {
+      stamps.push(now);
+      if (now - stamps[0] < 2000 && document.body.dataset.state !== 'finished') {
+        requestAnimationFrame(tick);
+        return;
+      }
+      let longest = 0;
+      for (let i = 1; i < stamps.length; ++i) longest = Math.max(longest, stamps[i] - stamps[i - 1]);
+      resolve({ frames: stamps.length - 1, fps: (stamps.length - 1) / ((now - stamps[0]) / 1000), longest });
+    };
+    requestAnimationFrame((now) => {
+      document.getElementById('restart').click();
+      tick(now);
+    });
+  }));
+}
+
+async function main() {
+  const files = fs.readdirSync(pageFolder).map((name) => [name, fs.statSync(path.join(pageFolder, name)).size]);
+  const total = files.reduce((sum, [, size]) => sum + size, 0);
+  console.log('What the page loads:');
+  for (const [name, size] of files) console.log(`  ${name.padEnd(16)} ${String(size).padStart(8)} bytes`);
+  console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(8)} bytes (${(total / 1e6).toFixed(2)} MB)\n`);
+
+  const native = nativeMilliseconds();
+  const server = await serve(pageFolder);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch(work);
+  const errors = [];
+  try {
+    // The first run is the page's first: its code is still compiled by the browser's quick
+    // compiler. The runs again with the Run button are as the native benchmark's, warm.
+    console.log('program    native ms  first run ms  again ms  ratio');
+    const runMs = (page) => page.evaluate(() => Number(document.body.dataset.runMs));
+    for (const program of Object.keys(native)) {
+      const page = await open(browser, base, `program=${program}&time=10:00:00.00&speed=max&keys=auto`, errors);
+      await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
+      const first = await runMs(page);
+      let best = Infinity;
+      for (let run = 0; run < RUNS; ++run) {
+        await page.evaluate(() => {
+          delete document.body.dataset.runMs;
+          document.getElementById('restart').click();
+        });
+        await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
+        best = Math.min(best, await runMs(page));
+      }
+      await page.close();
+      console.log(`${program.padEnd(10)} ${native[program].toFixed(2).padStart(9)}  ${first.toFixed(1).padStart(12)}  ` +
+                  `${best.toFixed(1).padStart(8)}  ${(best / native[program]).toFixed(2).padStart(5)}`);
+    }
+    console.log('\ninssort watched  frames  frames/s  longest gap ms');
+    for (const speed of ['1', '64', 'max']) {
+      const page = await open(browser, base, `program=inssort&speed=${speed}&keys=auto`, errors);
+      await page.waitForFunction(() => document.body.dataset.state !== undefined);
+      const { frames, fps, longest } = await frameRate(page);
+      console.log(`speed=${speed.padEnd(9)} ${String(frames).padStart(7)}  ${fps.toFixed(1).padStart(8)}  ` +
+                  `${longest.toFixed(1).padStart(14)}`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  if (errors.length) console.log(`\nconsole errors:\n${errors.join('\n')}`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

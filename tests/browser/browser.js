@@ -1,0 +1,49 @@
+// The page served and Debian's Chromium started for the browser tests and the benchmark.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// A static server of `folder` on a port of its own, as any web host would serve the page.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    let file = new URL(request.url, 'http://page').pathname;
+    if (file.endsWith('/')) file += 'index.html';
+    fs.readFile(path.join(folder, path.normalize(file)), (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The system's Chromium, headless, with a profile of its own in `work`: nothing downloaded.
+function launch(work) {
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+}
+
+// Opens the page at `base` with `query`, every console error and warning and every page error
+// kept in `errors`.
+async function open(browser, base, query, errors) {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') errors.push(`${query}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`${query}: ${error.message}`));
+  await page.goto(`${base}/?${query}`);
+  return page;
+}
+
+module.exports = { launch, open, serve };
