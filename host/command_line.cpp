@@ -45,6 +45,13 @@ std::string wrapped(std::string_view help) {
   return text + "\n";
 }
 
+// A term and its help, the help from the help column on.
+std::string term_text(const std::string& left, std::string_view help) {
+  return left + (left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
+                                           : std::string("\n") + std::string(HELP_COLUMN, ' ')) +
+         wrapped(help);
+}
+
 std::string lowercase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower)
@@ -141,13 +148,16 @@ std::string options_text(std::span<const OptionSpec* const> specs) {
     left.append("--").append(spec->name);
     if (spec->value == ValueKind::Required) left.append("=").append(spec->value_name);
     if (spec->value == ValueKind::Optional) left.append("[=").append(spec->value_name).append("]");
-    text += left;
-    text += left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
-                                      : std::string("\n") + std::string(HELP_COLUMN, ' ');
     std::string help(spec->help);
     if (!spec->also.empty()) help.append(" (--").append(spec->also).append(" too)");
-    text += wrapped(help);
+    text += term_text(left, help);
   }
+  return text;
+}
+
+std::string terms_text(std::span<const Term> terms) {
+  std::string text;
+  for (const Term& term : terms) text += term_text("  " + std::string(term.name), term.means);
   return text;
 }
 

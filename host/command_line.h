@@ -61,6 +61,13 @@ std::string read_options(std::span<const OptionSpec* const> specs, std::span<con
 // The options of the specs as --help lists them, each help wrapped to the terminal's 80 columns.
 std::string options_text(std::span<const OptionSpec* const> specs);
 
+// A value an option takes, with what it means, listed under the options in the same columns.
+struct Term {
+  std::string_view name;
+  std::string_view means;
+};
+std::string terms_text(std::span<const Term> terms);
+
 template <typename Target>
 std::vector<const OptionSpec*> specs_of(std::span<const Option<Target>> table) {
   std::vector<const OptionSpec*> specs;

@@ -126,6 +126,8 @@ constexpr Row OPTIONS[] = {
        s.speed = *speed;
        return {};
      }},
+    {{"input", ValueKind::Required, INPUT_VALUES, INPUT_HELP},
+     [](Settings& s, std::string_view value, bool) { return parse_input(s.input, value); }},
     {{"colour", ValueKind::Required, "white|green|amber", "the picture's colour: window, terminal, GIF, PNG", 0, "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
     HELP_OPTION<Settings>,
@@ -135,6 +137,19 @@ constexpr Row OPTIONS[] = {
 }  // namespace
 
 std::span<const Option<Settings>> option_table() { return OPTIONS; }
+
+std::string parse_input(sorttest::Input& input, std::string_view value) {
+  const auto chosen = sorttest::input_from_name(value);
+  if (!chosen) return quoted(value) + " is not an input (" + std::string(INPUT_VALUES) + ", N from 0 to 4294967295)";
+  input = *chosen;
+  return {};
+}
+
+std::string inputs_text() {
+  std::vector<Term> terms;
+  for (const auto& kind : sorttest::input_kinds()) terms.push_back({kind.name, kind.means});
+  return "\nInputs (--input=KIND), what slots 1 to 639 hold when the sort begins:\n" + terms_text(terms);
+}
 
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
   const auto colon = text.find(':');
@@ -166,7 +181,7 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after).\n\n"
                      "Options:\n" +
-                     options_text(option_table());
+                     options_text(option_table()) + inputs_text();
   text +=
       "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
       "written at the end; 2 for a bad option or an output path that cannot be written\n"

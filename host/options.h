@@ -10,6 +10,7 @@
 #include "host/command_line.h"
 #include "host/moment.h"
 #include "machine/clock.h"
+#include "program/input.h"
 
 namespace pc {
 
@@ -51,6 +52,7 @@ struct Settings {
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
   Phosphor colour = Phosphor::White;
+  sorttest::Input input;  // --input: the records sorted
   bool help = false;
   bool version = false;
 };
@@ -67,6 +69,19 @@ ParseResult parse_options(std::span<const std::string_view> args);
 
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
+
+// --input, in every executable's table: the names it takes (for the help and the completion)
+// and its help; each kind is described under the options by inputs_text().
+inline constexpr std::string_view INPUT_VALUES =
+    "original|sorted|reversed|nearly-sorted|organ-pipe|few-distinct|seed:N";
+inline constexpr std::string_view INPUT_HELP =
+    "the records sorted: the generated ones (original, the default) or others, as listed "
+    "under Inputs; the generation and its time are the same for all";
+
+// --input's value, for every executable that takes it: sets `input`, or answers the problem.
+std::string parse_input(sorttest::Input& input, std::string_view value);
+// The kinds --input takes, listed as the help lists the options, under a heading.
+std::string inputs_text();
 
 // The --help text for a program, with what it does (`about`, whole lines) under the usage line.
 std::string usage_text(std::string_view program, std::string_view about = {});

@@ -46,7 +46,8 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
 }
 
 Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
-           ClockSource clock) {
+           ClockSource clock, const sorttest::Input& input)
+    : input_(input) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
     Machine& machine = lane->run.machine();
@@ -54,7 +55,7 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
     machine.attach(lane->last_pause);
-    lane->run.start([&described = *program](Machine& on) { return sorttest::run_on(on, described); });
+    lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
     lanes_.push_back(std::move(lane));
   }
 }
@@ -113,24 +114,34 @@ std::vector<Standing> Race::standings() const {
   return standings;
 }
 
+std::vector<Race::Label> Race::labels() const {
+  const std::vector<Standing> finished = standings();
+  std::vector<Label> labels;
+  for (const auto& lane : lanes_) {
+    Label label{sorttest::run_title(lane->program.name, input_) + "  " + std::string(lane->program.algorithm), {}};
+    for (const Standing& s : finished)
+      if (s.program == &lane->program) label.standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());
+    if (label.standing.empty())
+      label.standing = seconds_text(static_cast<double>(lane->run.machine().clock.cycles()) / static_cast<double>(Clock::HZ));
+    labels.push_back(std::move(label));
+  }
+  return labels;
+}
+
 Canvas Race::picture(bool final) const {
   const std::size_t rows = (lanes_.size() + RACE_COLUMNS - 1) / RACE_COLUMNS;
   const int columns = static_cast<int>(std::min<std::size_t>(lanes_.size(), RACE_COLUMNS));
   Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP, BAND_GREY);
-  const std::vector<Standing> finished = standings();
+  const std::vector<Label> tile_labels = labels();
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     const Lane& lane = *lanes_[i];
     const int left = race_tile_left(i), top = race_tile_top(i);
     canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
-    std::string label = std::string(lane.program.name) + "  " + std::string(lane.program.algorithm);
-    std::string standing;
-    for (const Standing& s : finished)
-      if (s.program == &lane.program) standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());
-    if (standing.empty()) standing = seconds_text(static_cast<double>(lane.run.machine().clock.cycles()) / static_cast<double>(Clock::HZ));
+    const Label& label = tile_labels[i];
     constexpr int GLYPH = 8;
-    canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label, LABEL_GREY);
-    canvas.text(left + VideoMemory::WIDTH - static_cast<int>(standing.size()) * GLYPH, top - RACE_LABEL_HEIGHT + LABEL_INSET,
-                standing, LABEL_GREY);
+    canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label.program, LABEL_GREY);
+    canvas.text(left + VideoMemory::WIDTH - static_cast<int>(label.standing.size()) * GLYPH,
+                top - RACE_LABEL_HEIGHT + LABEL_INSET, label.standing, LABEL_GREY);
   }
   return canvas;
 }

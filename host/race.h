@@ -32,7 +32,8 @@ struct Standing {
 // race compares the work and not the waiting.
 class Race {
  public:
-  Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock);
+  Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
+       const sorttest::Input& input = {});
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
@@ -47,8 +48,21 @@ class Race {
   std::size_t size() const { return lanes_.size(); }
   const Machine& machine(std::size_t lane) const { return lanes_[lane]->run.machine(); }
   bool ended(std::size_t lane) const { return lanes_[lane]->ended; }
+  // What the machine's screen shows now, or once its program has ended its last one (the
+  // " finis." screen), which it leaves for the console at its exit.
+  const VideoMemory::Bytes& screen(std::size_t lane) const {
+    return ended(lane) ? lanes_[lane]->last_pause.picture : machine(lane).video.bytes();
+  }
   // The standings of the programs that have ended, in the order given.
   std::vector<Standing> standings() const;
+
+  // What a tile's label tells: the program and its algorithm, then its emulated elapsed time
+  // as it runs, or its rank and final time once it has ended ("#2  12.65 s").
+  struct Label {
+    std::string program;
+    std::string standing;
+  };
+  std::vector<Label> labels() const;
 
   // The race as a picture: each machine's screen in the grid below, under its label; `final`
   // takes each program's last pause (its " finis." screen) instead of the screen now.
@@ -65,6 +79,7 @@ class Race {
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;
+  sorttest::Input input_;  // what every program sorts
 };
 
 // The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row

@@ -45,7 +45,7 @@ std::string version_text(std::string_view program_name) {
 
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   return run_session(program, args, [&](const Settings& settings, std::string& error) {
-    return make_screen(settings, program.name, error);
+    return make_screen(settings, sorttest::run_title(program.name, settings.input), error);
   });
 }
 
@@ -157,7 +157,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     screen->keep(*history);
   }
   screen->attach(machine);
-  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers); });
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
   if (audio_device) {
@@ -187,9 +187,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (settings.stats) {
     const std::vector<PhaseStats> phases = statistics.phases();
     if (stats_file.is_open()) {
-      std::fputs(stats_json(program_name, phases).c_str(), stats_file.stream());
+      std::fputs(stats_json(program_name, phases, settings.input).c_str(), stats_file.stream());
     } else {
-      std::fputs(stats_table(program_name, phases).c_str(), stderr);
+      std::fputs(stats_table(program_name, phases, settings.input).c_str(), stderr);
       if (!flushed(stderr)) {
         complain(program_name, "--stats: standard error: write error");
         code = 1;

@@ -33,12 +33,14 @@ const char* second_start_point(const char* test_name_text) {
   return test_name_text + length - 3;
 }
 
-void RUN_TEST(WorkArea& w, const ProgramDescription& program) {
+void RUN_TEST(WorkArea& w, const ProgramDescription& program, const Input& input) {
   pc::SET_VIDEO_MODE(w.pc, pc::Machine::GRAPHICS_MODE);
   pc::PRINT_STRING(w.pc, w.TITLE_TEXT);
   pc::PRINT_STRING(w.pc, w.TEST_NAME_TEXT);
   pc::PRINT_STRING(w.pc, second_start_point(w.TEST_NAME_TEXT));
+  w.generator_state = generator_seed(input);
   FILL_RECORDS(w);
+  ARRANGE_INPUT(w, input);
   pause(w);
   DRAW_ALL_BARS(w);
   pause(w);
@@ -64,12 +66,13 @@ void RUN_TEST(WorkArea& w, const ProgramDescription& program) {
   pc::EXIT_PROGRAM(w.pc, 0);
 }
 
-int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers) {
+int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers,
+           const Input& input) {
   // The work area is large and lives for the whole run, as the program's one static object.
   auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
   w->bar_watchers.assign(bar_watchers.begin(), bar_watchers.end());
   try {
-    RUN_TEST(*w, program);
+    RUN_TEST(*w, program, input);
   } catch (const pc::ProgramExit& exit) {
     return exit.code;
   }

@@ -2,6 +2,7 @@
 #include <span>
 #include <string_view>
 
+#include "program/input.h"
 #include "program/work_area.h"
 
 namespace sorttest {
@@ -23,12 +24,13 @@ struct ProgramDescription {
 // closing line end, which prints an empty row under the name.
 const char* second_start_point(const char* test_name_text);
 
-// The program's whole sequence, from mode 6 to EXIT_PROGRAM.
-[[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program);
+// The program's whole sequence, from mode 6 to EXIT_PROGRAM, on the input's records.
+[[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program, const Input& input = {});
 
 // Runs the program's whole sequence on a machine that is already set up (its screen, its
 // instruments), in-process, to its exit, telling `bar_watchers` of each bar; answers the exit code.
-int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers = {});
+int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers = {},
+           const Input& input = {});
 
 // What every program does, in two lines for its help.
 inline constexpr std::string_view ABOUT_TEXT =

@@ -45,7 +45,7 @@ std::vector<PhaseStats> PhaseStatistics::phases() const {
   return phases;
 }
 
-std::string stats_table(std::string_view program, std::span<const PhaseStats> phases) {
+std::string stats_table(std::string_view program, std::span<const PhaseStats> phases, const sorttest::Input& input) {
   std::vector<std::vector<std::string>> rows{{"phase"}};
   for (const Column& column : COUNTED) rows[0].emplace_back(column.heading);
   rows[0].insert(rows[0].end(), {"first redraw", "last redraw", "emulated s", "host ms"});
@@ -58,11 +58,13 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
     row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
     rows.push_back(std::move(row));
   }
-  return std::string(program) + ": the timed phases\n" + aligned_table(rows);
+  return sorttest::run_title(program, input) + ": the timed phases\n" + aligned_table(rows);
 }
 
-std::string stats_json(std::string_view program, std::span<const PhaseStats> phases) {
-  std::string json = "{\n  \"program\": \"" + std::string(program) + "\",\n  \"phases\": [";
+std::string stats_json(std::string_view program, std::span<const PhaseStats> phases, const sorttest::Input& input) {
+  std::string json = "{\n  \"program\": \"" + std::string(program) + "\",\n";
+  if (input != sorttest::Input{}) json += "  \"input\": \"" + sorttest::input_name(input) + "\",\n";
+  json += "  \"phases\": [";
   for (std::size_t p = 0; p < phases.size(); ++p) {
     const PhaseStats& phase = phases[p];
     json += std::string(p == 0 ? "" : ",") + "\n    {\"phase\": \"" + std::string(phase.name) + "\"";

@@ -9,6 +9,7 @@
 #include "machine/clock.h"
 #include "machine/probe.h"
 #include "program/cost_model.h"
+#include "program/input.h"
 
 namespace pc {
 
@@ -47,10 +48,13 @@ class PhaseStatistics final : public Probe {
   std::vector<Reading> readings_;
 };
 
-// The phases as an aligned table, with a heading line naming the program.
-std::string stats_table(std::string_view program, std::span<const PhaseStats> phases);
-// The same figures as one JSON object.
-std::string stats_json(std::string_view program, std::span<const PhaseStats> phases);
+// The phases as an aligned table, with a heading line naming the program, and the input when it
+// is not the original.
+std::string stats_table(std::string_view program, std::span<const PhaseStats> phases,
+                        const sorttest::Input& input = {});
+// The same figures as one JSON object; an "input" member only for an input other than the original.
+std::string stats_json(std::string_view program, std::span<const PhaseStats> phases,
+                       const sorttest::Input& input = {});
 
 // The counters of the run so far, each a short field ("comparisons 12"), for a window title or
 // a status line.

@@ -96,6 +96,7 @@ TEST(Completion, NamesCommandsAndValues) {
       {"quiksort --colour=", {"amber", "green", "white"}},
       {"selsort --clock=", {"emulated", "host", "ticks"}},
       {"selsort --sp", {"--speed="}},
+      {"selsort --input=s", {"sorted"}},
       {"selsort --time=", {}},
   };
   for (const Case& c : cases) {

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/race.h"
+#include "host/race_watch.h"
+#include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
+#include "support/watching.h"
 
 namespace sorttest {
 namespace {
@@ -157,6 +162,173 @@ TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
   }
   const pc::Canvas pa = lockstep.picture(true), pb = straight.picture(true);
   EXPECT_TRUE(std::equal(pa.pixels().begin(), pa.pixels().end(), pb.pixels().begin(), pb.pixels().end()));
+}
+
+// The terminal grid: the largest legible tiles that fit, inside the terminal above the status
+// line, none overlapping another or its label row; none at all below the legible size.
+TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
+  const struct Case {
+    std::size_t count;
+    int columns, rows;
+    int across, width;  // tiles in the first row, and their width; 0 when too small
+  } cases[] = {{3, 100, 30, 2, 34}, {3, 200, 20, 3, 48}, {10, 80, 24, 0, 0}, {10, 170, 30, 5, 33},
+               {10, 80, 70, 2, 32}, {1, 80, 24, 1, 58}, {2, 65, 13, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    const std::vector<pc::CellArea> areas = pc::race_tile_areas(c.count, c.columns, c.rows);
+    if (c.across == 0) {
+      EXPECT_TRUE(areas.empty());
+      continue;
+    }
+    ASSERT_EQ(areas.size(), c.count);
+    EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [&](const pc::CellArea& a) { return a.top == areas[0].top; }),
+              c.across);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const pc::CellArea& a = areas[i];
+      EXPECT_EQ(a.columns, c.width);
+      EXPECT_GE(a.columns, pc::RaceTerminalPicture::MIN_TILE_COLUMNS);
+      EXPECT_GE(a.rows, pc::RaceTerminalPicture::MIN_TILE_ROWS);
+      EXPECT_NEAR(a.columns, 8 * a.rows / 3.0, 3);
+      EXPECT_TRUE(a.left >= 0 && a.top >= 1 && a.left + a.columns <= c.columns && a.top + a.rows <= c.rows - 1);
+      for (std::size_t j = 0; j < i; ++j) {
+        const pc::CellArea& b = areas[j];
+        const bool apart = a.left >= b.left + b.columns || b.left >= a.left + a.columns ||
+                           a.top - 1 >= b.top + b.rows || b.top - 1 >= a.top + a.rows;
+        EXPECT_TRUE(apart) << i << " and " << j;
+      }
+    }
+  }
+}
+
+
+// A watched race on a wall clock of its own, which moves only while the view listens; each
+// listen types the next keys of a script, and after the script a character key.
+class ScriptedView final : public pc::RaceView {
+ public:
+  struct Shown {
+    std::string speed;
+    bool paused;
+    std::vector<std::string> live;  // the race's emulated time, "12.35 s", and at the end more
+  };
+  explicit ScriptedView(std::vector<std::vector<pc::Input::Kind>> script) : script_(std::move(script)) {}
+  void show(const pc::Race&, const pc::Status& status) override {
+    shown.push_back({status.speed, status.paused, status.live});
+  }
+  void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
+    now_ = std::max(now_, deadline);
+    if (calls_ >= script_.size()) inputs.push_back({pc::Input::Kind::Character, 'x'});
+    else
+      for (pc::Input::Kind kind : script_[calls_]) inputs.push_back({kind});
+    ++calls_;
+  }
+  // A millisecond goes by at each look, so that at full speed the race is shown now and then.
+  pc::WallTime now() const override { return now_ += std::chrono::milliseconds(1); }
+  std::vector<Shown> shown;
+
+ private:
+  std::vector<std::vector<pc::Input::Kind>> script_;
+  std::size_t calls_ = 0;
+  mutable pc::WallTime now_{};
+};
+
+constexpr std::uint64_t TEN_O_CLOCK = 10ULL * 3600 * 1'000'000;
+const ProgramDescription* const TWO[] = {&DSTSORT, &QUIKSORT};
+
+TEST(RaceWatched, TheSpeedKeysActAsOnOneProgram) {
+  using K = pc::Input::Kind;
+  const struct Step {
+    K key;
+    const char* speed;  // shown after it
+  } steps[] = {{K::Slower, "1/2x"}, {K::Faster, "1x"}, {K::Faster, "2x"}, {K::FullSpeed, "max"},
+               {K::FullSpeed, "2x"}, {K::Slower, "1x"}};
+  std::vector<std::vector<K>> script;
+  for (const Step& step : steps) script.push_back({step.key});
+  // Enough calls of nothing after, that the race runs on at the last speed and not to the key.
+  script.resize(script.size() + 10);
+  ScriptedView view(script);
+  pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+  ASSERT_TRUE(pc::watch_race(race, view, 1));
+  ASSERT_GT(view.shown.size(), std::size(steps));
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view.shown[i].speed, steps[i].speed);
+  }
+}
+
+TEST(RaceWatched, PausedTheRaceStandsAndEachStepRunsItOneFrameOn) {
+  using K = pc::Input::Kind;
+  // Paused after the first frame, three steps, the third after two calls of nothing, then on.
+  ScriptedView view({{K::Pause}, {K::Step}, {K::Step}, {}, {}, {K::Step}, {K::Pause}, {}});
+  pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+  ASSERT_TRUE(pc::watch_race(race, view, 1));
+  std::vector<ScriptedView::Shown> paused;
+  for (const auto& shown : view.shown)
+    if (shown.paused) paused.push_back(shown);
+  ASSERT_GE(paused.size(), 6u);
+  // The race's time in hundredths: 1/60 s on is one or two of them.
+  auto hundredths = [](const std::vector<std::string>& live) { return std::lround(std::stod(live.front()) * 100); };
+  std::size_t steps = 0;
+  for (std::size_t i = 1; i < paused.size(); ++i) {
+    const long on = hundredths(paused[i].live) - hundredths(paused[i - 1].live);
+    if (on == 0) continue;
+    ++steps;
+    EXPECT_TRUE(on == 1 || on == 2) << paused[i].live.front() << " after " << paused[i - 1].live.front();
+  }
+  EXPECT_EQ(steps, 3u);
+}
+
+TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
+  const struct Case {
+    std::vector<std::vector<pc::Input::Kind>> script;
+    double speed;
+    bool to_the_end;
+  } cases[] = {{{}, pc::FULL_SPEED, true}, {{{}, {}, {pc::Input::Kind::Close}}, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to_the_end);
+    ScriptedView view(c.script);
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    EXPECT_EQ(pc::watch_race(race, view, c.speed), c.to_the_end);
+    EXPECT_EQ(race.ended(0) && race.ended(1), c.to_the_end);
+    EXPECT_EQ(view.shown.back().live.back() == "finished: any key ends the race", c.to_the_end);
+  }
+}
+
+constexpr const char* THREE = "race selsort shlsort quiksort ";
+
+TEST(RaceTerminal, ThreeProgramsRaceInTmuxWithTheirLabelsAndRanks) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=max " + START);
+  // The ranks as the headless race gives them.
+  std::string table;
+  ASSERT_EQ(run_program("sorttest", std::string(THREE) + "--display=none " + START, table), 0);
+  const std::vector<Figures> rows = parse_table(table);
+  ASSERT_EQ(rows.size(), 3u) << table;
+  EXPECT_TRUE(run.shows("race   speed max")) << run.pane().capture();
+  EXPECT_EQ(run.pane().format("#{alternate_on}"), "1");
+  EXPECT_EQ(run.pane().format("#{cursor_flag}"), "0");
+  ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+  const std::string screen = run.pane().capture();
+  for (const Figures& row : rows) {
+    SCOPED_TRACE(row.at("program"));
+    EXPECT_NE(screen.find(row.at("program") + "  " + row.at("algorithm").substr(0, 8)), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" #" + row.at("rank") + "  "), std::string::npos) << screen;
+  }
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
+  // The standings stand on the normal screen afterwards.
+  EXPECT_TRUE(run.shows(rows[0].at("algorithm"))) << run.pane().capture();
+}
+
+TEST(RaceTerminal, CtrlCMidRaceGives130AndLeavesNoFile) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const std::string stats = temp_path("interrupted.json");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=1 --stats=" + stats + " " + START);
+  ASSERT_TRUE(run.shows("race   speed 1x")) << run.pane().capture();
+  run.undergo({"Ctrl+C", "C-c", nullptr});
+  EXPECT_EQ(run.exit_code(), 130);
+  run.expect_terminal_restored();
+  EXPECT_FALSE(std::filesystem::exists(stats));
 }
 
 }  // namespace

@@ -60,6 +60,62 @@ TEST(SortCompare, OneRowPerProgramWithItsOwnStats) {
   }
 }
 
+// The emulated seconds of a program's timed phases on an input, added up, from its own --stats.
+double own_seconds(std::string_view program, const std::string& input) {
+  const std::string table_path = temp_path("own.stats.txt");
+  std::string ignored;
+  EXPECT_EQ(run_program(program, "--input=" + input + " --stats 2>" + table_path, ignored), 0);
+  const std::string own = read_file(table_path);
+  double emulated = 0;
+  for (const Figures& phase : parse_table(own.substr(own.find('\n') + 1))) emulated += std::stod(phase.at("emulated s"));
+  return emulated;
+}
+
+TEST(SortCompare, TheMatrixHoldsEachProgramsOwnTimeOnEachInput) {
+  const std::string chart = temp_path("matrix.png");
+  std::string out;
+  ASSERT_EQ(run_tool("--inputs --chart " + chart, out), 0);
+  ASSERT_TRUE(out.starts_with("Emulated seconds on the original PC, a heap program's build and sort added\n")) << out;
+  const auto rows = parse_table(out.substr(out.find('\n') + 1));
+  ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
+  const char* inputs[] = {"original", "sorted", "reversed", "nearly-sorted", "organ-pipe", "few-distinct",
+                          "seed:1", "seed:2", "seed:3"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ProgramDescription& program = *ALL_PROGRAMS[i];
+    SCOPED_TRACE(std::string(program.name));
+    EXPECT_EQ(rows[i].at("program"), program.name);
+    EXPECT_EQ(rows[i].size(), 1 + std::size(inputs));
+    for (const char* input : {"sorted", "reversed", "seed:2"})
+      EXPECT_NEAR(std::stod(rows[i].at(input)), own_seconds(program.name, input), 0.006) << input;
+  }
+  // The same cells as CSV and as JSON.
+  ASSERT_EQ(run_tool("--inputs --csv", out), 0);
+  std::string expected_csv = "program";
+  for (const char* input : inputs) expected_csv += std::string(",") + input;
+  EXPECT_TRUE(out.starts_with(expected_csv + "\n")) << out;
+  EXPECT_NE(out.find("\ninssort," + rows[6].at("original") + "," + rows[6].at("sorted") + ","), std::string::npos) << out;
+  ASSERT_EQ(run_tool("--inputs --json", out), 0);
+  const auto json = parse_json(out);
+  ASSERT_TRUE(json);
+  const auto& programs = (*json)["programs"].items;
+  ASSERT_EQ(programs.size(), rows.size());
+  EXPECT_EQ(programs[6]["program"].text, "inssort");
+  EXPECT_EQ(programs[6]["reversed"].kind, Json::Kind::Number);
+  EXPECT_EQ(programs[6]["reversed"].text, rows[6].at("reversed"));
+  // One group per input, ten bars each, under one another.
+  const Picture picture = read_png(chart);
+  EXPECT_EQ(picture.lit.size(), 12u + std::size(inputs) * (20 + 10 * 16 + 12));
+}
+
+TEST(SortCompare, AnotherInputIsNamedOverTheTable) {
+  std::string out;
+  ASSERT_EQ(run_tool("--input=organ-pipe", out), 0);
+  ASSERT_TRUE(out.starts_with("On organ-pipe:\n")) << out;
+  const auto rows = parse_table(out.substr(out.find('\n') + 1));
+  ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
+  EXPECT_NEAR(std::stod(rows[1].at("emulated s")), own_seconds(ALL_PROGRAMS[1]->name, "organ-pipe"), 0.006);
+}
+
 TEST(SortCompare, UnwritablePictureStopsBeforeAnyRun) {
   const std::string missing = temp_path("no_such_folder") + "/chart.png";
   std::string out;
@@ -83,6 +139,10 @@ TEST(SortCompare, TheProgramsOptionConventions) {
       {"--chart", 2, "sortcompare: --chart: needs a value (FILE)\n"},
       {"--chart=", 2, "sortcompare: --chart: needs a file name\n"},
       {"chart.png", 2, "sortcompare: 'chart.png': unexpected argument (it takes options only)\n"},
+      {"--input=sideways", 2, "sortcompare: --input: 'sideways' is not an input ("},
+      {"--inputs --input=sorted", 2, "sortcompare: --inputs: not with --input\n"},
+      {"--inputs --sheet=" + chart, 2, "sortcompare: --inputs: not with --sheet\n"},
+      {"--json --csv", 2, "sortcompare: --json: not with --csv\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

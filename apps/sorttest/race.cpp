@@ -1,6 +1,7 @@
 #include "race.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/race.h"
+#include "host/race_watch.h"
+#include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -22,13 +25,20 @@ constexpr const char* USAGE =
     "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
     "comparisons.\n\n"
     "Options (as the programs take them):\n"
-    "  --display=none     no picture, the standings only (the one display of the race yet)\n"
+    "  --display=terminal|none\n"
+    "                     the machines in a grid of Braille tiles on the terminal, each under\n"
+    "                     its program, algorithm and emulated time, then its rank (the choice\n"
+    "                     when run in a terminal; at the end a key leaves), or no picture\n"
+    "  --speed=N|max      how many times faster than the original PCs the race is shown (1);\n"
+    "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame\n"
     "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
     "  --clock=emulated|ticks|host\n"
     "                     as the programs' --clock\n"
     "  --screenshot=FILE  the race at its end as PNG: each program's last screen, two to a\n"
     "                     row, under its name, algorithm, rank and time\n"
     "  --stats=FILE       the standings as JSON to FILE\n"
+    "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
+    "                     kinds); the standings then start with a line \"On KIND:\"\n"
     "  -h, --help         show this help and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
@@ -77,9 +87,19 @@ int race_command(std::span<const std::string_view> args) {
       complain(std::string(option) + ": not an option of the race");
       return 2;
     }
-  if (settings.display == pc::DisplayKind::Terminal || settings.display == pc::DisplayKind::Window) {
-    complain("--display: the race is shown headless only (--display=none)");
+  if (settings.display == pc::DisplayKind::Window) {
+    complain("--display: the race is shown on the terminal or headless (--display=terminal or none)");
     return 2;
+  }
+  // Asked for nothing in particular, a race started in a terminal is shown there.
+  std::unique_ptr<pc::RaceView> view;
+  if (settings.display != pc::DisplayKind::None) {
+    std::string error;
+    view = pc::make_race_terminal(programs.size(), error);
+    if (!view && settings.display == pc::DisplayKind::Terminal) {
+      complain(error);
+      return 2;
+    }
   }
   if (settings.stats && settings.stats_path.empty()) {
     complain("--stats: the race writes its standings as JSON to a file (--stats=FILE)");
@@ -94,9 +114,13 @@ int race_command(std::span<const std::string_view> args) {
     return 2;
   }
 
-  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock);
-  race.run_to_end();
+  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock,
+                settings.input);
+  if (!view) race.run_to_end();
+  else if (!pc::watch_race(race, *view, settings.speed)) return 1;  // closed before the end: no standings
   const std::vector<pc::Standing> standings = race.standings();
+  // Another input than the original is named over the standings, as the comparison names it.
+  if (settings.input != Input{}) std::fputs(("On " + input_name(settings.input) + ":\n").c_str(), stdout);
   std::fputs(pc::standings_table(standings).c_str(), stdout);
   int code = pc::with_standard_output("sorttest race", 0);
 

@@ -12,6 +12,8 @@
 #include "host/png.h"
 #include "program/stats.h"
 #include "program/text_table.h"
+#include "host/options.h"
+#include "input_matrix.h"
 #include "pictures.h"
 #include "program/catalogue.h"
 
@@ -21,7 +23,8 @@ namespace {
 // What the comparison's command line asks for.
 struct Asked {
   std::string chart_path, sheet_path;
-  bool json = false, csv = false, help = false, version = false;
+  sorttest::Input input;
+  bool inputs = false, json = false, csv = false, help = false, version = false;
 };
 
 std::string file_name(std::string& path, std::string_view value) {
@@ -47,9 +50,30 @@ constexpr pc::Option<Asked> OPTIONS[] = {
        asked.csv = true;
        return {};
      }},
+    {{"input", pc::ValueKind::Required, pc::INPUT_VALUES, pc::INPUT_HELP},
+     [](Asked& asked, std::string_view value, bool) { return pc::parse_input(asked.input, value); }},
+    {{"inputs", pc::ValueKind::None, "",
+      "instead, every program on every input (seed:N with N = 1, 2 and 3): a row per program, a "
+      "column per input, each cell the emulated seconds of its timed phases added up; --chart "
+      "draws them, one group per input"},
+     [](Asked& asked, std::string_view, bool) -> std::string {
+       asked.inputs = true;
+       return {};
+     }},
     pc::HELP_OPTION<Asked>,
     pc::VERSION_OPTION<Asked>,
 };
+
+// Reads the command line; answers the problem, a bad option or options that cannot go together,
+// as one line, or empty.
+std::string parse(std::span<const std::string_view> args, Asked& asked) {
+  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only"); !problem.empty())
+    return problem;
+  if (asked.json && asked.csv) return "--json: not with --csv";
+  if (asked.inputs && asked.input != sorttest::Input{}) return "--inputs: not with --input";
+  if (asked.inputs && !asked.sheet_path.empty()) return "--inputs: not with --sheet";
+  return {};
+}
 
 std::string usage_text(std::string_view name) {
   return "Usage: " + std::string(name) +
@@ -58,7 +82,7 @@ std::string usage_text(std::string_view name) {
          "counts and times of its timed phases (a heap program's build and sort together).\n"
          "A FILE of - is standard output.\n\n"
          "Options:\n" +
-         pc::options_text<Asked>(OPTIONS);
+         pc::options_text<Asked>(OPTIONS) + pc::inputs_text();
 }
 
 constexpr std::uint64_t START_MICROS = 10ULL * 3600 * 1'000'000;  // 10:00:00.00
@@ -99,19 +123,19 @@ class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
 
 // Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
 template <typename Watch>
-void run_watched(const sorttest::ProgramDescription& program, const Watch& watch,
+void run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
                  std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
   watch(machine);
-  sorttest::run_on(machine, program, bar_watchers);
+  sorttest::run_on(machine, program, bar_watchers, input);
 }
 
-Result run(const sorttest::ProgramDescription& program) {
+Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
   pc::PhaseStatistics statistics;
-  run_watched(program, [&](pc::Machine& machine) { machine.attach(statistics); });
-  Result result{&program, statistics.phases(), {}};
+  run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, input, statistics.phases(), {}};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
     result.total.cycles += phase.cycles;
@@ -125,7 +149,7 @@ Result run(const sorttest::ProgramDescription& program) {
 MomentRow moments_of(const Result& result) {
   MomentCapture capture(result.phases);
   sorttest::BarWatcher* const watchers[] = {&capture};
-  run_watched(*result.program, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
+  run_watched(*result.program, result.input, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
   return {std::string(result.program->name), std::move(capture.moments)};
 }
 
@@ -163,7 +187,8 @@ std::string csv(const std::vector<std::vector<std::string>>& rows) {
   return text;
 }
 
-std::string json(const std::vector<std::vector<std::string>>& rows) {
+// An object per row after the headings, keyed by them; the first `name_columns` cells text.
+std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns) {
   std::string text = "{\n  \"programs\": [";
   for (std::size_t r = 1; r < rows.size(); ++r) {
     text += std::string(r == 1 ? "" : ",") + "\n    {";
@@ -171,7 +196,7 @@ std::string json(const std::vector<std::vector<std::string>>& rows) {
       std::string key = rows[0][c];
       std::replace(key.begin(), key.end(), ' ', '_');
       const std::string& value = rows[r][c];
-      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < NAME_COLUMNS ? "\"" + value + "\"" : value);
+      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < name_columns ? "\"" + value + "\"" : value);
     }
     text += "}";
   }
@@ -196,9 +221,9 @@ double Result::phase_seconds(std::string_view name) const {
   return 0;
 }
 
-std::vector<Result> run_all() {
+std::vector<Result> run_all(const sorttest::Input& input) {
   std::vector<Result> results;
-  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program));
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) results.push_back(run(*program, input));
   return results;
 }
 
@@ -208,8 +233,7 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   pc::install_interrupt_handlers();
   const int shown = static_cast<int>(name.size());
   Asked asked;
-  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only");
-      !problem.empty()) {
+  if (auto problem = parse(args, asked); !problem.empty()) {
     std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
     return 2;
   }
@@ -227,16 +251,35 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     return 2;
   }
 
-  const std::vector<Result> results = run_all();
-  const auto cells = table_rows(results);
-  std::fputs((asked.json ? json(cells) : asked.csv ? csv(cells) : pc::aligned_table(cells, NAME_COLUMNS)).c_str(), stdout);
+  std::vector<Result> results;
+  std::vector<std::vector<std::string>> cells;
+  std::vector<ChartGroup> groups;
+  if (asked.inputs) {
+    const Matrix matrix = run_matrix();
+    cells = matrix_rows(matrix);
+    groups = matrix_chart(matrix);
+  } else {
+    results = run_all(asked.input);
+    cells = table_rows(results);
+  }
+  // The matrix has one column of names, the table two; text names any input but the original.
+  const std::size_t name_columns = asked.inputs ? 1 : NAME_COLUMNS;
+  const std::string heading = asked.inputs ? "Emulated seconds on the original PC, a heap program's build and sort added\n"
+                              : asked.input == sorttest::Input{} ? ""
+                                                                  : "On " + sorttest::input_name(asked.input) + ":\n";
+  std::fputs((asked.json  ? json(cells, name_columns)
+              : asked.csv ? csv(cells)
+                          : heading + pc::aligned_table(cells, name_columns))
+                 .c_str(),
+             stdout);
 
   int code = pc::with_standard_output(name, 0);
   if (chart_file.is_open()) {
     std::vector<sortcompare::ChartRow> rows;
     for (const Result& r : results)
       rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
-    if (auto problem = save(chart_file, sortcompare::bar_chart(rows)); !problem.empty()) {
+    if (auto problem = save(chart_file, asked.inputs ? grouped_chart(groups) : sortcompare::bar_chart(rows));
+        !problem.empty()) {
       std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.c_str());
       code = 1;
     }

@@ -5,6 +5,7 @@
 
 #include "pictures.h"
 #include "program/driver.h"
+#include "program/input.h"
 #include "program/stats.h"
 
 // Every program run headless, in-process, on the same fixed data: what `sorttest list` shows
@@ -13,6 +14,7 @@ namespace sortcompare {
 
 struct Result {
   const sorttest::ProgramDescription* program;
+  sorttest::Input input;               // what it sorted
   std::vector<pc::PhaseStats> phases;  // a heap program's build, then the sort
   pc::PhaseStats total;                // the timed phases added up
 
@@ -20,9 +22,9 @@ struct Result {
   double phase_seconds(std::string_view name) const;
 };
 
-// Every program of the catalogue, in its order, each with its clock started at the same time
-// of day.
-std::vector<Result> run_all();
+// Every program of the catalogue, in its order, on the input, each with its clock started at
+// the same time of day.
+std::vector<Result> run_all(const sorttest::Input& input = {});
 
 // The screens of the result's timed phases at their moments, from a second run of its
 // program that knows each phase's redraws.

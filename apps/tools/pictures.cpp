@@ -100,6 +100,32 @@ Canvas bar_chart(std::span<const ChartRow> given) {
   return canvas;
 }
 
+Canvas grouped_chart(std::span<const ChartGroup> groups) {
+  int height = MARGIN;
+  for (const ChartGroup& group : groups) height += TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + MARGIN;
+  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN, height);
+  const int bars_left = MARGIN + LABEL_WIDTH;
+  int top = MARGIN;
+  for (const ChartGroup& group : groups) {
+    const int rows = static_cast<int>(group.bars.size());
+    canvas.text(MARGIN, top, group.title);
+    double largest = 0;
+    for (const ChartBar& bar : group.bars) largest = std::max(largest, bar.value);
+    for (int quarter = 0; quarter <= 4; ++quarter)
+      canvas.fill(bars_left + quarter * BAR_SPACE / 4, top + TITLE_HEIGHT - 4, 1, rows * ROW_HEIGHT + 4, GRID_GREY);
+    int y = top + TITLE_HEIGHT;
+    for (const ChartBar& bar : group.bars) {
+      const int length = largest > 0 ? static_cast<int>(bar.value / largest * BAR_SPACE + 0.5) : 0;
+      canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, bar.label);
+      canvas.fill(bars_left, y + (ROW_HEIGHT - BAR_HEIGHT) / 2, std::max(length, 1), BAR_HEIGHT, BAR_GREY);
+      canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(group.pattern, bar.value));
+      y += ROW_HEIGHT;
+    }
+    top += TITLE_HEIGHT + rows * ROW_HEIGHT + MARGIN;
+  }
+  return canvas;
+}
+
 Canvas moment_sheet(std::span<const MomentRow> rows) {
   // A row's moments in cells; a new phase leaves a wider gap before it.
   const auto row_width = [](const MomentRow& row) {

@@ -25,6 +25,19 @@ struct ChartRow {
 // the insertion sort's long one, and each bar labelled with its value.
 Canvas bar_chart(std::span<const ChartRow> rows);
 
+// Panels of horizontal bars in the order given, one under the other, each under its title and
+// to its own linear scale, the values written after the bars with `pattern` ("%.2f s").
+struct ChartBar {
+  std::string label;
+  double value;
+};
+struct ChartGroup {
+  std::string title;
+  const char* pattern;
+  std::vector<ChartBar> bars;
+};
+Canvas grouped_chart(std::span<const ChartGroup> groups);
+
 // The screen at one moment of a timed phase: when `percent` of the phase's redraws are done.
 struct Moment {
   std::string_view phase;  // "build" or "sort"

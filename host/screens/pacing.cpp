@@ -64,6 +64,10 @@ std::optional<Seek> seek_of(std::uint8_t scan) {
 
 }  // namespace
 
+double slower_speed(double speed) { return std::isinf(speed) ? FASTEST_SPEED : std::max(SLOWEST_SPEED, speed / 2); }
+
+double faster_speed(double speed) { return speed * 2 > FASTEST_SPEED ? FULL_SPEED : speed * 2; }
+
 std::string speed_text(double speed) {
   if (std::isinf(speed)) return "max";
   char text[32];
@@ -195,11 +199,11 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         break;
       case Input::Kind::Slower:
         full_speed_on_ = false;
-        chosen_speed_ = std::isinf(chosen_speed_) ? FASTEST : std::max(SLOWEST, chosen_speed_ / 2);
+        chosen_speed_ = slower_speed(chosen_speed_);
         break;
       case Input::Kind::Faster:
         full_speed_on_ = false;
-        chosen_speed_ = chosen_speed_ * 2 > FASTEST ? FULL_SPEED : chosen_speed_ * 2;
+        chosen_speed_ = faster_speed(chosen_speed_);
         break;
       case Input::Kind::FullSpeed:
         full_speed_on_ = !full_speed_on_;

@@ -235,6 +235,11 @@ class PacedScreen final : public FrameScreen {
   std::unique_ptr<Seeker> seeker_;  // with a history kept: the moment shown while paused
 };
 
+// F9 and F10: the speed halved, or doubled, within the range of --speed; halving max gives the
+// fastest, doubling past the fastest max.
+double slower_speed(double speed);
+double faster_speed(double speed);
+
 // The speed as the status shows it: "1x", "0.25x", "max".
 std::string speed_text(double speed);
 

@@ -95,96 +95,118 @@ volatile std::sig_atomic_t resized = 0;
 
 extern "C" void note_resize(int) { resized = 1; }
 
+}  // namespace
+
+void TerminalSession::open() {
+  struct sigaction action {};
+  action.sa_handler = note_resize;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGWINCH, &action, &old_resize_);
+  open_ = true;
+  take_over_terminal();
+  measure();
+  fresh_ = true;
+}
+
+void TerminalSession::close() {
+  if (!open_) return;
+  open_ = false;
+  ::sigaction(SIGWINCH, &old_resize_, nullptr);
+  const StopsHeld held;
+  give_back_terminal();
+}
+
+TerminalSession::~TerminalSession() { close(); }
+
+void TerminalSession::show(std::function<std::string(bool)> draw) {
+  draw_ = std::move(draw);
+  const std::string bytes = draw_(catch_up());
+  // One write for the whole frame, which a stop does not cut: the rest would land on the
+  // terminal given back.
+  const StopsHeld held;
+  write_to_terminal(bytes);
+}
+
+void TerminalSession::listen(WallTime deadline, std::vector<Input>& inputs) {
+  const std::size_t before = inputs.size();
+  for (;;) {
+    if (resized || terminal_continued()) {  // drawn again at once
+      if (draw_) {
+        show(draw_);
+      } else {
+        catch_up();
+        fresh_ = true;  // nothing drawn yet: the first frame draws everything
+      }
+    }
+    const WallTime left = deadline - host_now();
+    const auto wait = left.count() > 0 ? left : WallTime(0);
+    timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::ppoll(&in, 1, &timeout, nullptr);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char buffer[256];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+      // The terminal went away: nobody can answer a pause any more.
+      inputs.push_back({Input::Kind::Close});
+      return;
+    }
+    pending_.append(buffer, static_cast<std::size_t>(got));
+    decode_terminal_keys(pending_, inputs);
+    if (inputs.size() > before || host_now() >= deadline) return;
+  }
+}
+
+bool TerminalSession::catch_up() {
+  // After a stop the terminal is taken again and everything redrawn, as after a resize.
+  if (terminal_continued()) {
+    take_terminal_again();
+    resized = 1;
+  }
+  if (resized) {
+    resized = 0;
+    measure();
+    fresh_ = true;
+  }
+  return std::exchange(fresh_, false);
+}
+
+void TerminalSession::measure() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
+  columns_ = size.ws_col;
+  rows_ = size.ws_row;
+}
+
+bool terminal_available(std::string& error) {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  error = "--display: terminal needs standard input and output to be a terminal";
+  return false;
+}
+
+namespace {
+
 class TerminalPresenter final : public Presenter {
  public:
   explicit TerminalPresenter(std::string colour) { picture_.set_colour(std::move(colour)); }
-  void open() override {
-    struct sigaction action {};
-    action.sa_handler = note_resize;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGWINCH, &action, &old_resize_);
-    open_ = true;
-    take_over_terminal();
-    measure();
-  }
-
-  void close() override {
-    if (!open_) return;
-    open_ = false;
-    ::sigaction(SIGWINCH, &old_resize_, nullptr);
-    const StopsHeld held;
-    give_back_terminal();
-  }
-
-  ~TerminalPresenter() override { close(); }
+  void open() override { session_.open(); }
+  void close() override { session_.close(); }
 
   void show(const Machine& machine, const Status& status) override {
-    catch_up();
-    shown_ = &machine;
-    status_ = status;
-    const std::string bytes = picture_.frame(machine.video, machine.console, status);
-    // One write for the whole frame, which a stop does not cut: the rest would land on the
-    // terminal given back.
-    const StopsHeld held;
-    write_to_terminal(bytes);
+    session_.show([this, &machine, status](bool fresh) {
+      if (fresh) picture_.resize(session_.columns(), session_.rows());
+      return picture_.frame(machine.video, machine.console, status);
+    });
   }
 
-  void listen(WallTime deadline, std::vector<Input>& inputs) override {
-    const std::size_t before = inputs.size();
-    for (;;) {
-      if (resized || terminal_continued()) {
-        catch_up();
-        if (shown_ != nullptr) show(*shown_, status_);  // redrawn at once
-      }
-      const WallTime left = deadline - now();
-      const auto wait = left.count() > 0 ? left : WallTime(0);
-      timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
-                       static_cast<long>(wait.count() % 1'000'000'000)};
-      pollfd in{STDIN_FILENO, POLLIN, 0};
-      const int ready = ::ppoll(&in, 1, &timeout, nullptr);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return;
-      char buffer[256];
-      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got <= 0) {
-        // The terminal went away: nobody can answer a pause any more.
-        inputs.push_back({Input::Kind::Close});
-        return;
-      }
-      pending_.append(buffer, static_cast<std::size_t>(got));
-      decode_terminal_keys(pending_, inputs);
-      if (inputs.size() > before || now() >= deadline) return;
-    }
-  }
-
+  void listen(WallTime deadline, std::vector<Input>& inputs) override { session_.listen(deadline, inputs); }
   WallTime now() const override { return host_now(); }
   bool held() const override { return picture_.too_small(); }
 
  private:
-  // After a stop the terminal is taken again and everything redrawn, as after a resize.
-  void catch_up() {
-    if (terminal_continued()) {
-      take_terminal_again();
-      resized = 1;
-    }
-    if (resized) {
-      resized = 0;
-      measure();
-    }
-  }
-
-  void measure() {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
-    picture_.resize(size.ws_col, size.ws_row);
-  }
-
+  TerminalSession session_;
   TerminalPicture picture_;
-  std::string pending_;
-  const Machine* shown_ = nullptr;
-  Status status_;
-  struct sigaction old_resize_ {};
-  bool open_ = false;
 };
 
 }  // namespace
@@ -206,10 +228,7 @@ std::string terminal_colour(Phosphor colour, const char* no_color, const char* c
 }
 
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    error = "--display: terminal needs standard input and output to be a terminal";
-    return nullptr;
-  }
+  if (!terminal_available(error)) return nullptr;
   return std::make_unique<TerminalPresenter>(terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 

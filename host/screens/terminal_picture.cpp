@@ -1,32 +1,19 @@
 #include "host/screens/terminal_picture.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <string>
 
 #include "machine/console.h"
 #include "machine/font.h"
+#include "host/screens/terminal_cells.h"
 
 namespace pc {
 namespace {
 
-constexpr int WIDTH = VideoMemory::WIDTH;
 constexpr int HEIGHT = VideoMemory::HEIGHT;
-constexpr char32_t BRAILLE = 0x2800;
-// The bit of each Braille dot, by dot row (four) and dot column (two).
-constexpr std::uint8_t DOT_BITS[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 // Blank cells of at least this many end a run of text: its words are placed apart.
 constexpr int RUN_GAP = 3;
-
-// Lit pixels in each byte value: a table, since the host may lack a population count
-// instruction.
-constexpr auto LIT_IN_BYTE = [] {
-  std::array<std::uint8_t, 256> lit{};
-  for (unsigned value = 0; value < 256; ++value) lit[value] = static_cast<std::uint8_t>(std::popcount(value));
-  return lit;
-}();
 
 using CellBytes = std::uint64_t;  // a character cell's eight bytes, top row first
 
@@ -42,23 +29,6 @@ bool is_glyph(CellBytes bytes, std::uint8_t code) {
   CellBytes glyph = 0;
   for (std::uint8_t b : glyph_for(code)) glyph = glyph << 8 | b;
   return bytes == glyph;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void move_to(std::string& out, int row, int column) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 // A run of text in one console row: where it starts and its characters, blanks inside included.
@@ -122,66 +92,15 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
     status_drawn_ = "small";
     return too_small_message();
   }
-  draw_picture(video);
+  draw_braille(video.bytes(), cells_, area_.columns, {0, 0, area_.columns, area_.rows}, row_counts_);
   draw_text(video, console);
   if (status.help) draw_help(help_lines(status));
-  std::string out = changes();
+  if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
+  std::string out = cell_changes(cells_, drawn_, {area_.left, area_.top, area_.columns, area_.rows});
   // Each frame starts in the colour: the status line's reset ends it.
   if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
-  if (std::string line = status_line(status); line != status_drawn_) {
-    move_to(out, rows_ - 1, 0);
-    out += colour_ + "\x1b[7m" + line + "\x1b[0m";
-    status_drawn_ = std::move(line);
-  }
+  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
   return out;
-}
-
-void TerminalPicture::draw_picture(const VideoMemory& video) {
-  // A dot is lit when at least half the pixels it stands for are. Its pixels are counted a
-  // pixel row at a time, from each row's running count of lit pixels at the dots' edges.
-  const int dots_across = 2 * area_.columns;
-  const int dots_down = 4 * area_.rows;
-  auto edges = [](int dots, int pixels) {
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(dots));
-    for (int d = 0; d < dots; ++d) {
-      const int first = d * pixels / dots;
-      spans[static_cast<std::size_t>(d)] = {first, std::max(first + 1, (d + 1) * pixels / dots)};
-    }
-    return spans;
-  };
-  const auto across = edges(dots_across, WIDTH);
-  const auto down = edges(dots_down, HEIGHT);
-  const auto stride = static_cast<std::size_t>(dots_across);
-  row_counts_.resize(stride * HEIGHT);
-  for (int y = 0; y < HEIGHT; ++y) {
-    const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-    std::array<std::uint16_t, VideoMemory::BYTES_PER_ROW + 1> before{};  // lit pixels left of each byte
-    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-      before[b + 1] = static_cast<std::uint16_t>(before[b] + LIT_IN_BYTE[bytes[b]]);
-    auto left_of = [&](int x) {
-      const auto b = static_cast<std::size_t>(x >> 3);
-      const int part = x & 7;
-      return before[b] + (part == 0 ? 0 : LIT_IN_BYTE[bytes[b] >> (8 - part)]);
-    };
-    std::uint16_t* counts = row_counts_.data() + static_cast<std::size_t>(y) * stride;
-    for (std::size_t d = 0; d < stride; ++d)
-      counts[d] = static_cast<std::uint16_t>(left_of(across[d].second) - left_of(across[d].first));
-  }
-  for (int row = 0; row < area_.rows; ++row) {
-    for (int column = 0; column < area_.columns; ++column) {
-      std::uint8_t bits = 0;
-      for (int dy = 0; dy < 4; ++dy) {
-        const auto [y0, y1] = down[static_cast<std::size_t>(4 * row + dy)];
-        for (int dx = 0; dx < 2; ++dx) {
-          const auto d = static_cast<std::size_t>(2 * column + dx);
-          unsigned lit = 0;
-          for (int y = y0; y < y1; ++y) lit += row_counts_[static_cast<std::size_t>(y) * stride + d];
-          if (2 * lit >= static_cast<unsigned>((across[d].second - across[d].first) * (y1 - y0))) bits |= DOT_BITS[dy][dx];
-        }
-      }
-      cells_[static_cast<std::size_t>(row * area_.columns + column)] = bits == 0 ? U' ' : BRAILLE + bits;
-    }
-  }
 }
 
 void TerminalPicture::draw_text(const VideoMemory& video, const Console& console) {
@@ -232,40 +151,20 @@ void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
           static_cast<char32_t>(box.cell(lines, row, column));
 }
 
-std::string TerminalPicture::changes() {
-  std::string out;
-  if (drawn_.size() != cells_.size()) {
-    out = "\x1b[0m\x1b[H\x1b[2J";
-    drawn_.assign(cells_.size(), U' ');
-    status_drawn_.clear();
-  }
-  int cursor_row = -1, cursor_column = -1;
-  for (int row = 0; row < area_.rows; ++row) {
-    for (int column = 0; column < area_.columns; ++column) {
-      const auto at = static_cast<std::size_t>(row * area_.columns + column);
-      if (cells_[at] == drawn_[at]) continue;
-      const int screen_row = area_.top + row;
-      const int screen_column = area_.left + column;
-      if (screen_row != cursor_row || screen_column != cursor_column) move_to(out, screen_row, screen_column);
-      append_utf8(out, cells_[at]);
-      drawn_[at] = cells_[at];
-      cursor_row = screen_row;
-      cursor_column = screen_column + 1;
-    }
-  }
-  return out;
-}
-
-std::string TerminalPicture::status_line(const Status& status) const {
+void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn,
+                        const std::string& colour) {
   constexpr std::string_view HINT = "F1 help ";
   constexpr std::string_view KEYS = "F1 help  F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
-  const auto width = static_cast<std::size_t>(columns_);
+  const auto width = static_cast<std::size_t>(columns);
   // A space at each end, and three before the hint.
   std::string line = " " + status_text(status, width - 1 - 3 - HINT.size(), "   ");
   const std::string_view keys = line.size() + 3 + KEYS.size() <= width ? KEYS : HINT;
   line += std::string(width - line.size() - keys.size(), ' ');
   line += keys;
-  return line;
+  if (line == drawn) return;
+  move_to(out, rows - 1, 0);
+  out += colour + "\x1b[7m" + line + "\x1b[0m";
+  drawn = std::move(line);
 }
 
 std::string TerminalPicture::too_small_message() const {

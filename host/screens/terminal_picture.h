@@ -37,11 +37,8 @@ class TerminalPicture {
   const std::vector<char32_t>& cells() const { return cells_; }
 
  private:
-  void draw_picture(const VideoMemory& video);
   void draw_text(const VideoMemory& video, const Console& console);
   void draw_help(const std::vector<std::string>& lines);
-  std::string changes();
-  std::string status_line(const Status& status) const;
   std::string too_small_message() const;
 
   int columns_ = 0, rows_ = 0;
@@ -52,5 +49,11 @@ class TerminalPicture {
   std::string colour_;
   std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
 };
+
+// Appends the status line, in reverse video on the terminal's bottom row, when it differs from
+// `drawn`, which then holds it.
+// `colour` is the escape sequence of the phosphor's colour, or empty.
+void append_status_line(std::string& out, const Status& status, int columns, int rows, std::string& drawn,
+                        const std::string& colour);
 
 }  // namespace pc

@@ -1,0 +1,119 @@
+#include "host/race_watch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "program/text_table.h"
+
+namespace pc {
+namespace {
+
+// What the person watching has asked for so far.
+struct Controls {
+  double chosen;        // the speed F9 and F10 step from, kept while F12 is on
+  bool full_speed = false;
+  bool paused = false;
+  bool step = false;    // F6 while paused: one frame
+  bool key = false;     // a key with a character
+  bool closed = false;
+  double speed() const { return full_speed ? FULL_SPEED : chosen; }
+};
+
+void hear(RaceView& view, WallTime deadline, Controls& controls) {
+  std::vector<Input> inputs;
+  view.listen(deadline, inputs);
+  for (const Input& input : inputs) {
+    switch (input.kind) {
+      case Input::Kind::Character: controls.key = true; break;
+      case Input::Kind::Slower: controls.full_speed = false; controls.chosen = slower_speed(controls.chosen); break;
+      case Input::Kind::Faster: controls.full_speed = false; controls.chosen = faster_speed(controls.chosen); break;
+      case Input::Kind::FullSpeed: controls.full_speed = !controls.full_speed; break;
+      case Input::Kind::Pause: controls.paused = !controls.paused; break;
+      case Input::Kind::Step: controls.step = controls.paused; break;
+      case Input::Kind::FullScreen: view.toggle_full_screen(); break;
+      case Input::Kind::Close: controls.closed = true; break;
+      case Input::Kind::Extended: break;  // no machine has the keyboard
+      case Input::Kind::Help: break;      // the race has no help of its own yet
+      case Input::Kind::Sound: break;     // nor a sound
+    }
+  }
+}
+
+}  // namespace
+
+bool watch_race(Race& race, RaceView& view, double speed) {
+  constexpr WallTime FRAME = PacedScreen::FRAME;
+  const std::uint64_t frame_cycles = Clock::cycles_in(FRAME);
+  Controls controls{.chosen = speed};
+  view.open();
+  std::uint64_t at = 0;  // the race's emulated moment
+  auto status = [&](std::string_view more) {
+    Status shown{"race", speed_text(controls.speed()), controls.paused,
+                 {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
+    if (!more.empty()) shown.live.emplace_back(more);
+    return shown;
+  };
+  std::uint64_t origin_cycles = 0;
+  WallTime origin_wall = view.now();
+  WallTime last_shown = origin_wall - FRAME;
+  double pace = controls.speed();
+  std::uint64_t chunk = frame_cycles;  // at full speed, the emulated time run between looks at the clock
+  bool running = true;
+  while (running && !controls.closed) {
+    if (controls.paused && !controls.step) {
+      view.show(race, status(""));
+      hear(view, view.now() + FRAME, controls);
+      origin_cycles = at;
+      origin_wall = view.now();
+      continue;
+    }
+    const bool step = std::exchange(controls.step, false);
+    const bool full = std::isinf(pace) && !step;
+    at += full ? chunk : std::max<std::uint64_t>(1, step ? frame_cycles : Clock::cycles_in(WallTime(static_cast<std::int64_t>(static_cast<double>(FRAME.count()) * pace))));
+    const WallTime before = view.now();
+    running = race.advance_to(at);
+    WallTime now = view.now();
+    if (full) {
+      // As many frames' worth of emulated time as the host runs in about one frame of its own.
+      if (now - before < FRAME / 2) chunk *= 2;
+      else if (now - before > FRAME) chunk = std::max(frame_cycles, chunk / 2);
+      if (now - last_shown >= FRAME) {
+        hear(view, now, controls);
+        view.show(race, status(""));
+        last_shown = view.now();
+      }
+    } else if (!step) {
+      const WallTime due = origin_wall + WallTime(static_cast<std::int64_t>(
+                                             static_cast<double>(Clock::duration_of(at - origin_cycles).count()) / pace));
+      while (now < due && !controls.closed) {
+        hear(view, due, controls);
+        now = view.now();
+      }
+      if (now - due > PacedScreen::CATCH_UP_LIMIT) {
+        origin_cycles = at;
+        origin_wall = now;
+      }
+      view.show(race, status(""));
+      last_shown = view.now();
+    } else {
+      view.show(race, status(""));
+    }
+    if (controls.speed() != pace) {
+      pace = controls.speed();
+      origin_cycles = at;
+      origin_wall = now;
+    }
+  }
+  // The finish stays in view, with every rank, until the person watching has seen it.
+  controls.paused = false;
+  controls.key = false;
+  while (!running && !controls.key && !controls.closed) {
+    view.show(race, status("finished: any key ends the race"));
+    hear(view, view.now() + FRAME, controls);
+  }
+  view.close();
+  return !controls.closed;
+}
+
+}  // namespace pc

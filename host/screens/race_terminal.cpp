@@ -1,0 +1,117 @@
+#include "host/screens/race_terminal.h"
+
+#include <algorithm>
+
+#include "host/screens/raw_terminal.h"
+#include "host/screens/terminal.h"
+#include "host/screens/terminal_picture.h"
+#include "machine/machine.h"
+
+namespace pc {
+
+std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows) {
+  if (count == 0) return {};
+  const int tiles = static_cast<int>(count);
+  int best_across = 0, best_width = 0, best_height = 0;
+  for (int across = 1; across <= tiles; ++across) {
+    const int down = (tiles + across - 1) / across;
+    const int free_width = (columns - (across - 1)) / across;
+    const int free_height = (rows - 1) / down - 1;
+    // Terminal cells are about twice as tall as wide: the 4:3 picture wants 8 columns to 3 rows.
+    const int width = std::min(free_width, 8 * free_height / 3);
+    const int height = std::min(free_height, (3 * width + 4) / 8);
+    if (width >= RaceTerminalPicture::MIN_TILE_COLUMNS && height >= RaceTerminalPicture::MIN_TILE_ROWS &&
+        width > best_width) {
+      best_across = across;
+      best_width = width;
+      best_height = height;
+    }
+  }
+  if (best_across == 0) return {};
+  const int down = (tiles + best_across - 1) / best_across;
+  const int left = (columns - (best_across * (best_width + 1) - 1)) / 2;
+  const int top = (rows - 1 - down * (best_height + 1)) / 2;
+  std::vector<CellArea> areas;
+  for (int i = 0; i < tiles; ++i)
+    areas.push_back({left + i % best_across * (best_width + 1), top + i / best_across * (best_height + 1) + 1, best_width,
+                     best_height});
+  return areas;
+}
+
+void RaceTerminalPicture::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  areas_ = race_tile_areas(tiles_, columns, rows);
+  drawn_.clear();
+  status_drawn_.clear();
+  cells_.assign(too_small() ? 0 : static_cast<std::size_t>(columns * (rows - 1)), U' ');
+}
+
+std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
+  if (too_small()) {
+    if (!status_drawn_.empty()) return {};
+    status_drawn_ = "small";
+    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    const std::string lines[] = {
+        "Terminal too small for the race",
+        std::to_string(tiles_) + " tiles of " + std::to_string(MIN_TILE_COLUMNS) + " x " + std::to_string(MIN_TILE_ROWS) +
+            " cells or more, each under a label, do not fit " + std::to_string(columns_) + " x " + std::to_string(rows_),
+    };
+    for (int i = 0; i < 2; ++i) {
+      const std::string line = lines[i].substr(0, static_cast<std::size_t>(std::max(columns_, 0)));
+      move_to(out, std::max(0, rows_ / 2 - 1 + i), std::max(0, (columns_ - static_cast<int>(line.size())) / 2));
+      out += line;
+    }
+    return out;
+  }
+  const std::vector<Race::Label> labels = race.labels();
+  for (std::size_t i = 0; i < areas_.size(); ++i) {
+    const CellArea& area = areas_[i];
+    draw_braille(race.screen(i), cells_, columns_, area, counts_);
+    // The standing at the right, the program and algorithm before it, cut to what is left.
+    const auto width = static_cast<std::size_t>(area.columns);
+    std::string label(width, ' ');
+    const std::string& standing = labels[i].standing.substr(0, width);
+    label.replace(width - standing.size(), standing.size(), standing);
+    const std::size_t room = width - standing.size() > 0 ? width - standing.size() - 1 : 0;
+    label.replace(0, std::min(room, labels[i].program.size()), labels[i].program.substr(0, room));
+    for (std::size_t c = 0; c < width; ++c)
+      cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] = static_cast<unsigned char>(label[c]);
+  }
+  if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
+  std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
+  append_status_line(out, status, columns_, rows_, status_drawn_, {});
+  return out;
+}
+
+namespace {
+
+class RaceTerminal final : public RaceView {
+ public:
+  explicit RaceTerminal(std::size_t tiles) : picture_(tiles) {}
+  void open() override { session_.open(); }
+  void close() override { session_.close(); }
+
+  void show(const Race& race, const Status& status) override {
+    session_.show([this, &race, status](bool fresh) {
+      if (fresh) picture_.resize(session_.columns(), session_.rows());
+      return picture_.frame(race, status);
+    });
+  }
+
+  void listen(WallTime deadline, std::vector<Input>& inputs) override { session_.listen(deadline, inputs); }
+  WallTime now() const override { return host_now(); }
+
+ private:
+  TerminalSession session_;
+  RaceTerminalPicture picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error) {
+  if (!terminal_available(error)) return nullptr;
+  return std::make_unique<RaceTerminal>(tiles);
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/race_watch.h"
+#include "host/screens/terminal_cells.h"
+
+namespace pc {
+
+// The race as terminal cells: the machines' pictures as Braille tiles in a grid sized to the
+// terminal, each under a label row, and the status line at the bottom. Below the size where a
+// tile stays legible, a message says so instead.
+class RaceTerminalPicture {
+ public:
+  // The smallest tile picture, in cells: 64 x 48 dots, where the bars still read as bars.
+  static constexpr int MIN_TILE_COLUMNS = 32;
+  static constexpr int MIN_TILE_ROWS = 12;
+
+  explicit RaceTerminalPicture(std::size_t tiles) : tiles_(tiles) {}
+  // The terminal's size; the next frame redraws everything.
+  void resize(int columns, int rows);
+  std::string frame(const Race& race, const Status& status);
+  bool too_small() const { return areas_.empty(); }
+  // Each tile's picture, in the order of the race; its label is the row above.
+  const std::vector<CellArea>& areas() const { return areas_; }
+
+ private:
+  std::size_t tiles_;
+  int columns_ = 0, rows_ = 0;
+  std::vector<CellArea> areas_;
+  std::vector<char32_t> cells_;  // everything above the status line
+  std::vector<char32_t> drawn_;
+  std::string status_drawn_;
+  std::vector<std::uint16_t> counts_;
+};
+
+// The largest tiles of `count` at 4:3 that fit a terminal of `columns` x `rows` with a label
+// row above each, a column between tiles and the status line at the bottom, centred; none when
+// they would be smaller than the least legible.
+std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows);
+
+// The race on the terminal of standard input and output; null, with the reason in `error`,
+// when that is not a terminal.
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error);
+
+}  // namespace pc

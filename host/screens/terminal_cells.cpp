@@ -1,0 +1,114 @@
+#include "host/screens/terminal_cells.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace pc {
+namespace {
+
+constexpr int WIDTH = VideoMemory::WIDTH;
+constexpr int HEIGHT = VideoMemory::HEIGHT;
+constexpr char32_t BRAILLE = 0x2800;
+// The bit of each Braille dot, by dot row (four) and dot column (two).
+constexpr std::uint8_t DOT_BITS[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+// Lit pixels in each byte value: a table, since the host may lack a population count
+// instruction.
+constexpr auto LIT_IN_BYTE = [] {
+  std::array<std::uint8_t, 256> lit{};
+  for (unsigned value = 0; value < 256; ++value) lit[value] = static_cast<std::uint8_t>(std::popcount(value));
+  return lit;
+}();
+
+}  // namespace
+
+void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cells, int stride, CellArea area,
+                  std::vector<std::uint16_t>& counts) {
+  // A dot is lit when at least half the pixels it stands for are. Its pixels are counted a
+  // pixel row at a time, from each row's running count of lit pixels at the dots' edges.
+  const int dots_across = 2 * area.columns;
+  const int dots_down = 4 * area.rows;
+  auto edges = [](int dots, int pixels) {
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(dots));
+    for (int d = 0; d < dots; ++d) {
+      const int first = d * pixels / dots;
+      spans[static_cast<std::size_t>(d)] = {first, std::max(first + 1, (d + 1) * pixels / dots)};
+    }
+    return spans;
+  };
+  const auto across = edges(dots_across, WIDTH);
+  const auto down = edges(dots_down, HEIGHT);
+  const auto dots = static_cast<std::size_t>(dots_across);
+  counts.resize(dots * HEIGHT);
+  for (int y = 0; y < HEIGHT; ++y) {
+    const std::uint8_t* bytes = picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+    std::array<std::uint16_t, VideoMemory::BYTES_PER_ROW + 1> before{};  // lit pixels left of each byte
+    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+      before[b + 1] = static_cast<std::uint16_t>(before[b] + LIT_IN_BYTE[bytes[b]]);
+    auto left_of = [&](int x) {
+      const auto b = static_cast<std::size_t>(x >> 3);
+      const int part = x & 7;
+      return before[b] + (part == 0 ? 0 : LIT_IN_BYTE[bytes[b] >> (8 - part)]);
+    };
+    std::uint16_t* row = counts.data() + static_cast<std::size_t>(y) * dots;
+    for (std::size_t d = 0; d < dots; ++d)
+      row[d] = static_cast<std::uint16_t>(left_of(across[d].second) - left_of(across[d].first));
+  }
+  for (int row = 0; row < area.rows; ++row) {
+    for (int column = 0; column < area.columns; ++column) {
+      std::uint8_t bits = 0;
+      for (int dy = 0; dy < 4; ++dy) {
+        const auto [y0, y1] = down[static_cast<std::size_t>(4 * row + dy)];
+        for (int dx = 0; dx < 2; ++dx) {
+          const auto d = static_cast<std::size_t>(2 * column + dx);
+          unsigned lit = 0;
+          for (int y = y0; y < y1; ++y) lit += counts[static_cast<std::size_t>(y) * dots + d];
+          if (2 * lit >= static_cast<unsigned>((across[d].second - across[d].first) * (y1 - y0))) bits |= DOT_BITS[dy][dx];
+        }
+      }
+      cells[static_cast<std::size_t>((area.top + row) * stride + area.left + column)] = bits == 0 ? U' ' : BRAILLE + bits;
+    }
+  }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void move_to(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area) {
+  std::string out;
+  if (drawn.size() != cells.size()) {
+    out = "\x1b[0m\x1b[H\x1b[2J";
+    drawn.assign(cells.size(), U' ');
+  }
+  int cursor_row = -1, cursor_column = -1;
+  for (int row = 0; row < area.rows; ++row) {
+    for (int column = 0; column < area.columns; ++column) {
+      const auto at = static_cast<std::size_t>(row * area.columns + column);
+      if (cells[at] == drawn[at]) continue;
+      const int screen_row = area.top + row;
+      const int screen_column = area.left + column;
+      if (screen_row != cursor_row || screen_column != cursor_column) move_to(out, screen_row, screen_column);
+      append_utf8(out, cells[at]);
+      drawn[at] = cells[at];
+      cursor_row = screen_row;
+      cursor_column = screen_column + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/video_memory.h"
+
+// Terminal cells as the terminal screens draw them: the machine's picture in Braille, and the
+// bytes that bring a terminal from the cells it shows to new ones.
+namespace pc {
+
+// A rectangle of terminal cells, in cells.
+struct CellArea {
+  int left = 0, top = 0, columns = 0, rows = 0;
+};
+
+// Draws the whole 640 x 200 picture into `area` of `cells`, a grid `stride` cells wide: two
+// dots across and four down a cell, a dot lit when at least half the pixels it stands for are.
+// `counts` is room for the work, kept between frames.
+void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cells, int stride, CellArea area,
+                  std::vector<std::uint16_t>& counts);
+
+void append_utf8(std::string& out, char32_t c);
+// The cursor to a row and column counted from 0.
+void move_to(std::string& out, int row, int column);
+
+// The bytes that bring the cells at `area` of the terminal from `drawn` to `cells` (both
+// area.columns x area.rows), only the cells that changed; `drawn` is then `cells`. A `drawn`
+// of another size is unknown: the terminal is cleared and everything written.
+std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area);
+
+}  // namespace pc
