@@ -1,6 +1,7 @@
 // Whole headless runs of the programs, in-process, with a screen that shows nothing: each bare,
-// with its stats, with its trace and with its recording (at the original speed and at 20
-// times it), to show what each instrument costs when it is on. Off, they cost nothing: the
+// with its stats, with its trace, with its recording (at the original speed and at 20 times
+// it) and with its sound (at the original speed, as a WAV and made alone, for no one), to show
+// what each instrument costs when it is on. Off, they cost nothing: the
 // bare run is the program alone.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include "host/screens/headless.h"
 #include "program/driver.h"
 #include "host/gif_recorder.h"
+#include "host/sound.h"
+#include "host/wav_file.h"
 #include "machine/machine.h"
 #include "program/stats.h"
 #include "program/trace.h"
@@ -21,13 +24,20 @@
 
 namespace {
 
-enum class Instrument { None, Stats, Trace, Record, Record20 };
+enum class Instrument { None, Stats, Trace, Record, Record20, Sound, SoundMade };
 
 constexpr bench_support::NamedCase<Instrument> INSTRUMENTS[] = {{Instrument::None, "bare"},
                                           {Instrument::Stats, "stats"},
                                           {Instrument::Trace, "trace"},
                                           {Instrument::Record, "record"},
-                                          {Instrument::Record20, "record_speed20"}};
+                                          {Instrument::Record20, "record_speed20"},
+                                          {Instrument::Sound, "sound"},
+                                          {Instrument::SoundMade, "sound_made"}};
+
+// Takes the samples and keeps none: the sound's own cost, without a file's.
+struct Discard final : pc::SampleSink {
+  void play(std::span<const std::int16_t> samples) override { benchmark::DoNotOptimize(samples.data()); }
+};
 
 void whole_run(benchmark::State& state, const sorttest::ProgramDescription* program, Instrument instrument) {
   std::uint64_t cycles = 0;
@@ -40,6 +50,9 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
     std::optional<pc::Trace> trace;
     std::vector<sorttest::BarWatcher*> bar_watchers;
     std::unique_ptr<pc::Recording> recording;
+    std::optional<pc::WavFile> wav;
+    std::optional<pc::Sound> sound;
+    Discard discard;
     switch (instrument) {
       case Instrument::None:
         break;
@@ -56,9 +69,20 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         recording = bench_support::start_recording(state, machine, file, instrument == Instrument::Record ? 1.0 : 20.0);
         if (!recording) return;
         break;
+      case Instrument::Sound:
+        file.open("/tmp/sorttest_bench_sound.wav");
+        machine.attach(sound.emplace(machine, 1.0, wav.emplace(file.stream())));
+        bar_watchers.push_back(&*sound);
+        break;
+      case Instrument::SoundMade:
+        machine.attach(sound.emplace(machine, 1.0, discard));
+        bar_watchers.push_back(&*sound);
+        break;
     }
     sorttest::run_on(machine, *program, bar_watchers);
     if (recording) recording->finish();
+    if (sound) sound->finish();
+    if (wav) wav->finish();
     if (file.is_open()) {
       std::fflush(file.stream());
       gif_bytes = std::ftell(file.stream());

@@ -63,6 +63,15 @@ constexpr std::pair<std::string_view, ClockSource> CLOCKS[] = {
 constexpr std::pair<std::string_view, Phosphor> PHOSPHORS[] = {
     {"white", Phosphor::White}, {"green", Phosphor::Green}, {"amber", Phosphor::Amber}};
 
+// An output that is on without a file and goes to FILE in the --name=FILE form; `given` tells
+// an empty file name from none.
+std::string optional_file(bool& on, std::string& path, std::string_view value, bool given) {
+  if (given && value.empty()) return "needs a file name after '='";
+  on = true;
+  path = std::string(value);
+  return {};
+}
+
 using Row = Option<Settings>;
 
 // The emulated PC's options, each with its effect on the settings.
@@ -87,14 +96,17 @@ constexpr Row OPTIONS[] = {
     {{"stats", ValueKind::Optional, "FILE",
       "after the run, each timed phase's counts and times: a table on standard error, or "
       "JSON to FILE"},
-     [](Settings& s, std::string_view value, bool given) -> std::string {
-       if (given && value.empty()) return "needs a file name after '='";
-       s.stats = true;
-       s.stats_path = std::string(value);
-       return {};
+     [](Settings& s, std::string_view value, bool given) {
+       return optional_file(s.stats, s.stats_path, value, given);
      }},
     {{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.record_path, value); }},
+    {{"sound", ValueKind::Optional, "FILE",
+      "a short tone for every bar redraw, higher for a taller bar, and the PC's speaker: "
+      "heard while watching, or written to FILE as a WAV at the pace of the show"},
+     [](Settings& s, std::string_view value, bool given) {
+       return optional_file(s.sound, s.sound_path, value, given);
+     }},
     {{"time", ValueKind::Required, "HH:MM:SS.hh", "start the emulated clock at this time of day, not the host's"},
      [](Settings& s, std::string_view value, bool) -> std::string {
        s.start_micros = parse_time_of_day(value);
@@ -164,8 +176,8 @@ std::string usage_text(std::string_view program, std::string_view about) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(about) +
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F1 or ? help, F9 slower, F10 faster, F12 full\n"
-                     "speed on and off, F5 pause and resume, F6 one redraw while paused, F11 full screen\n"
-                     "(window).\n"
+                     "speed on and off, F5 pause and resume, F6 one redraw while paused, F8 sound off and\n"
+                     "on (--sound), F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after).\n\n"
                      "Options:\n" +

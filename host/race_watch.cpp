@@ -35,6 +35,7 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Close: controls.closed = true; break;
       case Input::Kind::Extended: break;  // no machine has the keyboard
       case Input::Kind::Help: break;      // the race has no help of its own yet
+      case Input::Kind::Sound: break;     // nor a sound
     }
   }
 }

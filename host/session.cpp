@@ -16,7 +16,11 @@
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/program_run.h"
+#include "host/screens/pacing.h"
 #include "host/screens/screens.h"
+#include "host/screens/window.h"
+#include "host/sound.h"
+#include "host/wav_file.h"
 #include "program/stats.h"
 #include "program/trace.h"
 
@@ -83,11 +87,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       return 2;
     }
   }
-  OutputFile trace_file, screenshot_file, stats_file, record_file;
+  OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
                             Output{"--screenshot", settings.screenshot_path, screenshot_file},
                             Output{"--stats", settings.stats_path, stats_file},
-                            Output{"--record", settings.record_path, record_file}};
+                            Output{"--record", settings.record_path, record_file},
+                            Output{"--sound", settings.sound_path, sound_file}};
   if (auto problem = open_outputs(outputs); !problem.empty()) {
     complain(program_name, problem);
     return 2;
@@ -123,6 +128,25 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
+  // The sound goes to its file, or is heard live by the person watching; a run that cannot be
+  // heard goes on silent.
+  std::optional<WavFile> wav;
+  std::unique_ptr<SampleSink> audio_device;
+  const auto* watched = dynamic_cast<const PacedScreen*>(screen.get());
+  if (settings.sound && !sound_file.is_open()) {
+    std::string problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
+    if (watched != nullptr) audio_device = open_audio_device(problem);
+    if (!audio_device) complain(program_name, "--sound: cannot be heard: " + problem + "; the run goes on silent");
+  }
+  std::optional<Sound> sound;
+  if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
+  if (audio_device) sound.emplace(machine, recorded_speed, *audio_device, [watched] {
+      return Sound::Hearing{watched->sound_on(), watched->speed()};
+    });
+  if (sound) {
+    machine.attach(*sound);
+    bar_watchers.push_back(&*sound);
+  }
 
   // A screen that is watched keeps the run's history, to show its moments again while paused.
   std::optional<History> history;
@@ -136,6 +160,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
+  if (audio_device) {
+    sound->finish();
+    audio_device.reset();
+  }
   screen->detach(machine);
   if (!ended) {
     for (const Output& output : outputs) output.file.abandon();
@@ -152,6 +180,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   };
   if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture, lit_rgb(settings.colour)));
   if (recording) finish("--record", record_file, recording->finish());
+  if (wav) {
+    sound->finish();
+    finish("--sound", sound_file, wav->finish());
+  }
   if (settings.stats) {
     const std::vector<PhaseStats> phases = statistics.phases();
     if (stats_file.is_open()) {

@@ -7,11 +7,12 @@
 #include "machine/keyboard.h"
 #include "machine/probe.h"
 #include "machine/screen.h"
+#include "machine/speaker.h"
 #include "machine/video_memory.h"
 
 namespace pc {
 
-// The emulated PC: graphics memory, console, keyboard and clock, shown by a screen.
+// The emulated PC: graphics memory, console, keyboard, clock and speaker, shown by a screen.
 class Machine {
  public:
   static constexpr std::uint8_t GRAPHICS_MODE = 6;  // 640 x 200, two colours
@@ -35,9 +36,10 @@ class Machine {
       return;
     for (Probe* probe : probes) probe->update_complete(*this, what);
   }
-  // Sounds the beep: the bell written to the console, or a key typed into a full buffer. It
-  // takes no time of the program's, as the machine has no speaker yet.
+  // Sounds the beep: the bell written to the console, or a key typed into a full buffer. The
+  // speaker sounds it from now on; the program does not wait for its end.
   void beep() {
+    speaker.beep(clock.cycles());
     for (Probe* probe : probes) probe->beep(*this);
   }
 
@@ -45,6 +47,7 @@ class Machine {
   Console console{video};
   Keyboard keyboard{[this] { beep(); }};
   Clock clock;
+  Speaker speaker;
   Screen& screen;
   std::vector<Probe*> probes;
   std::uint8_t mode = TEXT_MODE;

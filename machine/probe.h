@@ -23,7 +23,7 @@ class Probe {
   virtual void clock_read(const Machine&) {}
   // The picture is whole again after an update: no drawing is half done.
   virtual void update_complete(const Machine&, Update) {}
-  // The machine beeped; a speaker hears it here.
+  // The machine beeped; its speaker sounds the beep from the cycle it stands at.
   virtual void beep(const Machine&) {}
 };
 

@@ -17,13 +17,19 @@ TEST(Options, BothValueFormsAndTheDefaults) {
   EXPECT_FALSE(plain.settings.start_micros);
 
   const auto set = parse({"--display", "none", "--trace=t.txt", "--screenshot", "s.png", "--time=23:59:59.99",
-                          "--clock", "host"});
+                          "--clock", "host", "--sound=s.wav"});
   ASSERT_TRUE(set.error.empty()) << set.error;
   EXPECT_EQ(set.settings.display, DisplayKind::None);
   EXPECT_EQ(set.settings.trace_path, "t.txt");
   EXPECT_EQ(set.settings.screenshot_path, "s.png");
   EXPECT_EQ(set.settings.start_micros, 8'639'999ULL * 10'000);
   EXPECT_EQ(set.settings.clock, ClockSource::Host);
+  EXPECT_TRUE(set.settings.sound);
+  EXPECT_EQ(set.settings.sound_path, "s.wav");
+  EXPECT_FALSE(plain.settings.sound);
+  const auto live = parse({"--sound"});
+  EXPECT_TRUE(live.settings.sound);
+  EXPECT_EQ(live.settings.sound_path, "");
 }
 
 TEST(Options, BadInputNamesTheOptionAndTheProblem) {
@@ -41,6 +47,7 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--clock=atomic"}, "--clock: 'atomic' is not a clock (emulated, ticks or host)"},
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
+      {{"--sound="}, "--sound: needs a file name after '='"},
       {{"--screenshot=s.png", "--screenshot-at=12.5"}, "--screenshot-at: '12.5' is not a moment (a redraw number, or seconds as 12.5s)"},
       {{"--screenshot=s.png", "--screenshot-at=-1s"}, "--screenshot-at: '-1s' is not a moment (a redraw number, or seconds as 12.5s)"},
       {{"--screenshot=s.png", "--screenshot-at=s"}, "--screenshot-at: 's' is not a moment (a redraw number, or seconds as 12.5s)"},

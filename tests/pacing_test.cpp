@@ -248,6 +248,16 @@ TEST(Pacing, PausedTheRunAndItsClockStandStillAndEachStepRunsOneRedraw) {
   EXPECT_EQ(paused[2].cycles - paused[1].cycles, WORK.cycles);
 }
 
+TEST(Pacing, F8TurnsTheSoundOffAndOnAgain) {
+  Rig rig(1.0);
+  rig.host.script = {{1000ms, key(Input::Kind::Sound)}, {2000ms, key(Input::Kind::Sound)}};
+  EXPECT_TRUE(rig.screen.sound_on());
+  rig.run_to(SECOND * 3 / 2);
+  EXPECT_FALSE(rig.screen.sound_on());
+  rig.run_to(SECOND * 5 / 2);
+  EXPECT_TRUE(rig.screen.sound_on());
+}
+
 TEST(Pacing, NoFrameShowsABarHalfRedrawn) {
   // A bar drawn under a letter: its first run sets the bar, its second clears the column above,
   // the letter's pixel included. At the slowest speed a frame boundary falls inside the redraw.

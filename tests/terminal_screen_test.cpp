@@ -210,6 +210,7 @@ TEST(TerminalKeys, Decoding) {
       {"\x1b[15~\x1b[17~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {{K::Pause}, {K::Step}, {K::Slower}, {K::Faster}, {K::FullScreen}, {K::FullSpeed}},
        ""},
+      {"\x1b[19~", {{K::Sound}}, ""},                      // F8
       {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
       // The keys without a character that are no hot keys give their scan codes: up, F2 (as
       // xterm and as rxvt send it), Delete, End with Shift held, Page Down.
@@ -317,6 +318,33 @@ TEST(TerminalScreen, WholeRunInTmux) {
   run.expect_terminal_restored();
   EXPECT_FALSE(read_file(run.trace_path()).empty());
 }
+
+#if SORTTEST_WINDOW_BUILT
+TEST(TerminalScreen, TheSoundIsHeardWithoutAWindow) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  // SDL's disk driver stands for the host's audio device: what is played is written to a file.
+  // The pane's shell has it from the tmux server, which has the test's environment.
+  const std::string played = temp_path("played.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  {
+    SelsortRun run("--display=terminal --speed=20 --sound");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.lost(TITLE)) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
+  }
+  // The bars' tones were played: the device's file holds sound, not only silence.
+  const std::string bytes = read_file(played);
+  EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << bytes.size() << " bytes";
+  std::remove(played.c_str());
+}
+#endif
 
 // The emulated time of day the status line shows, in hundredths; -1 when it shows none.
 long status_time(const std::string& screen) {

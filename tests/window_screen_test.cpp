@@ -266,6 +266,23 @@ TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
   EXPECT_FALSE(temporaries_beside(trace));
 }
 
+TEST_F(WindowScreen, TheSoundIsHeardBesideTheWindow) {
+  // SDL's disk driver stands for the host's audio device: what is played is written to a file.
+  const std::string played = temp_path("played.raw");
+  Background run("env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + played + " " + run_command("--speed=20 --sound"));
+  ASSERT_TRUE(window_->find("selsort"));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return !shows_text(window_->capture(), " Sorting", 0); }));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
+  window_->key("Return");
+  ASSERT_EQ(run.exit_code(), 0);
+  // The bars' tones were played: the device's file holds sound, not only silence.
+  const std::string bytes = read_file(played);
+  EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << bytes.size() << " bytes";
+  std::remove(played.c_str());
+}
+
 TEST_F(WindowScreen, PausedItStepsBackAndForwardToThePictureItLeftAndPlaysOnToTheSameEnd) {
   const std::string trace = temp_path("seeked.trace"), plain_trace = temp_path("plain.trace");
   const std::string drawn = temp_path("drawn.png");

@@ -221,6 +221,9 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
       case Input::Kind::FullScreen:
         presenter_->toggle_full_screen();
         break;
+      case Input::Kind::Sound:
+        sound_on_ = !sound_on_;
+        break;
       case Input::Kind::Help:
         help_ = true;
         break;

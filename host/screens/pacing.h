@@ -33,6 +33,7 @@ struct Input {
     FullSpeed,   // F12: as fast as the host can, on and off
     Pause,       // F5: stop the run, and start it again
     Step,        // F6: while stopped, run to the end of the next redraw and show it
+    Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
     Help,        // F1 or ?: the help shown over the picture, until the next key
     Close,       // the window was closed
@@ -63,6 +64,7 @@ inline std::vector<std::string> help_lines(const Status& status) {
       "F1, ?   this help; any key closes it",
       "F5      pause and resume the run",
       "F6      while paused, run one bar redraw",
+      "F8      the sound of --sound off and on",
       "F9      half the speed",
       "F10     twice the speed (past 1024x, max)",
       "F11     full screen (window)",
@@ -181,6 +183,10 @@ class PacedScreen final : public FrameScreen {
   Until next_frame() const override;
   void frame(Machine& machine) override;
   bool closed() const override { return closed_; }
+  // Whether the person watching wants the sound heard (F8 turns it off and on).
+  bool sound_on() const { return sound_on_; }
+  // The speed the show runs at now.
+  double speed() const { return speed_; }
   void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history); }
 
   Status status() const;
@@ -209,6 +215,7 @@ class PacedScreen final : public FrameScreen {
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
   bool step_ = false;        // F6: pause again after the next drawing
+  bool sound_on_ = true;     // F8
   bool waiting_ = false;     // at a pause, for a key
   bool help_ = false;        // shown, the run held
   VideoMemory help_picture_;  // the machine's picture with the help over it

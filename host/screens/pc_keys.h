@@ -29,6 +29,7 @@ inline Input key_of(std::uint8_t scan) {
     case F1: return {Input::Kind::Help};
     case F5: return {Input::Kind::Pause};
     case F6: return {Input::Kind::Step};
+    case F8: return {Input::Kind::Sound};
     case F9: return {Input::Kind::Slower};
     case F10: return {Input::Kind::Faster};
     case F11: return {Input::Kind::FullScreen};

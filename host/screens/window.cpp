@@ -42,6 +42,22 @@ bool display_present() {
   return false;
 }
 
+namespace {
+
+// The module's entry point of this name, loaded for the rest of the process: its code runs
+// until the screen and the sound are gone. Null, with the problem in `error`, when there is none.
+void* module_entry(const std::string& module, const char* name, std::string& error) {
+  void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = loaded != nullptr ? ::dlsym(loaded, name) : nullptr;
+  if (entry == nullptr) {
+    const char* why = ::dlerror();
+    error = why != nullptr ? why : module + " has no " + name + " in it";
+  }
+  return entry;
+}
+
+}  // namespace
+
 std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error) {
   const std::string module = window_module();
   if (module.empty()) {
@@ -53,18 +69,27 @@ std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosp
     error = cannot + "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
-  // Loaded for the rest of the process: the window's code runs until the screen is gone.
-  void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = loaded != nullptr ? ::dlsym(loaded, OPEN_WINDOW_ENTRY) : nullptr;
+  void* entry = module_entry(module, OPEN_WINDOW_ENTRY, error);
   if (entry == nullptr) {
-    const char* why = ::dlerror();
-    error = cannot + (why != nullptr ? why : module + " has no window in it");
+    error = cannot + error;
     return nullptr;
   }
   std::string problem;
   std::unique_ptr<Presenter> window(reinterpret_cast<OpenWindow>(entry)(program, colour, problem));
   if (!window) error = cannot + problem;
   return window;
+}
+
+std::unique_ptr<SampleSink> open_audio_device(std::string& error) {
+  const std::string module = window_module();
+  if (module.empty()) {
+    error = "it needs SDL2, which is not built into this program";
+    return nullptr;
+  }
+  void* entry = module_entry(module, OPEN_AUDIO_ENTRY, error);
+  if (entry == nullptr) return nullptr;
+  std::unique_ptr<SampleSink> device(reinterpret_cast<OpenAudio>(entry)(error));
+  return device;
 }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 
 #include "host/options.h"
 #include "host/screens/pacing.h"
+#include "host/sound.h"
 
 namespace pc {
 
@@ -21,5 +22,9 @@ bool display_present();
 // What the error of a window that did not open says before why: "cannot open a window: ".
 inline constexpr std::string_view WINDOW_PROBLEM = "cannot open a window: ";
 std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error);
+
+// The host's audio device, opened through the window's module, with a window or without one.
+// Answers null, with the reason in `error`, when it cannot be opened.
+std::unique_ptr<SampleSink> open_audio_device(std::string& error);
 
 }  // namespace pc

@@ -1,4 +1,5 @@
-// The window, in a module of its own that links SDL2: loaded only when a run asks for a window.
+// The window, in a module of its own that links SDL2: loaded only when a run asks for a window,
+// or for sound, which SDL plays with a window or without one.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "host/screens/pc_keys.h"
 #include "host/screens/window_module.h"
+#include "host/sound.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -32,6 +34,13 @@ std::string no_display_server() {
   return std::string("no display server at ") + (display != nullptr ? display : "");
 }
 
+// The window and the sound each start and end their own part of SDL, and the last one out
+// ends the rest.
+void quit_part(Uint32 part) {
+  SDL_QuitSubSystem(part);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 // Starts SDL's video with standard error closed for the while: the display libraries print
 // their complaints there themselves.
 bool init_quietly() {
@@ -39,8 +48,8 @@ bool init_quietly() {
   const int saved = ::dup(STDERR_FILENO);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!started) SDL_Quit();  // what did start is given back
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
   if (saved >= 0 && nowhere >= 0) ::dup2(saved, STDERR_FILENO);
   if (nowhere >= 0) ::close(nowhere);
   if (saved >= 0) ::close(saved);
@@ -133,7 +142,7 @@ class WindowPresenter final : public Presenter {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (started_) SDL_Quit();
+    if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
   }
 
@@ -246,8 +255,53 @@ class WindowPresenter final : public Presenter {
   std::string title_;
 };
 
+// The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
+// which the pacing keeps in step with the wall clock; when more than LATENCY stands in the
+// queue (the silence of a wait for a key, or a speed the sound cannot keep up with), the queue
+// is emptied, so that what is heard is the newest.
+class AudioDevice final : public SampleSink {
+ public:
+  static constexpr Uint32 LATENCY_BYTES = SAMPLE_RATE / 10 * 2;  // 100 ms
+
+  ~AudioDevice() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (started_) quit_part(SDL_INIT_AUDIO);
+  }
+
+  // Opens the device; answers the problem, or empty.
+  std::string start() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    started_ = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = SAMPLE_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = SOUND_BUFFER;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) return SDL_GetError();
+    SDL_PauseAudioDevice(device_, 0);
+    return {};
+  }
+
+  void play(std::span<const std::int16_t> samples) override {
+    if (SDL_GetQueuedAudioSize(device_) > LATENCY_BYTES) SDL_ClearQueuedAudio(device_);
+    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+  }
+
+ private:
+  bool started_ = false;
+  SDL_AudioDeviceID device_ = 0;
+};
+
 }  // namespace
 }  // namespace pc
+
+extern "C" pc::SampleSink* sorttest_open_audio(std::string& problem) {
+  auto device = std::make_unique<pc::AudioDevice>();
+  problem = device->start();
+  return problem.empty() ? device.release() : nullptr;
+}
 
 extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, std::string& problem) {
   auto window = std::make_unique<pc::WindowPresenter>(program, colour);

@@ -1,0 +1,107 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/probe.h"
+#include "program/bar_watcher.h"
+
+namespace pc {
+
+// The sound of a run: mono 16-bit samples at this rate, at the pace of the show.
+inline constexpr std::uint32_t SAMPLE_RATE = 44'100;
+// Samples are handed on in pieces of this many.
+inline constexpr std::size_t SOUND_BUFFER = 1024;
+
+// The pitch of a bar's tone: 120 Hz for no height up to 1200 Hz for the tallest bar, the same
+// musical interval for every step of height, so that the ear hears the heights as even.
+inline constexpr double LOWEST_PITCH = 120;
+inline constexpr double HIGHEST_PITCH = 1200;
+double bar_pitch(std::uint16_t height);
+
+// How long a bar's tone lasts, at the pace of the show; a newer tone cuts it short. Every
+// tone and every beep starts and ends in a ramp this long, so that nothing clicks.
+inline constexpr std::uint32_t TONE_SAMPLES = SAMPLE_RATE / 20;  // 50 ms
+inline constexpr std::uint32_t RAMP_SAMPLES = SAMPLE_RATE / 500;  // 2 ms
+
+// Where the samples go: a WAV file, the host's audio device.
+class SampleSink {
+ public:
+  virtual ~SampleSink() = default;
+  virtual void play(std::span<const std::int16_t> samples) = 0;
+};
+
+// Makes the sound of a run, as the emulated time goes by at `speed` times the PC's pace: the
+// machine's speaker and a short square-wave tone for every bar redrawn whose pitch follows the
+// bar's height, the newest tone replacing the one before. A wait for
+// a key ends the bar's tone, so that a pause is silent but for the speaker. The samples depend
+// on the run alone. `hearing`, when given, is asked as the sound is made how the person
+// watching wants it: turned off, the sound ramps down to silence, and up again when turned on;
+// at a new speed it goes on at that pace from where it stands.
+class Sound final : public Probe, public sorttest::BarWatcher {
+ public:
+  struct Hearing {
+    bool on = true;
+    double speed = 1;  // FULL_SPEED has no pace: then the PC's own
+  };
+  Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing = {});
+
+  void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
+  void key_wait(const Machine&) override;
+  void beep(const Machine&) override { catch_up(); }
+  // Makes the samples up to the machine's clock as it stands now.
+  void catch_up();
+  // Makes the samples up to now and hands on the last of them.
+  void finish();
+
+  // The sample that plays at an emulated cycle, from the last change of speed on.
+  std::uint64_t sample_at(std::uint64_t cycle) const;
+
+ private:
+  // A square wave with its envelope: the phase steps by `step` (a whole turn is 2^32) each
+  // sample, and the level ramps up while it sounds and down when it stops.
+  struct Voice {
+    std::uint32_t phase = 0;
+    std::uint32_t step = 0;
+    std::uint32_t level = 0;  // 0 to RAMP_SAMPLES
+    bool sounding = false;
+    // Whether the level stands still: fully up, or silent.
+    bool steady() const { return level == (sounding ? RAMP_SAMPLES : 0); }
+    // The value of the next sample, and the samples from it on that have the same value while
+    // the level stands still.
+    std::int32_t value(std::int32_t loudness) const;
+    std::uint64_t same_for() const;
+    // Moves the level one step towards where it is going.
+    void ramp();
+    void advance(std::uint64_t samples);
+  };
+
+  void make_samples_to(std::uint64_t sample);
+  // Makes `count` samples of one value.
+  void put(std::int32_t value, std::uint64_t count);
+  void apply(const Speaker::Change& change);
+  void pace(double speed);
+
+  const Machine& machine_;
+  double speed_ = 0;
+  double samples_per_cycle_ = 0;
+  std::uint64_t origin_cycle_ = 0;   // where the current speed took over
+  std::uint64_t origin_sample_ = 0;
+  std::uint64_t caught_up_to_ = 0;  // the cycle the samples have been made to
+  SampleSink& sink_;
+  std::array<std::uint32_t, 256> bar_steps_{};  // the bar voice's step for each height
+  Voice bar_;
+  std::uint64_t bar_ends_ = 0;  // the sample at which the bar's tone stops
+  Voice speaker_;
+  std::function<Hearing()> hearing_;
+  bool on_ = true;             // heard
+  std::uint32_t loudness_ = RAMP_SAMPLES;  // of the whole, 0 to RAMP_SAMPLES
+  std::size_t changes_heard_ = 0;  // the speaker's changes applied so far
+  std::uint64_t made_ = 0;         // samples made so far
+  std::vector<std::int16_t> buffer_;
+};
+
+}  // namespace pc
