@@ -146,9 +146,9 @@ void redraw(benchmark::State& state, const sorttest::ProgramDescription* program
 }
 
 constexpr bench_support::NamedCase<Attached> ATTACHED[] = {{Attached::Nothing, "untraced"},
-                                     {Attached::CountingProbe, "probed"},
-                                     {Attached::Stats, "stats"},
-                                     {Attached::Recording, "recording"}};
+                                                           {Attached::CountingProbe, "probed"},
+                                                           {Attached::Stats, "stats"},
+                                                           {Attached::Recording, "recording"}};
 
 std::string name_of(const char* kind, const sorttest::ProgramDescription* program, const char* attached = nullptr) {
   return std::string(kind) + "/" + std::string(program->name) + (attached ? std::string("/") + attached : "");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
-#include "machine/machine.h"
 #include "host/output_file.h"
+#include "machine/machine.h"
 
 // What the benchmarks share: a recording into a scratch file, and each benchmark's best time for
 // the ratios printed after the report.

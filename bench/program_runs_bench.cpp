@@ -12,27 +12,27 @@
 #include <string>
 
 #include "bench_support.h"
-#include "host/screens/headless.h"
-#include "program/driver.h"
 #include "host/gif_recorder.h"
+#include "host/screens/headless.h"
 #include "host/sound.h"
 #include "host/wav_file.h"
 #include "machine/machine.h"
+#include "program/catalogue.h"
+#include "program/driver.h"
 #include "program/stats.h"
 #include "program/trace.h"
-#include "program/catalogue.h"
 
 namespace {
 
 enum class Instrument { None, Stats, Trace, Record, Record20, Sound, SoundMade };
 
 constexpr bench_support::NamedCase<Instrument> INSTRUMENTS[] = {{Instrument::None, "bare"},
-                                          {Instrument::Stats, "stats"},
-                                          {Instrument::Trace, "trace"},
-                                          {Instrument::Record, "record"},
-                                          {Instrument::Record20, "record_speed20"},
-                                          {Instrument::Sound, "sound"},
-                                          {Instrument::SoundMade, "sound_made"}};
+                                                                {Instrument::Stats, "stats"},
+                                                                {Instrument::Trace, "trace"},
+                                                                {Instrument::Record, "record"},
+                                                                {Instrument::Record20, "record_speed20"},
+                                                                {Instrument::Sound, "sound"},
+                                                                {Instrument::SoundMade, "sound_made"}};
 
 // Takes the samples and keeps none: the sound's own cost, without a file's.
 struct Discard final : pc::SampleSink {
@@ -54,11 +54,8 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
     std::optional<pc::Sound> sound;
     Discard discard;
     switch (instrument) {
-      case Instrument::None:
-        break;
-      case Instrument::Stats:
-        machine.attach(statistics);
-        break;
+      case Instrument::None: break;
+      case Instrument::Stats: machine.attach(statistics); break;
       case Instrument::Trace:
         file.open("/tmp/sorttest_bench_trace");
         machine.attach(trace.emplace(file.stream()));
@@ -104,8 +101,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
 int main(int argc, char** argv) {
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS)
     for (const auto& c : INSTRUMENTS)
-      benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program,
-                                   c.kind)
+      benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program, c.kind)
           ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   bench_support::BestTimes reporter;

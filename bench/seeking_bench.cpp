@@ -64,7 +64,8 @@ void rebuild(benchmark::State& state, Pick pick) {
     const auto began = std::chrono::steady_clock::now();
     history.rebuild(point, view);
     benchmark::DoNotOptimize(view.video.data());
-    slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
   }
   state.counters["slowest_us"] = slowest;
 }
@@ -89,8 +90,8 @@ void BM_SeekJustBeforeAKeyframe(benchmark::State& state) {
 // The other way: the program re-run headless from its start to a moment, here the middle of
 // the sort and its last redraw.
 void BM_RerunTo(benchmark::State& state) {
-  const std::uint64_t cycle = kept().history.cycles_at(
-      static_cast<std::size_t>(static_cast<double>(kept().history.size() - 1) * static_cast<double>(state.range(0)) / 100));
+  const std::uint64_t cycle = kept().history.cycles_at(static_cast<std::size_t>(
+      static_cast<double>(kept().history.size() - 1) * static_cast<double>(state.range(0)) / 100));
   for (auto _ : state) {
     pc::EnterScreen screen;
     pc::ProgramRun run(screen);

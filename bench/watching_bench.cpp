@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "program/driver.h"
-#include "machine/machine.h"
 #include "host/program_run.h"
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal_picture.h"
+#include "machine/machine.h"
 #include "program/catalogue.h"
+#include "program/driver.h"
 
 namespace {
 
@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     machine.video[0] = static_cast<std::uint8_t>(~machine.video[0]);
     benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, status));
   });
-  std::printf("selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms (%zu frames, "
-              "one at each pause): %.0f%% more\n",
-              headless, watched, frames / 31, 100 * (watched - headless) / headless);
+  std::printf(
+      "selsort at --speed=max: headless %.2f ms, watched on an 80 x 24 terminal %.2f ms (%zu frames, "
+      "one at each pause): %.0f%% more\n",
+      headless, watched, frames / 31, 100 * (watched - headless) / headless);
   std::printf("one 80 x 24 frame %.3f ms: at 60 frames a second, showing takes %.1f%% of the host's time\n", frame,
               frame * 60 / 10);
 }

@@ -47,8 +47,9 @@ std::string wrapped(std::string_view help) {
 
 // A term and its help, the help from the help column on.
 std::string term_text(const std::string& left, std::string_view help) {
-  return left + (left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
-                                           : std::string("\n") + std::string(HELP_COLUMN, ' ')) +
+  return left +
+         (left.size() < HELP_COLUMN ? std::string(HELP_COLUMN - left.size(), ' ')
+                                    : std::string("\n") + std::string(HELP_COLUMN, ' ')) +
          wrapped(help);
 }
 

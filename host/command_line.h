@@ -36,19 +36,17 @@ struct Option : OptionSpec {
 
 // The rows every executable has; the table's target has `help` and `version`.
 template <typename Target>
-inline constexpr Option<Target> HELP_OPTION{
-    {"help", ValueKind::None, "", "show this help and exit", 'h'},
-    [](Target& target, std::string_view, bool) -> std::string {
-      target.help = true;
-      return {};
-    }};
+inline constexpr Option<Target> HELP_OPTION{{"help", ValueKind::None, "", "show this help and exit", 'h'},
+                                            [](Target& target, std::string_view, bool) -> std::string {
+                                              target.help = true;
+                                              return {};
+                                            }};
 template <typename Target>
-inline constexpr Option<Target> VERSION_OPTION{
-    {"version", ValueKind::None, "", "show the version and exit", 'V'},
-    [](Target& target, std::string_view, bool) -> std::string {
-      target.version = true;
-      return {};
-    }};
+inline constexpr Option<Target> VERSION_OPTION{{"version", ValueKind::None, "", "show the version and exit", 'V'},
+                                               [](Target& target, std::string_view, bool) -> std::string {
+                                                 target.version = true;
+                                                 return {};
+                                               }};
 
 // Reads `args` against the specs, calling apply(row, value, given) for each option in order.
 // Answers the first problem as one line naming the option, or empty. An argument that is not
@@ -79,9 +77,10 @@ std::vector<const OptionSpec*> specs_of(std::span<const Option<Target>> table) {
 template <typename Target>
 std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
                                Target& target, std::string_view operands) {
-  return read_options(specs_of(table), args, [&](std::size_t row, std::string_view value, bool given) {
-    return table[row].apply(target, value, given);
-  }, operands);
+  return read_options(
+      specs_of(table), args,
+      [&](std::size_t row, std::string_view value, bool given) { return table[row].apply(target, value, given); },
+      operands);
 }
 
 template <typename Target>

@@ -72,9 +72,9 @@ class GifRecorder final : public Recording {
       return;
     }
     EGifSetGifVersion(gif_, true);
-    GifColorType colours[2] = {{0, 0, 0},
-                                {static_cast<GifByteType>(lit >> 16), static_cast<GifByteType>(lit >> 8),
-                                 static_cast<GifByteType>(lit)}};
+    GifColorType colours[2] = {
+        {0, 0, 0},
+        {static_cast<GifByteType>(lit >> 16), static_cast<GifByteType>(lit >> 8), static_cast<GifByteType>(lit)}};
     ColorMapObject* map = GifMakeMapObject(2, colours);
     check(EGifPutScreenDesc(gif_, VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, 1, 0, map));
     GifFreeMapObject(map);
@@ -153,8 +153,8 @@ class GifRecorder final : public Recording {
 
   void write_pending() {
     if (gif_ == nullptr || !problem_.empty()) return;
-    Rectangle area = frames_ == 0 ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
-                                  : changed_between(written_, pending_);
+    Rectangle area =
+        frames_ == 0 ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT} : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -164,8 +164,8 @@ class GifRecorder final : public Recording {
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-    check(EGifPutImageDesc(gif_, area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT, false,
-                           nullptr));
+    check(
+        EGifPutImageDesc(gif_, area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT, false, nullptr));
     std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
     for (int y = area.top; y < area.top + area.height && problem_.empty(); ++y) {
       for (int x = 0; x < area.width; ++x)
@@ -189,8 +189,8 @@ class GifRecorder final : public Recording {
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
-  VideoMemory::Bytes written_{};  // what the frames written so far show
-  VideoMemory::Bytes pending_{};  // the picture of the frame not yet written
+  VideoMemory::Bytes written_{};     // what the frames written so far show
+  VideoMemory::Bytes pending_{};     // the picture of the frame not yet written
   int pending_delay_ = 0;
   std::uint64_t frames_ = 0;
 };

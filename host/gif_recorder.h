@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "machine/machine.h"
 #include "host/output_file.h"
+#include "machine/machine.h"
 #include "machine/probe.h"
 
 namespace pc {

@@ -10,7 +10,8 @@ namespace pc {
 void History::update_complete(const Machine& machine, Update what) {
   const std::uint16_t column = what == Update::Drawing ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
   Point point{machine.clock.cycles(), machine.clock.tallies(), 0, column, {}};
-  const bool keyframe = column == NO_COLUMN || keyframes_.empty() || points_.size() - keyframes_.back().point >= KEYFRAME_EVERY;
+  const bool keyframe =
+      column == NO_COLUMN || keyframes_.empty() || points_.size() - keyframes_.back().point >= KEYFRAME_EVERY;
   if (keyframe) {
     point.column = NO_COLUMN;
     keyframes_.push_back({points_.size(), machine.video.bytes(), machine.console.state(), machine.mode});
@@ -21,7 +22,8 @@ void History::update_complete(const Machine& machine, Update what) {
     for (std::uint8_t& eight : point.lit) {
       unsigned bits = 0;
       for (unsigned pair = 0; pair < 4; ++pair, even += VideoMemory::BYTES_PER_ROW)
-        bits |= (((even[0] & mask) != 0 ? 1u : 0u) | ((even[VideoMemory::ODD_BANK] & mask) != 0 ? 2u : 0u)) << (2 * pair);
+        bits |= (((even[0] & mask) != 0 ? 1u : 0u) | ((even[VideoMemory::ODD_BANK] & mask) != 0 ? 2u : 0u))
+                << (2 * pair);
       eight = static_cast<std::uint8_t>(bits);
     }
   }

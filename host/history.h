@@ -72,8 +72,8 @@ class History final : public Probe, public sorttest::BarWatcher {
   struct Point {
     std::uint64_t cycles;
     Tallies tallies;
-    std::uint32_t keyframe;  // the keyframe at or before this point
-    std::uint16_t column;    // the column a redraw left, or NO_COLUMN at a keyframe
+    std::uint32_t keyframe;                      // the keyframe at or before this point
+    std::uint16_t column;                        // the column a redraw left, or NO_COLUMN at a keyframe
     std::array<std::uint8_t, COLUMN_BYTES> lit;  // the column's pixels, row y at bit y % 8 of byte y / 8
   };
   struct Keyframe {
@@ -93,7 +93,7 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::vector<const char*> timed_;
   std::vector<Pause> pauses_;
   std::vector<std::size_t> readings_;  // the point the picture stood at, at each clock reading
-  std::uint16_t column_ = NO_COLUMN;  // the bar plotted in the drawing under way
+  std::uint16_t column_ = NO_COLUMN;   // the bar plotted in the drawing under way
 };
 
 }  // namespace pc

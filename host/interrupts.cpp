@@ -1,8 +1,8 @@
 #include "host/interrupts.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -11,16 +11,16 @@ namespace pc {
 namespace {
 
 // Asynchronous signals whose default action ends the process (the real-time ones too, below).
-constexpr int ENDINGS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM,
-                           SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM,
+constexpr int ENDINGS[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM,
 #ifdef SIGPOLL
-                           SIGPOLL,
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
-                           SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-                           SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 };
 // Faults of the program itself: after the cleanup it dies of them as it would have, so that a
@@ -60,7 +60,8 @@ void clean_up() {
 // Lets the signal's default action happen now (the end of the process, or a stop until
 // SIGCONT), then puts the handler back.
 void take_default_action(int signal_number) {
-  struct sigaction plain {}, ours {};
+  struct sigaction plain {
+  }, ours{};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
   ::sigaction(signal_number, &plain, &ours);

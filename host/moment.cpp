@@ -27,7 +27,8 @@ std::optional<Moment> parse_moment(std::string_view text) {
     if (number.empty() || ec != std::errc{} || end != number.data() + number.size() || !(seconds >= 0) ||
         !std::isfinite(seconds))
       return std::nullopt;
-    return Moment{Moment::Kind::Cycle, static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(Clock::HZ)))};
+    return Moment{Moment::Kind::Cycle,
+                  static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(Clock::HZ)))};
   }
   std::uint64_t redraw = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), redraw);

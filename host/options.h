@@ -41,14 +41,14 @@ struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
   std::string screenshot_path;
-  std::optional<Moment> screenshot_at;  // --screenshot-at: the moment the screenshot shows
-  bool stats = false;       // --stats: the counts of each timed phase after the run
-  std::string stats_path;   // --stats=FILE: as JSON to FILE; empty: as a table to standard error
-  std::string record_path;  // --record: an animated GIF of the run
-  bool sound = false;       // --sound: a tone for every bar redraw, and the PC's speaker
-  std::string sound_path;   // --sound=FILE: as a WAV to FILE; empty: heard live
-  double speed = 1.0;       // --speed: how many times faster than the original PC the run is
-                            // shown; FULL_SPEED for max
+  std::optional<Moment> screenshot_at;        // --screenshot-at: the moment the screenshot shows
+  bool stats = false;                         // --stats: the counts of each timed phase after the run
+  std::string stats_path;                     // --stats=FILE: as JSON to FILE; empty: as a table to standard error
+  std::string record_path;                    // --record: an animated GIF of the run
+  bool sound = false;                         // --sound: a tone for every bar redraw, and the PC's speaker
+  std::string sound_path;                     // --sound=FILE: as a WAV to FILE; empty: heard live
+  double speed = 1.0;                         // --speed: how many times faster than the original PC the run is
+                                              // shown; FULL_SPEED for max
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
   Phosphor colour = Phosphor::White;

@@ -114,7 +114,8 @@ std::string OutputFile::check(std::string_view target) {
     if (resolved(folder_of(path)).starts_with("/proc/")) return in_place();
     char text[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return describe(length < 0 ? errno : ENAMETOOLONG);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text)
+      return describe(length < 0 ? errno : ENAMETOOLONG);
     const std::string link(text, static_cast<std::size_t>(length));
     into_devices = into_devices || points_into_devices(link);
     path = link.starts_with('/') ? link : folder_prefix(path) + link;

@@ -9,7 +9,7 @@ namespace {
 
 struct Format {
   int width, height, bit_depth;
-  bool tall_pixels;  // the pHYs of the adapter's picture on a 4:3 monitor
+  bool tall_pixels;              // the pHYs of the adapter's picture on a 4:3 monitor
   std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of black and it
 };
 
@@ -44,9 +44,8 @@ std::string encode(std::FILE* file, const Format& format, RowOf row) {
 
 std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit) {
   // A pixel row of the adapter is already a one-bit PNG row: leftmost pixel in the top bit.
-  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true, lit}, [&](int y) {
-    return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-  });
+  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true, lit},
+                [&](int y) { return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y)); });
 }
 
 std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels) {

@@ -74,14 +74,9 @@ std::optional<int> ProgramRun::show_on(FrameScreen& screen) {
   }
   for (;;) {
     switch (advance(screen.next_frame())) {
-      case Stop::End:
-        return exit_code_;
-      case Stop::KeyWait:
-        screen.wait_for_key(machine_);
-        break;
-      case Stop::Frame:
-        screen.frame(machine_);
-        break;
+      case Stop::End: return exit_code_;
+      case Stop::KeyWait: screen.wait_for_key(machine_); break;
+      case Stop::Frame: screen.frame(machine_); break;
     }
     if (screen.closed()) return std::nullopt;
   }

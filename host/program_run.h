@@ -63,7 +63,7 @@ class ProgramRun final : public Screen, public Probe {
   Screen& shown_;
   Machine machine_{*this};
   FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
-  bool watching_ = false;  // attached to the machine as its last instrument
+  bool watching_ = false;        // attached to the machine as its last instrument
   bool every_key_wait_ = false;  // the advance under way stops at a wait with keys typed ahead too
   std::function<int(Machine&)> program_;
   FrameScreen* answering_ = nullptr;  // the screen answering the waits of a run with no context

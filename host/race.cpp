@@ -9,13 +9,15 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t BAND_GREY = 64;   // the label bands and the gaps, set off from the black screens
+constexpr std::uint8_t BAND_GREY = 64;  // the label bands and the gaps, set off from the black screens
 constexpr std::uint8_t LABEL_GREY = 255;
 constexpr int LABEL_INSET = 4;  // the label's glyphs centred in the band's 16 rows
 
 // Whether `text` at `at` holds a time as the programs print it: H:MM:SS.hh or HH:MM:SS.hh.
 std::size_t time_length(std::string_view text, std::size_t at) {
-  auto digit = [&](std::size_t i) { return at + i < text.size() && std::isdigit(static_cast<unsigned char>(text[at + i])); };
+  auto digit = [&](std::size_t i) {
+    return at + i < text.size() && std::isdigit(static_cast<unsigned char>(text[at + i]));
+  };
   auto is = [&](std::size_t i, char c) { return at + i < text.size() && text[at + i] == c; };
   const std::size_t hours = digit(1) ? 2 : 1;
   if (!digit(0)) return 0;
@@ -45,8 +47,8 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
   return elapsed;
 }
 
-Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
-           ClockSource clock, const sorttest::Input& input)
+Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
+           const sorttest::Input& input)
     : input_(input) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
@@ -120,9 +122,11 @@ std::vector<Race::Label> Race::labels() const {
   for (const auto& lane : lanes_) {
     Label label{sorttest::run_title(lane->program.name, input_) + "  " + std::string(lane->program.algorithm), {}};
     for (const Standing& s : finished)
-      if (s.program == &lane->program) label.standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());
+      if (s.program == &lane->program)
+        label.standing = "#" + std::to_string(s.rank) + "  " + seconds_text(s.total.emulated_seconds());
     if (label.standing.empty())
-      label.standing = seconds_text(static_cast<double>(lane->run.machine().clock.cycles()) / static_cast<double>(Clock::HZ));
+      label.standing =
+          seconds_text(static_cast<double>(lane->run.machine().clock.cycles()) / static_cast<double>(Clock::HZ));
     labels.push_back(std::move(label));
   }
   return labels;
@@ -149,8 +153,10 @@ Canvas Race::picture(bool final) const {
 std::string standings_table(std::span<const Standing> standings) {
   std::vector<const Standing*> ranked;
   for (const Standing& standing : standings) ranked.push_back(&standing);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Standing* a, const Standing* b) { return a->rank < b->rank; });
-  std::vector<std::vector<std::string>> rows{{"rank", "program", "algorithm", "build", "sort", "redraws", "comparisons"}};
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const Standing* a, const Standing* b) { return a->rank < b->rank; });
+  std::vector<std::vector<std::string>> rows{
+      {"rank", "program", "algorithm", "build", "sort", "redraws", "comparisons"}};
   for (const Standing* s : ranked) {
     // A heap program prints its build's time, then its sort's; the others the sort's alone.
     const std::string build = s->printed.size() > 1 ? s->printed.front() : "-";

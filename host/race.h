@@ -90,7 +90,9 @@ inline constexpr int RACE_GAP = 8;
 inline constexpr int RACE_TILE_WIDTH = VideoMemory::WIDTH + RACE_GAP;                        // 648
 inline constexpr int RACE_TILE_HEIGHT = RACE_LABEL_HEIGHT + VideoMemory::HEIGHT + RACE_GAP;  // 224
 // The top-left pixel of tile `index`'s picture.
-inline constexpr int race_tile_left(std::size_t index) { return static_cast<int>(index % RACE_COLUMNS) * RACE_TILE_WIDTH; }
+inline constexpr int race_tile_left(std::size_t index) {
+  return static_cast<int>(index % RACE_COLUMNS) * RACE_TILE_WIDTH;
+}
 inline constexpr int race_tile_top(std::size_t index) {
   return RACE_LABEL_HEIGHT + static_cast<int>(index / RACE_COLUMNS) * RACE_TILE_HEIGHT;
 }

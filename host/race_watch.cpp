@@ -11,11 +11,11 @@ namespace {
 
 // What the person watching has asked for so far.
 struct Controls {
-  double chosen;        // the speed F9 and F10 step from, kept while F12 is on
+  double chosen;  // the speed F9 and F10 step from, kept while F12 is on
   bool full_speed = false;
   bool paused = false;
-  bool step = false;    // F6 while paused: one frame
-  bool key = false;     // a key with a character
+  bool step = false;  // F6 while paused: one frame
+  bool key = false;   // a key with a character
   bool closed = false;
   double speed() const { return full_speed ? FULL_SPEED : chosen; }
 };
@@ -26,8 +26,14 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
   for (const Input& input : inputs) {
     switch (input.kind) {
       case Input::Kind::Character: controls.key = true; break;
-      case Input::Kind::Slower: controls.full_speed = false; controls.chosen = slower_speed(controls.chosen); break;
-      case Input::Kind::Faster: controls.full_speed = false; controls.chosen = faster_speed(controls.chosen); break;
+      case Input::Kind::Slower:
+        controls.full_speed = false;
+        controls.chosen = slower_speed(controls.chosen);
+        break;
+      case Input::Kind::Faster:
+        controls.full_speed = false;
+        controls.chosen = faster_speed(controls.chosen);
+        break;
       case Input::Kind::FullSpeed: controls.full_speed = !controls.full_speed; break;
       case Input::Kind::Pause: controls.paused = !controls.paused; break;
       case Input::Kind::Step: controls.step = controls.paused; break;
@@ -49,7 +55,9 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   view.open();
   std::uint64_t at = 0;  // the race's emulated moment
   auto status = [&](std::string_view more) {
-    Status shown{"race", speed_text(controls.speed()), controls.paused,
+    Status shown{"race",
+                 speed_text(controls.speed()),
+                 controls.paused,
                  {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
     if (!more.empty()) shown.live.emplace_back(more);
     return shown;
@@ -70,7 +78,10 @@ bool watch_race(Race& race, RaceView& view, double speed) {
     }
     const bool step = std::exchange(controls.step, false);
     const bool full = std::isinf(pace) && !step;
-    at += full ? chunk : std::max<std::uint64_t>(1, step ? frame_cycles : Clock::cycles_in(WallTime(static_cast<std::int64_t>(static_cast<double>(FRAME.count()) * pace))));
+    at += full ? chunk
+               : std::max<std::uint64_t>(1, step ? frame_cycles
+                                                 : Clock::cycles_in(WallTime(static_cast<std::int64_t>(
+                                                       static_cast<double>(FRAME.count()) * pace))));
     const WallTime before = view.now();
     running = race.advance_to(at);
     WallTime now = view.now();
@@ -84,8 +95,9 @@ bool watch_race(Race& race, RaceView& view, double speed) {
         last_shown = view.now();
       }
     } else if (!step) {
-      const WallTime due = origin_wall + WallTime(static_cast<std::int64_t>(
-                                             static_cast<double>(Clock::duration_of(at - origin_cycles).count()) / pace));
+      const WallTime due =
+          origin_wall + WallTime(static_cast<std::int64_t>(
+                            static_cast<double>(Clock::duration_of(at - origin_cycles).count()) / pace));
       while (now < due && !controls.closed) {
         hear(view, due, controls);
         now = view.now();

@@ -25,8 +25,8 @@ class RaceView {
 // Runs the race to its end on `view`, paced as one program's run is: the race's emulated time
 // follows the wall clock at `speed`, a frame about 60 times a second; F9, F10 and F12 change
 // the speed, F5 stops and starts the race, F6 while stopped runs it one frame of emulated time
-// (1/60 s) on. The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key. Answers false when the
-// person watching closed the view before the end.
+// (1/60 s) on. The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key.
+// Answers false when the person watching closed the view before the end.
 bool watch_race(Race& race, RaceView& view, double speed);
 
 }  // namespace pc

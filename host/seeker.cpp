@@ -37,7 +37,9 @@ bool Seeker::go(Seek seek, const Machine& live) {
     case Seek::SecondBack:
     case Seek::SecondForward: {
       const std::uint64_t cycles = history_.cycles_at(at);
-      const std::uint64_t target = seek == Seek::SecondForward ? cycles + Clock::HZ : cycles > Clock::HZ ? cycles - Clock::HZ : 0;
+      const std::uint64_t target = seek == Seek::SecondForward ? cycles + Clock::HZ
+                                   : cycles > Clock::HZ        ? cycles - Clock::HZ
+                                                               : 0;
       to = history_.point_of({Moment::Kind::Cycle, target});
       if (!to) to = history_.size() - 1;
       break;

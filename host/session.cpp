@@ -9,10 +9,9 @@
 
 #include "host/gif_recorder.h"
 #include "host/history.h"
-#include "host/options.h"
-#include "program/pause_capture.h"
 #include "host/interrupts.h"
 #include "host/moment.h"
+#include "host/options.h"
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/program_run.h"
@@ -21,6 +20,7 @@
 #include "host/screens/window.h"
 #include "host/sound.h"
 #include "host/wav_file.h"
+#include "program/pause_capture.h"
 #include "program/stats.h"
 #include "program/trace.h"
 
@@ -63,8 +63,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   const Settings& settings = parsed.settings;
   if (settings.help) {
     // The help names the program's algorithm, and where the other nine are.
-    const std::string about =
-        "Tests " + std::string(program.algorithm) + " (sorttest list shows all ten).\n" + std::string(sorttest::ABOUT_TEXT);
+    const std::string about = "Tests " + std::string(program.algorithm) + " (sorttest list shows all ten).\n" +
+                              std::string(sorttest::ABOUT_TEXT);
     std::fputs(usage_text(program_name, about).c_str(), stdout);
     return with_standard_output(program_name, 0);
   }
@@ -127,7 +127,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::unique_ptr<Recording> recording;
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
-  if (record_file.is_open()) machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
+  if (record_file.is_open())
+    machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
   // heard goes on silent.
   std::optional<WavFile> wav;
@@ -140,7 +141,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   std::optional<Sound> sound;
   if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
-  if (audio_device) sound.emplace(machine, recorded_speed, *audio_device, [watched] {
+  if (audio_device)
+    sound.emplace(machine, recorded_speed, *audio_device, [watched] {
       return Sound::Hearing{watched->sound_on(), watched->speed()};
     });
   if (sound) {
@@ -178,7 +180,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     file.abandon();
     code = 1;
   };
-  if (screenshot_file.is_open()) finish("--screenshot", screenshot_file, write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture, lit_rgb(settings.colour)));
+  if (screenshot_file.is_open())
+    finish("--screenshot", screenshot_file,
+           write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture,
+                     lit_rgb(settings.colour)));
   if (recording) finish("--record", record_file, recording->finish());
   if (wav) {
     sound->finish();

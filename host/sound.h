@@ -24,7 +24,7 @@ double bar_pitch(std::uint16_t height);
 
 // How long a bar's tone lasts, at the pace of the show; a newer tone cuts it short. Every
 // tone and every beep starts and ends in a ramp this long, so that nothing clicks.
-inline constexpr std::uint32_t TONE_SAMPLES = SAMPLE_RATE / 20;  // 50 ms
+inline constexpr std::uint32_t TONE_SAMPLES = SAMPLE_RATE / 20;   // 50 ms
 inline constexpr std::uint32_t RAMP_SAMPLES = SAMPLE_RATE / 500;  // 2 ms
 
 // Where the samples go: a WAV file, the host's audio device.
@@ -88,7 +88,7 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   const Machine& machine_;
   double speed_ = 0;
   double samples_per_cycle_ = 0;
-  std::uint64_t origin_cycle_ = 0;   // where the current speed took over
+  std::uint64_t origin_cycle_ = 0;  // where the current speed took over
   std::uint64_t origin_sample_ = 0;
   std::uint64_t caught_up_to_ = 0;  // the cycle the samples have been made to
   SampleSink& sink_;
@@ -97,10 +97,10 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   std::uint64_t bar_ends_ = 0;  // the sample at which the bar's tone stops
   Voice speaker_;
   std::function<Hearing()> hearing_;
-  bool on_ = true;             // heard
+  bool on_ = true;                         // heard
   std::uint32_t loudness_ = RAMP_SAMPLES;  // of the whole, 0 to RAMP_SAMPLES
-  std::size_t changes_heard_ = 0;  // the speaker's changes applied so far
-  std::uint64_t made_ = 0;         // samples made so far
+  std::size_t changes_heard_ = 0;          // the speaker's changes applied so far
+  std::uint64_t made_ = 0;                 // samples made so far
   std::vector<std::int16_t> buffer_;
 };
 

@@ -43,8 +43,7 @@ void Clock::ring() {
 std::chrono::nanoseconds Clock::duration_of(std::uint64_t cycles) {
   const auto whole = cycles / HZ;
   const auto rest = cycles % HZ;
-  return std::chrono::nanoseconds(static_cast<std::int64_t>(whole * 1'000'000'000ULL +
-                                                            rest * 1'000'000'000ULL / HZ));
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(whole * 1'000'000'000ULL + rest * 1'000'000'000ULL / HZ));
 }
 
 std::uint64_t Clock::cycles_in(std::chrono::nanoseconds duration) {
@@ -63,10 +62,8 @@ TimeOfDay Clock::time_of_day() const {
 namespace {
 
 TimeOfDay time_of_day_from_hundredths(std::uint64_t hundredths) {
-  return TimeOfDay{static_cast<std::uint8_t>(hundredths / 360'000),
-                   static_cast<std::uint8_t>(hundredths / 6'000 % 60),
-                   static_cast<std::uint8_t>(hundredths / 100 % 60),
-                   static_cast<std::uint8_t>(hundredths % 100)};
+  return TimeOfDay{static_cast<std::uint8_t>(hundredths / 360'000), static_cast<std::uint8_t>(hundredths / 6'000 % 60),
+                   static_cast<std::uint8_t>(hundredths / 100 % 60), static_cast<std::uint8_t>(hundredths % 100)};
 }
 
 }  // namespace
@@ -90,9 +87,8 @@ std::uint64_t host_micros_of_day() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          now.time_since_epoch() % std::chrono::seconds(1))
-                          .count();
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch() % std::chrono::seconds(1)).count();
   return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + static_cast<std::uint64_t>(local.tm_min) * 60 +
           static_cast<std::uint64_t>(local.tm_sec)) *
              1'000'000ULL +

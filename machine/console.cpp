@@ -9,16 +9,12 @@ namespace pc {
 
 Console::Effect Console::put(std::uint8_t code) {
   switch (code) {
-    case CARRIAGE_RETURN:
-      column_ = 0;
-      return {};
-    case LINE_FEED:
-      return {.scrolled = next_row()};
+    case CARRIAGE_RETURN: column_ = 0; return {};
+    case LINE_FEED: return {.scrolled = next_row()};
     case BACKSPACE:
       if (column_ > 0) --column_;
       return {};
-    case BELL:
-      return {.bell = true};
+    case BELL: return {.bell = true};
     case TAB: {
       // Spaces up to the next stop; a tab from the last stop wraps to the next row and may
       // scroll, and stops there, at column 0.
@@ -29,8 +25,7 @@ Console::Effect Console::put(std::uint8_t code) {
       } while (column_ % TAB_STOP != 0);
       return effect;
     }
-    default:
-      return {.scrolled = advance_with(code)};
+    default: return {.scrolled = advance_with(code)};
   }
 }
 

@@ -36,7 +36,7 @@ inline constexpr std::size_t TALLY_SLOTS = 8;  // the counters the clock keeps i
 class Counter {
  public:
   template <typename Names>
-    requires std::is_enum_v<Names>
+  requires std::is_enum_v<Names>
   constexpr Counter(Names name) : index_(static_cast<std::uint8_t>(name)) {}  // implicit: a name is its index
   constexpr std::size_t index() const { return index_; }
 

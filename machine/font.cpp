@@ -2369,7 +2369,9 @@ static_assert(GLYPHS[' '] == Glyph{}, "space must be all dark");
 
 // Only the inverse bullets (08h, 0Ah) and the shades, lines and blocks (B0h to DFh) light the
 // rightmost column: they meet the next cell, and every other character keeps apart from it.
-constexpr bool joins_its_neighbour(std::size_t code) { return code == 0x08 || code == 0x0A || (code >= 0xB0 && code <= 0xDF); }
+constexpr bool joins_its_neighbour(std::size_t code) {
+  return code == 0x08 || code == 0x0A || (code >= 0xB0 && code <= 0xDF);
+}
 
 constexpr bool rightmost_column_is_dark_between_characters() {
   for (std::size_t code = 0; code < CODES; ++code) {
@@ -2381,7 +2383,8 @@ constexpr bool rightmost_column_is_dark_between_characters() {
   return true;
 }
 
-static_assert(rightmost_column_is_dark_between_characters(), "bit 0 must stay dark in every glyph but the joining ones");
+static_assert(rightmost_column_is_dark_between_characters(),
+              "bit 0 must stay dark in every glyph but the joining ones");
 
 // Code page 437's characters, eight codes a line; 00h is NUL, which the PC draws blank.
 constexpr char32_t CHARACTERS[CODES] = {

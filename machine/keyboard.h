@@ -49,8 +49,8 @@ class Keyboard {
   }
 
   std::array<std::uint16_t, SLOTS> slots_{};
-  std::size_t head_ = 0;  // the oldest key
-  std::size_t tail_ = 0;  // the slot the next key goes into
+  std::size_t head_ = 0;        // the oldest key
+  std::size_t tail_ = 0;        // the slot the next key goes into
   std::uint8_t scan_code_ = 0;  // the second code of a key without a character, still to be read
   std::function<void()> beep_;
 };

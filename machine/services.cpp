@@ -41,8 +41,6 @@ TimeOfDay READ_CLOCK(Machine& machine) {
   return machine.clock.time_of_day();
 }
 
-void EXIT_PROGRAM(Machine&, std::uint8_t code) {
-  throw ProgramExit{code};
-}
+void EXIT_PROGRAM(Machine&, std::uint8_t code) { throw ProgramExit{code}; }
 
 }  // namespace pc

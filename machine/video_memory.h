@@ -29,9 +29,7 @@ class VideoMemory {
     const unsigned row = (half << 6) + (half << 4);  // half x 80
     return static_cast<std::uint16_t>(bank + row + (x >> 3));
   }
-  static constexpr std::uint8_t mask_of(std::uint16_t x) {
-    return static_cast<std::uint8_t>(0x80u >> (x & 7u));
-  }
+  static constexpr std::uint8_t mask_of(std::uint16_t x) { return static_cast<std::uint8_t>(0x80u >> (x & 7u)); }
 
   // Writable access marks the pixel columns it may write: operator[] the eight of its byte,
   // data() and clear() all of them.

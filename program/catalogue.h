@@ -1,9 +1,9 @@
 #pragma once
 #include "program/driver.h"
 #include "program/sorts/binary_heaps.h"
+#include "program/sorts/distribution_sort.h"
 #include "program/sorts/four_child_heaps.h"
 #include "program/sorts/insertion_sorts.h"
-#include "program/sorts/distribution_sort.h"
 #include "program/sorts/quicksort.h"
 #include "program/sorts/selection_sort.h"
 #include "program/sorts/singleton_sort.h"
@@ -37,12 +37,13 @@ inline constexpr ProgramDescription HEAPSORT{.name = "heapsort",
                                              .sort = HEAP_SORT,
                                              .build = HEAP_INIT};
 
-inline constexpr ProgramDescription HEAPSRT2{.name = "heapsrt2",
-                                             .algorithm = "Bottom-up heapsort",
-                                             .shows = "a bottom-up heap; a hole sinks from the root and the record climbs",
-                                             .test_name_text = "  Testing HeapInit2 $and HEAP_SORT2.\r\n$",
-                                             .sort = HEAP_SORT2,
-                                             .build = HeapInit2};
+inline constexpr ProgramDescription HEAPSRT2{
+    .name = "heapsrt2",
+    .algorithm = "Bottom-up heapsort",
+    .shows = "a bottom-up heap; a hole sinks from the root and the record climbs",
+    .test_name_text = "  Testing HeapInit2 $and HEAP_SORT2.\r\n$",
+    .sort = HEAP_SORT2,
+    .build = HeapInit2};
 
 inline constexpr ProgramDescription HEAPSRT4{.name = "heapsrt4",
                                              .algorithm = "Four-child heapsort, built by insertion",
@@ -64,17 +65,19 @@ inline constexpr ProgramDescription QUIKSORT{.name = "quiksort",
                                              .test_name_text = "  Testing QuickSort.\r\n$",
                                              .sort = QuickSort};
 
-inline constexpr ProgramDescription SNGSORT{.name = "sngsort",
-                                            .algorithm = "Singleton sort",
-                                            .shows = "as quiksort, split around a median of three; short runs exchanged",
-                                            .test_name_text = "  Testing Singleton sort.\r\n$",
-                                            .sort = SINGLETON_SORT};
+inline constexpr ProgramDescription SNGSORT{
+    .name = "sngsort",
+    .algorithm = "Singleton sort",
+    .shows = "as quiksort, split around a median of three; short runs exchanged",
+    .test_name_text = "  Testing Singleton sort.\r\n$",
+    .sort = SINGLETON_SORT};
 
-inline constexpr ProgramDescription DSTSORT{.name = "dstsort",
-                                            .algorithm = "Distribution sort",
-                                            .shows = "no comparisons: 25 bands by first letter, then each band in order",
-                                            .test_name_text = "  Testing Distribution sort.\r\n$",
-                                            .sort = DISTRIBUTION_SORT};
+inline constexpr ProgramDescription DSTSORT{
+    .name = "dstsort",
+    .algorithm = "Distribution sort",
+    .shows = "no comparisons: 25 bands by first letter, then each band in order",
+    .test_name_text = "  Testing Distribution sort.\r\n$",
+    .sort = DISTRIBUTION_SORT};
 
 // Every program, in the order of the comparison of all ten: the one list that the comparison
 // tool, the tests and the benchmarks run.

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/services.h"
 #include "program/bar_display.h"
 #include "program/generator.h"
 #include "program/timing.h"
-#include "machine/services.h"
 
 namespace sorttest {
 namespace {

@@ -12,10 +12,10 @@ using Routine = void (*)(WorkArea&);
 // What makes one of the ten programs itself: its name, its test text and its routines. A heap
 // program has a build routine, timed on its own before the sort routine.
 struct ProgramDescription {
-  std::string_view name;           // "selsort"
-  std::string_view algorithm;      // "Selection sort", as people call it
-  std::string_view shows;          // one line of what the bars do while it sorts
-  const char* test_name_text;      // ends in "\r\n$"; a heap program's has a "$" inside
+  std::string_view name;       // "selsort"
+  std::string_view algorithm;  // "Selection sort", as people call it
+  std::string_view shows;      // one line of what the bars do while it sorts
+  const char* test_name_text;  // ends in "\r\n$"; a heap program's has a "$" inside
   Routine sort;
   Routine build = nullptr;
 };

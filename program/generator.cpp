@@ -14,7 +14,9 @@ std::uint8_t digit(unsigned value) { return static_cast<std::uint8_t>('0' + valu
 
 }  // namespace
 
-void NEXT_RANDOM(WorkArea& w) { w.generator_state = w.generator_state * w.generator_multiplier + w.generator_increment; }
+void NEXT_RANDOM(WorkArea& w) {
+  w.generator_state = w.generator_state * w.generator_multiplier + w.generator_increment;
+}
 
 std::uint8_t letter_from(std::uint16_t high_half) {
   return static_cast<std::uint8_t>('A' + ((std::uint32_t{high_half} * KEY_LETTERS) >> 16));

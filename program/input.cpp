@@ -65,7 +65,8 @@ std::optional<Input> input_from_name(std::string_view name) {
     const std::string_view digits = name.substr(SEED_PREFIX.size());
     std::uint32_t seed = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
-    const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool decimal =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!decimal || ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
     return Input{InputKind::Seed, seed};
   }
@@ -80,11 +81,8 @@ void ARRANGE_INPUT(WorkArea& w, const Input& input) {
   const std::span<Record> records = shown(w);
   switch (input.kind) {
     case InputKind::Original:
-    case InputKind::Seed:
-      return;
-    case InputKind::Sorted:
-      sort_stably(w);
-      return;
+    case InputKind::Seed: return;
+    case InputKind::Sorted: sort_stably(w); return;
     case InputKind::Reversed:
       sort_stably(w);
       std::reverse(records.begin(), records.end());
@@ -101,9 +99,7 @@ void ARRANGE_INPUT(WorkArea& w, const Input& input) {
       for (std::size_t p = 0; p < SORT_LAST; ++p) records[p % 2 == 0 ? p / 2 : SORT_LAST - 1 - p / 2] = sorted[p];
       return;
     }
-    case InputKind::FewDistinct:
-      std::for_each(records.begin(), records.end(), few_distinct_key);
-      return;
+    case InputKind::FewDistinct: std::for_each(records.begin(), records.end(), few_distinct_key); return;
   }
 }
 

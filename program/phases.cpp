@@ -25,8 +25,9 @@ std::string_view name_of(Phase phase) {
 
 std::span<const Phase> phases_of(std::string_view program) {
   // Not std::ranges::find, which the browser build's C++ library (LLVM 14's) does not have.
-  const auto* const* found = std::find_if(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS),
-                                          [&](const ProgramDescription* described) { return described->name == program; });
+  const auto* const* found =
+      std::find_if(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS),
+                   [&](const ProgramDescription* described) { return described->name == program; });
   if (found != std::end(ALL_PROGRAMS) && (*found)->build != nullptr) return WITH_BUILD;
   return WITHOUT_BUILD;
 }

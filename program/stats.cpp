@@ -16,8 +16,10 @@ struct Column {
   const char* key;
 };
 constexpr Column COUNTED[] = {
-    {Tally::Comparisons, "comparisons", "comparisons"}, {Tally::Exchanges, "exchanges", "exchanges"},
-    {Tally::Moves, "moves", "moves"},                   {Tally::Redraws, "redraws", "redraws"},
+    {Tally::Comparisons, "comparisons", "comparisons"},
+    {Tally::Exchanges, "exchanges", "exchanges"},
+    {Tally::Moves, "moves", "moves"},
+    {Tally::Redraws, "redraws", "redraws"},
     {Tally::PixelWrites, "pixel writes", "pixel_writes"},
 };
 
@@ -81,8 +83,10 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
 
 std::vector<std::string> counter_fields(const Clock& clock) {
   std::vector<std::string> fields;
-  for (auto [name, tally] : {std::pair{"comparisons ", Tally::Comparisons}, {"exchanges ", Tally::Exchanges},
-                             {"moves ", Tally::Moves}, {"redraws ", Tally::Redraws}})
+  for (auto [name, tally] : {std::pair{"comparisons ", Tally::Comparisons},
+                             {"exchanges ", Tally::Exchanges},
+                             {"moves ", Tally::Moves},
+                             {"redraws ", Tally::Redraws}})
     fields.push_back(name + std::to_string(clock.tally(tally)));
   return fields;
 }

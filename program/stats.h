@@ -53,8 +53,7 @@ class PhaseStatistics final : public Probe {
 std::string stats_table(std::string_view program, std::span<const PhaseStats> phases,
                         const sorttest::Input& input = {});
 // The same figures as one JSON object; an "input" member only for an input other than the original.
-std::string stats_json(std::string_view program, std::span<const PhaseStats> phases,
-                       const sorttest::Input& input = {});
+std::string stats_json(std::string_view program, std::span<const PhaseStats> phases, const sorttest::Input& input = {});
 
 // The counters of the run so far, each a short field ("comparisons 12"), for a window title or
 // a status line.

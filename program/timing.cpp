@@ -12,9 +12,7 @@ void print_two_digits(WorkArea& w, std::uint8_t value) {
 
 }  // namespace
 
-void GET_TIME(WorkArea& w, std::uint8_t slot) {
-  w.TimeTable[slot] = pc::READ_CLOCK(w.pc);
-}
+void GET_TIME(WorkArea& w, std::uint8_t slot) { w.TimeTable[slot] = pc::READ_CLOCK(w.pc); }
 
 void PRINT_TIME(WorkArea& w, std::uint8_t slot) {
   const TimeStamp& time = w.TimeTable[slot];

@@ -2,8 +2,8 @@
 // held, and the full drawing.
 #include <gtest/gtest.h>
 
-#include "program/bar_display.h"
 #include "machine/services.h"
+#include "program/bar_display.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
@@ -26,8 +26,8 @@ struct HeightCase {
 
 TEST(BarDisplay, HeightsAndRowsOfKnownKeys) {
   const HeightCase cases[] = {
-      {"AA", 0, 199}, {"AB", 0, 199}, {"AC", 0, 199}, {"AD", 0, 199}, {"AE", 1, 198}, {"AY", 7, 192},
-      {"BA", 7, 192}, {"MA", 95, 104}, {"YA", 191, 8},  {"YW", 198, 1},  {"YX", 199, 1}, {"YY", 199, 1},
+      {"AA", 0, 199}, {"AB", 0, 199},  {"AC", 0, 199}, {"AD", 0, 199}, {"AE", 1, 198}, {"AY", 7, 192},
+      {"BA", 7, 192}, {"MA", 95, 104}, {"YA", 191, 8}, {"YW", 198, 1}, {"YX", 199, 1}, {"YY", 199, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

@@ -100,8 +100,8 @@ TEST_F(ConsoleTest, BackspaceMovesTheCursorLeftWithinTheRowAndErasesNothing) {
   };
   const Case cases[] = {
       {"abc\bX", "abX", 0, 3},
-      {"ab\b", "ab", 0, 1},               // the b stays until written over
-      {"ab\b\b\bZ", "Zb", 0, 1},          // at the left edge it stays there
+      {"ab\b", "ab", 0, 1},                       // the b stays until written over
+      {"ab\b\b\bZ", "Zb", 0, 1},                  // at the left edge it stays there
       {std::string(80, 'w') + "\b", "ww", 1, 0},  // after a wrap, not back up to the row before
   };
   for (const Case& c : cases) {

@@ -2,16 +2,15 @@
 // follows the emulated clock, and its last picture is the screenshot of the same run.
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/gif_recorder.h"
-#include "program/bar_display.h"
 #include "host/options.h"
 #include "machine/services.h"
+#include "program/bar_display.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
 
@@ -31,9 +30,9 @@ constexpr int HEIGHT = 200;
 std::vector<bool> read_screenshot(const std::string& path) { return lit_pixels(read_png(path)); }
 
 struct Decoded {
-  std::vector<bool> last_picture;  // 640 x 200: every other row of the composed 640 x 400
+  std::vector<bool> last_picture;      // 640 x 200: every other row of the composed 640 x 400
   std::vector<std::uint32_t> palette;  // the global colour map, 0xRRGGBB
-  std::vector<int> delays;         // hundredths of a second, per frame
+  std::vector<int> delays;             // hundredths of a second, per frame
 };
 
 // Decodes the GIF and composes its frames, checking each one on the way.
@@ -51,7 +50,8 @@ Decoded decode(const std::string& path) {
   if (gif->SColorMap != nullptr)
     for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
       const GifColorType& c = gif->SColorMap->Colors[i];
-      result.palette.push_back(static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 | c.Blue);
+      result.palette.push_back(static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 |
+                               c.Blue);
     }
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
@@ -97,7 +97,8 @@ Decoded decode(const std::string& path) {
         canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = pixel(x, y);
   }
   for (int y = 0; y < HEIGHT; ++y)
-    for (int x = 0; x < WIDTH; ++x) result.last_picture.push_back(canvas[static_cast<std::size_t>(2 * y * WIDTH + x)] != 0);
+    for (int x = 0; x < WIDTH; ++x)
+      result.last_picture.push_back(canvas[static_cast<std::size_t>(2 * y * WIDTH + x)] != 0);
   DGifCloseFile(gif, &error);
   return result;
 }
@@ -143,13 +144,16 @@ TEST(GifRecording, TheColourGivesTheGifAndThePngTheirPalettesAndTheSamePixels) {
     const std::string gif = temp_path(std::string(c.colour) + ".gif");
     const std::string png = temp_path(std::string(c.colour) + ".png");
     std::string out;
-    ASSERT_EQ(run_program("selsort", std::string("--time 10:00:00.00 --colour=") + c.colour + " --record " + gif +
-                                         " --screenshot=" + png, out),
-              0);
+    ASSERT_EQ(
+        run_program(
+            "selsort",
+            std::string("--time 10:00:00.00 --colour=") + c.colour + " --record " + gif + " --screenshot=" + png, out),
+        0);
     EXPECT_EQ(decode(gif).palette, (std::vector<std::uint32_t>{0x000000, c.lit}));
     const Picture picture = read_png(png);
     // White stays a grey picture; a colour is a palette of two, the picture one bit a pixel.
-    const std::vector<std::uint32_t> palette = c.lit == 0xFFFFFF ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x000000, c.lit};
+    const std::vector<std::uint32_t> palette =
+        c.lit == 0xFFFFFF ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x000000, c.lit};
     EXPECT_EQ(picture.palette, palette);
     EXPECT_EQ(picture.bit_depth, 1);
     EXPECT_EQ(lit_pixels(picture), white);

@@ -27,8 +27,8 @@ struct Standing {
 
 Standing standing_of(const pc::Machine& machine) {
   const pc::Console::State console = machine.console.state();
-  return {machine.video.bytes(), console.column, console.row, console.codes,
-          machine.mode,          machine.clock.cycles(), machine.clock.tallies()};
+  return {machine.video.bytes(),  console.column,         console.row, console.codes, machine.mode,
+          machine.clock.cycles(), machine.clock.tallies()};
 }
 
 // The whole run's history, every wait answered with Enter.
@@ -59,9 +59,9 @@ TEST(History, AMomentRebuiltIsTheRunStoppedThereBitForBit) {
     const std::vector<pc::PhaseStats> phases = phases_of(*program);
     const pc::PhaseStats& sort = phases.back();
     std::vector<pc::Moment> moments;
-    for (std::uint64_t redraw : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{637}, std::uint64_t{638},
-                                 std::uint64_t{639}, phases.front().last_redraw, (sort.first_redraw + sort.last_redraw) / 2,
-                                 sort.last_redraw})
+    for (std::uint64_t redraw :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{637}, std::uint64_t{638}, std::uint64_t{639},
+          phases.front().last_redraw, (sort.first_redraw + sort.last_redraw) / 2, sort.last_redraw})
       moments.push_back({pc::Moment::Kind::Redraw, redraw});
     for (double seconds : {0.0, 0.25, 3.0, 4.5, 9.0})
       moments.push_back({pc::Moment::Kind::Cycle, static_cast<std::uint64_t>(seconds * pc::Clock::HZ)});

@@ -58,8 +58,7 @@ TEST(Manual, ListsTheOptionsOfHelp) {
 // completion sourced, the built programs first on the PATH, the function `complete -p` names for
 // the command called as bash-completion calls it.
 std::vector<std::string> completions(const std::string& line) {
-  const std::string script = "source " SORTTEST_COMPLETION
-                             "\nspec=$(complete -p " + line.substr(0, line.find(' ')) +
+  const std::string script = "source " SORTTEST_COMPLETION "\nspec=$(complete -p " + line.substr(0, line.find(' ')) +
                              ") || exit 3\nfunction=${spec#*-F }\nCOMP_LINE=" + quoted(line) +
                              "\nCOMP_POINT=${#COMP_LINE}\n${function%% *}\nprintf '%s\\n' \"${COMPREPLY[@]}\"";
   std::string out;

@@ -81,7 +81,8 @@ TEST(ScreenshotAt, AMomentPastTheEndIsABadOptionAndNothingRuns) {
     EXPECT_EQ(run_program("selsort", "--screenshot-at=" + c.moment + " --screenshot=" + shot + " 2>" + errors, out), 2);
     EXPECT_EQ(out, "");  // nothing ran
     const std::string said = read_file(errors);
-    EXPECT_TRUE(said.starts_with("selsort: --screenshot-at: the moment is past the end of the run (" + c.message)) << said;
+    EXPECT_TRUE(said.starts_with("selsort: --screenshot-at: the moment is past the end of the run (" + c.message))
+        << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     EXPECT_FALSE(std::filesystem::exists(shot));
     std::remove(errors.c_str());

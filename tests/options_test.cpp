@@ -48,9 +48,12 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--help=yes"}, "--help: takes no value"},
       {{"--trace="}, "--trace: needs a file name"},
       {{"--sound="}, "--sound: needs a file name after '='"},
-      {{"--screenshot=s.png", "--screenshot-at=12.5"}, "--screenshot-at: '12.5' is not a moment (a redraw number, or seconds as 12.5s)"},
-      {{"--screenshot=s.png", "--screenshot-at=-1s"}, "--screenshot-at: '-1s' is not a moment (a redraw number, or seconds as 12.5s)"},
-      {{"--screenshot=s.png", "--screenshot-at=s"}, "--screenshot-at: 's' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot=s.png", "--screenshot-at=12.5"},
+       "--screenshot-at: '12.5' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot=s.png", "--screenshot-at=-1s"},
+       "--screenshot-at: '-1s' is not a moment (a redraw number, or seconds as 12.5s)"},
+      {{"--screenshot=s.png", "--screenshot-at=s"},
+       "--screenshot-at: 's' is not a moment (a redraw number, or seconds as 12.5s)"},
       {{"--screenshot-at=638"}, "--screenshot-at: needs --screenshot=FILE for the picture"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
       // A value left out before the next option, not a file named after that option.
@@ -59,7 +62,9 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       // Values are shown with what could drive the terminal escaped; printable UTF-8 as it is.
       {{"--display=a\nb\x1b[2J"}, "--display: 'a\\nb\\x1b[2J' is not a display (none, terminal or window)"},
       {{"--\x1b]0;title\x07"}, "--\\x1b]0;title\\x07: unknown option (see --help)"},
-      {{"in\xc2\x9b" "2J"}, "'in\\xc2\\x9b2J': unexpected argument (the programs take options only)"},
+      {{"in\xc2\x9b"
+        "2J"},
+       "'in\\xc2\\x9b2J': unexpected argument (the programs take options only)"},
       {{"--clock=\xff\xc0\xaf\t"}, "--clock: '\\xff\\xc0\\xaf\\t' is not a clock (emulated, ticks or host)"},
       {{"--clock=h\xc3\xb6st\\"}, "--clock: 'h\xc3\xb6st\\\\' is not a clock (emulated, ticks or host)"},
       {{"--colour=\xe2\x82"}, "--colour: '\\xe2\\x82' is not a colour (white, green or amber)"},

@@ -37,7 +37,7 @@ struct Host {
   WallTime now{};
   std::deque<std::pair<WallTime, Input>> script;  // inputs and when the watcher gives them
   std::vector<Shown> shown;
-  int waits_ahead = 0;  // listens whose deadline was still to come
+  int waits_ahead = 0;                                 // listens whose deadline was still to come
   WallTime held_from = WallTime::max(), held_until{};  // the picture cannot be shown in between
 };
 
@@ -159,8 +159,8 @@ TEST(Pacing, AHostThatFellFarBehindGoesOnFromNowAndASmallLagIsMadeUp) {
     double end;      // wall seconds when the second emulated second is done
   };
   const Case cases[] = {
-      {100ms, 2.0},           // behind by less than the limit: made up, the run ends on time
-      {2000ms, 2.0 + 2.0},    // far behind: the second emulated second starts after the stall
+      {100ms, 2.0},         // behind by less than the limit: made up, the run ends on time
+      {2000ms, 2.0 + 2.0},  // far behind: the second emulated second starts after the stall
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(seconds(c.stall));
@@ -364,8 +364,8 @@ TEST(Pacing, WhileThePictureCannotBeShownTheRunAndItsClockAreHeld) {
 }
 
 TEST(StatusText, FieldsDropWholeTheLeastWantedFirst) {
-  const Status status{"heapsrt5", "1/64x", true,
-                      {"10:00:09.06", "comparisons 204479", "exchanges 634", "moves 0", "redraws 1268"},
+  const Status status{"heapsrt5", "1/64x",
+                      true,       {"10:00:09.06", "comparisons 204479", "exchanges 634", "moves 0", "redraws 1268"},
                       "building", "press a key"};
   struct Case {
     std::size_t width;
@@ -391,7 +391,7 @@ TEST(Pacing, TheStatusNamesThePhaseAndAtEachPauseAsksForAKeyOrNamesTheOneTypedAh
   std::vector<Status> at_pauses;
   rig.run([&] {
     at_pauses.push_back(rig.screen.status());
-    CHAR_INPUT_ECHO(rig.machine);  // answered by the q, a second later
+    CHAR_INPUT_ECHO(rig.machine);                 // answered by the q, a second later
     rig.machine.keyboard.press(Keyboard::ENTER);  // typed ahead
     CHAR_INPUT_ECHO(rig.machine);
     at_pauses.push_back(rig.screen.status());
@@ -402,7 +402,8 @@ TEST(Pacing, TheStatusNamesThePhaseAndAtEachPauseAsksForAKeyOrNamesTheOneTypedAh
       pauses.emplace_back(s.status.phase, s.status.prompt);
   using P = std::pair<std::string_view, std::string>;
   // The key that came is named in the frame that takes it.
-  EXPECT_EQ(pauses, (std::vector<P>{{"generating", "press a key"}, {"generating", "next key q"}, {"drawing", "next key Enter"}}));
+  EXPECT_EQ(pauses, (std::vector<P>{
+                        {"generating", "press a key"}, {"generating", "next key q"}, {"drawing", "next key Enter"}}));
   EXPECT_EQ(at_pauses.front().phase, "generating");
   EXPECT_EQ(at_pauses.back().phase, "sorting");
   EXPECT_EQ(at_pauses.back().prompt, "");

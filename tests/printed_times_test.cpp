@@ -15,8 +15,8 @@ namespace {
 
 struct PinnedRun {
   const char* program;
-  const char* transcript;              // with --time 10:00:00.00, every byte
-  std::vector<std::uint64_t> cycles;   // --stats=FILE's emulated_cycles, phase by phase
+  const char* transcript;             // with --time 10:00:00.00, every byte
+  std::vector<std::uint64_t> cycles;  // --stats=FILE's emulated_cycles, phase by phase
 };
 
 std::ostream& operator<<(std::ostream& out, const PinnedRun& run) { return out << run.program; }

@@ -17,7 +17,7 @@ struct ProgramCase {
   bool heap;                 // two timed phases
   std::size_t sort_redraws;  // bars plotted by the timed routines, in trace lines
   const ProgramDescription* description;
-  std::size_t build_redraws;  // of them, the heap build's
+  std::size_t build_redraws;     // of them, the heap build's
   const char* first_timed_line;  // the trace's first and last lines of the timed routines
   const char* last_timed_line;
 };
@@ -52,8 +52,7 @@ int hundredths(const std::string& line) {
 }
 
 // Checks a group of three time lines (first, second, elapsed) where elapsed is end - start.
-void expect_group(const std::string& first, const std::string& second, const std::string& elapsed,
-                  bool start_first) {
+void expect_group(const std::string& first, const std::string& second, const std::string& elapsed, bool start_first) {
   const int start = hundredths(start_first ? first : second);
   const int end = hundredths(start_first ? second : first);
   const int day = 24 * 60 * 60 * 100;
@@ -69,7 +68,7 @@ bool is_time_line(const std::string& line) {
   if (line.size() != shape.size() || line[1] == '0') return false;
   for (std::size_t i = 0; i < shape.size(); ++i) {
     const char c = line[i];
-    const bool ok = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+    const bool ok = shape[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
                     : shape[i] == '5' ? c >= '0' && c <= '5'
                     : shape[i] == '9' ? c == ' ' || c == '1' || c == '2'
                                       : c == shape[i];
@@ -82,8 +81,8 @@ TEST_P(Programs, TranscriptHeadless) {
   const ProgramCase& c = GetParam();
   std::string out;
   ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", out), 0);
-  const std::string prefix = std::string(" Sorting test and diagnose program.") + c.first_half + c.second_half +
-                             (c.heap ? "\r\r\r" : "\r\r");
+  const std::string prefix =
+      std::string(" Sorting test and diagnose program.") + c.first_half + c.second_half + (c.heap ? "\r\r\r" : "\r\r");
   const std::string suffix = "\r\n finis.\r\n\r";
   constexpr std::size_t LINE = 14;
   const std::size_t groups = c.heap ? 2 : 1;

@@ -48,7 +48,7 @@ struct EdgeCase {
   std::uint16_t first, last;
   std::vector<std::string_view> keys;  // from slot `first`, one beyond `last` where it is not 639
   std::vector<Exchange> exchanges;
-  const char* keys_after;              // of first..last
+  const char* keys_after;  // of first..last
 };
 
 const EdgeCase STAGE_EDGES[] = {

@@ -44,7 +44,8 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
   std::vector<int> ranks;
   for (const ProgramDescription* program : ALL_PROGRAMS) {
     SCOPED_TRACE(program->name);
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const Figures& r) { return r.at("program") == program->name; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const Figures& r) { return r.at("program") == program->name; });
     ASSERT_NE(row, rows.end());
     const std::vector<std::string> own = own_elapsed_times(program->name);
     ASSERT_EQ(own.size(), program->build != nullptr ? 2u : 1u);
@@ -61,8 +62,11 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
 TEST(Race, ScreenshotTileByTileIsEachProgramsOwnScreenshot) {
   const std::string race_path = temp_path("race.png"), stats_path = temp_path("race.json");
   std::string out;
-  ASSERT_EQ(run_program("sorttest", "race --display=none " + std::string(START) + " --screenshot=" + race_path +
-                                        " --stats=" + stats_path, out), 0);
+  ASSERT_EQ(
+      run_program("sorttest",
+                  "race --display=none " + std::string(START) + " --screenshot=" + race_path + " --stats=" + stats_path,
+                  out),
+      0);
   const Picture race = read_png(race_path);
   ASSERT_EQ(race.lit.size(), 1112u);
   ASSERT_EQ(race.lit.front().size(), 1288u);
@@ -147,7 +151,7 @@ TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
       }
     }
   }
-  EXPECT_LE(long_pieces, 3u);  // each program's filling of the records
+  EXPECT_LE(long_pieces, 3u);   // each program's filling of the records
   EXPECT_GT(frames, 25u * 20);  // heapsrt5's twenty seconds and more, frame by frame
   pc::Race straight(programs, START_MICROS, pc::ClockSource::Emulated);
   straight.run_to_end();
@@ -172,7 +176,7 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
     int columns, rows;
     int across, width;  // tiles in the first row, and their width; 0 when too small
   } cases[] = {{3, 100, 30, 2, 34}, {3, 200, 20, 3, 48}, {10, 80, 24, 0, 0}, {10, 170, 30, 5, 33},
-               {10, 80, 70, 2, 32}, {1, 80, 24, 1, 58}, {2, 65, 13, 0, 0}};
+               {10, 80, 70, 2, 32}, {1, 80, 24, 1, 58},  {2, 65, 13, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
     const std::vector<pc::CellArea> areas = pc::race_tile_areas(c.count, c.columns, c.rows);
@@ -199,7 +203,6 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
     }
   }
 }
-
 
 // A watched race on a wall clock of its own, which moves only while the view listens; each
 // listen types the next keys of a script, and after the script a character key.
@@ -239,8 +242,8 @@ TEST(RaceWatched, TheSpeedKeysActAsOnOneProgram) {
   const struct Step {
     K key;
     const char* speed;  // shown after it
-  } steps[] = {{K::Slower, "1/2x"}, {K::Faster, "1x"}, {K::Faster, "2x"}, {K::FullSpeed, "max"},
-               {K::FullSpeed, "2x"}, {K::Slower, "1x"}};
+  } steps[] = {{K::Slower, "1/2x"},   {K::Faster, "1x"},    {K::Faster, "2x"},
+               {K::FullSpeed, "max"}, {K::FullSpeed, "2x"}, {K::Slower, "1x"}};
   std::vector<std::vector<K>> script;
   for (const Step& step : steps) script.push_back({step.key});
   // Enough calls of nothing after, that the race runs on at the last speed and not to the key.

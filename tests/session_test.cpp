@@ -64,11 +64,13 @@ TEST(Session, BadInputIsOneLineExitTwoAndNothingTouched) {
       {"--time 25:00:00.00", "selsort: --time: '25:00:00.00' is not a time of day (HH:MM:SS.hh)\n"},
       {"--trace " + (folder / "missing/t.txt").string(),
        "selsort: --trace: cannot write '" + (folder / "missing/t.txt").string() + "': No such file or directory\n"},
-      {"--screenshot " + folder.string(), "selsort: --screenshot: cannot write '" + folder.string() + "': Is a directory\n"},
-      {"--display=window", std::string("selsort: --display: ") +
-                               (pc::window_built_in() ? "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
-                                                      : "window is not built into this program") +
-                               "\n"},
+      {"--screenshot " + folder.string(),
+       "selsort: --screenshot: cannot write '" + folder.string() + "': Is a directory\n"},
+      {"--display=window",
+       std::string("selsort: --display: ") +
+           (pc::window_built_in() ? "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
+                                  : "window is not built into this program") +
+           "\n"},
   };
   const fs::path locked = folder / "locked";
   fs::create_directories(locked);
@@ -138,11 +140,14 @@ TEST(Session, ANewOutputFileGetsTheModeTheUmaskLeaves) {
     fs::create_directories(folder);
     std::string arguments;
     for (const auto& [option, name] : outputs)
-      arguments += std::string(" ") + option + (std::string(option).ends_with('=') ? "" : " ") + (folder / name).string();
+      arguments +=
+          std::string(" ") + option + (std::string(option).ends_with('=') ? "" : " ") + (folder / name).string();
     std::string out;
-    ASSERT_EQ(run_command(std::string("umask ") + umask + "; " + program_path("selsort") + arguments + " </dev/null", out), 0);
+    ASSERT_EQ(
+        run_command(std::string("umask ") + umask + "; " + program_path("selsort") + arguments + " </dev/null", out),
+        0);
     for (const auto& [option, name] : outputs) {
-      struct stat info{};
+      struct stat info {};
       ASSERT_EQ(::stat((folder / name).c_str(), &info), 0) << name;
       EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << option;
     }

@@ -29,10 +29,10 @@ struct Ending {
 // Every signal whose default action ends the process and that comes from outside, and the faults
 // that no sanitizer takes for itself (ASan handles SIGSEGV, SIGBUS and SIGFPE).
 const Ending ENDINGS[] = {
-    {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},     {SIGQUIT, "SIGQUIT"},     {SIGUSR1, "SIGUSR1"},
-    {SIGUSR2, "SIGUSR2"}, {SIGPIPE, "SIGPIPE"},   {SIGALRM, "SIGALRM"},     {SIGTERM, "SIGTERM"},
-    {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},   {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
-    {SIGPOLL, "SIGPOLL"}, {SIGPWR, "SIGPWR"},     {SIGRTMIN, "SIGRTMIN"},   {SIGRTMAX, "SIGRTMAX"},
+    {SIGHUP, "SIGHUP"},         {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"},     {SIGUSR1, "SIGUSR1"},
+    {SIGUSR2, "SIGUSR2"},       {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},     {SIGTERM, "SIGTERM"},
+    {SIGXCPU, "SIGXCPU"},       {SIGXFSZ, "SIGXFSZ"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
+    {SIGPOLL, "SIGPOLL"},       {SIGPWR, "SIGPWR"},       {SIGRTMIN, "SIGRTMIN"},   {SIGRTMAX, "SIGRTMAX"},
     {SIGABRT, "SIGABRT", true}, {SIGILL, "SIGILL", true},
 };
 
@@ -125,11 +125,11 @@ class HeldRun {
   bool reached() {
     std::string text;
     switch (moment_) {
-      case Moment::BeforeTheScreen:
-        return child_->stops();
+      case Moment::BeforeTheScreen: return child_->stops();
       case Moment::AtAPause:
         // The transcript so far is written out when the first pause begins.
-        return read_until(transcript_.ends[0], text, [](const std::string& t) { return t.find("sort.\r\n") != std::string::npos; });
+        return read_until(transcript_.ends[0], text,
+                          [](const std::string& t) { return t.find("sort.\r\n") != std::string::npos; });
       case Moment::MidSort:
         // Past the second pause: the bars of the sort are being traced.
         return read_until(trace_, text, [](const std::string& t) {
@@ -226,17 +226,28 @@ TEST(EndedBySignal, ABrokenPipeOrAFileSizeLimitEndsTheRunQuietlyAndCleanly) {
     const char* what;
     std::string program;
     std::vector<std::string> arguments;  // "D" stands for the folder of outputs
-    int read_before_closing;  // bytes of standard output read before the test closes it; -1: /dev/null
-    bool error_closed;        // standard error a pipe whose reader is gone
+    int read_before_closing;             // bytes of standard output read before the test closes it; -1: /dev/null
+    bool error_closed;                   // standard error a pipe whose reader is gone
     long long file_size_limit;
     int code;
   };
   const Case cases[] = {
       {"| head -c 10", program_path("inssort"), {"--trace=D/t.txt", "--screenshot=D/s.png"}, 10, false, -1, 141},
       {"--stats table into a closed pipe", program_path("inssort"), {"--stats", "--trace=D/t.txt"}, -1, true, -1, 141},
-      {"ulimit -f", program_path("inssort"), {"--trace=D/t.txt", "--screenshot=D/s.png"}, -1, false, 8192, 128 + SIGXFSZ},
-      {"sortcompare into a closed pipe", std::string(SORTTEST_TOOL_DIR "/sortcompare"),
-       {"--chart", "D/c.png", "--sheet", "D/s.png"}, 0, false, -1, 141},
+      {"ulimit -f",
+       program_path("inssort"),
+       {"--trace=D/t.txt", "--screenshot=D/s.png"},
+       -1,
+       false,
+       8192,
+       128 + SIGXFSZ},
+      {"sortcompare into a closed pipe",
+       std::string(SORTTEST_TOOL_DIR "/sortcompare"),
+       {"--chart", "D/c.png", "--sheet", "D/s.png"},
+       0,
+       false,
+       -1,
+       141},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -25,9 +25,7 @@ struct CompareExchangeCase {
 };
 
 const CompareExchangeCase COMPARE_EXCHANGES[] = {
-    {"BA", "AB", true},
-    {"AY", "BA", false},
-    {"MC", "MC", false},  // equal keys stay where they are
+    {"BA", "AB", true}, {"AY", "BA", false}, {"MC", "MC", false},  // equal keys stay where they are
 };
 
 TEST(CompareExchange, ExchangesOnlyWhenTheFirstKeyIsAbove) {
@@ -86,7 +84,7 @@ struct ShortCase {
   const char* name;
   std::vector<std::string_view> keys;  // from slot 101
   std::vector<Exchange> exchanges;
-  std::uint64_t calls;                 // COMPARE_EXCHANGE calls
+  std::uint64_t calls;  // COMPARE_EXCHANGE calls
   const char* keys_after;
 };
 

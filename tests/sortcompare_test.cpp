@@ -67,7 +67,8 @@ double own_seconds(std::string_view program, const std::string& input) {
   EXPECT_EQ(run_program(program, "--input=" + input + " --stats 2>" + table_path, ignored), 0);
   const std::string own = read_file(table_path);
   double emulated = 0;
-  for (const Figures& phase : parse_table(own.substr(own.find('\n') + 1))) emulated += std::stod(phase.at("emulated s"));
+  for (const Figures& phase : parse_table(own.substr(own.find('\n') + 1)))
+    emulated += std::stod(phase.at("emulated s"));
   return emulated;
 }
 
@@ -78,8 +79,8 @@ TEST(SortCompare, TheMatrixHoldsEachProgramsOwnTimeOnEachInput) {
   ASSERT_TRUE(out.starts_with("Emulated seconds on the original PC, a heap program's build and sort added\n")) << out;
   const auto rows = parse_table(out.substr(out.find('\n') + 1));
   ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
-  const char* inputs[] = {"original", "sorted", "reversed", "nearly-sorted", "organ-pipe", "few-distinct",
-                          "seed:1", "seed:2", "seed:3"};
+  const char* inputs[] = {"original",     "sorted", "reversed", "nearly-sorted", "organ-pipe",
+                          "few-distinct", "seed:1", "seed:2",   "seed:3"};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ProgramDescription& program = *ALL_PROGRAMS[i];
     SCOPED_TRACE(std::string(program.name));
@@ -93,7 +94,8 @@ TEST(SortCompare, TheMatrixHoldsEachProgramsOwnTimeOnEachInput) {
   std::string expected_csv = "program";
   for (const char* input : inputs) expected_csv += std::string(",") + input;
   EXPECT_TRUE(out.starts_with(expected_csv + "\n")) << out;
-  EXPECT_NE(out.find("\ninssort," + rows[6].at("original") + "," + rows[6].at("sorted") + ","), std::string::npos) << out;
+  EXPECT_NE(out.find("\ninssort," + rows[6].at("original") + "," + rows[6].at("sorted") + ","), std::string::npos)
+      << out;
   ASSERT_EQ(run_tool("--inputs --json", out), 0);
   const auto json = parse_json(out);
   ASSERT_TRUE(json);
@@ -231,11 +233,11 @@ TEST(SortCompare, FiveMomentsOfEachTimedPhase) {
     const pc::VideoMemory::Bytes& last = row.moments.back().picture;
     for (const sortcompare::Moment& moment : row.moments) {
       if (result.program == &SELSORT)
-        grown.push_back(run_of_columns(true, [&](int x) { return bar_height(moment.picture, x) == bar_height(last, x); }));
+        grown.push_back(
+            run_of_columns(true, [&](int x) { return bar_height(moment.picture, x) == bar_height(last, x); }));
       if (result.program == &INSSORT)
-        grown.push_back(run_of_columns(false, [&](int x) {
-          return x < 2 || bar_height(moment.picture, x) >= bar_height(moment.picture, x - 1);
-        }));
+        grown.push_back(run_of_columns(
+            false, [&](int x) { return x < 2 || bar_height(moment.picture, x) >= bar_height(moment.picture, x - 1); }));
     }
     for (std::size_t i = 1; i < grown.size(); ++i) EXPECT_GT(grown[i], grown[i - 1]) << i;
   }

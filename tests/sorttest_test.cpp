@@ -36,9 +36,12 @@ TEST(Sorttest, RunIsExactlyTheProgramByItsName) {
     const char* program;
     const char* arguments;
   };
-  const Case cases[] = {{"selsort", "--time 10:00:00.00"}, {"heapsrt4", "--time 23:59:58.00 --display=none"},
-                        {"quiksort", "--help"},              {"dstsort", "--version"},
-                        {"shlsort", "--speed=0"},            {"sngsort", "--stats --time 1:00:00.00"},
+  const Case cases[] = {{"selsort", "--time 10:00:00.00"},
+                        {"heapsrt4", "--time 23:59:58.00 --display=none"},
+                        {"quiksort", "--help"},
+                        {"dstsort", "--version"},
+                        {"shlsort", "--speed=0"},
+                        {"sngsort", "--stats --time 1:00:00.00"},
                         {"inssort", "extra"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
@@ -175,9 +178,9 @@ TEST(SorttestMenu, KeysFromTheTerminal) {
       {"\x1b[B\x1b[B\r", {K::Down, K::Down, K::Choose}},
       {"\x1bOA\x1bOB\n", {K::Up, K::Down, K::Choose}},  // the application cursor keys
       {"jjk", {K::Down, K::Down, K::Up}},
-      {"\x1b[1;5B", {K::Down}},            // with Ctrl held
-      {"\x1b[15~\x1b[C\x1b[D", {}},        // F5 and the sideways arrows do nothing
-      {"x\x1b", {K::Quit}},                 // a lone Escape
+      {"\x1b[1;5B", {K::Down}},      // with Ctrl held
+      {"\x1b[15~\x1b[C\x1b[D", {}},  // F5 and the sideways arrows do nothing
+      {"x\x1b", {K::Quit}},          // a lone Escape
       {"q", {K::Quit}},
   };
   for (const Case& c : cases) {
@@ -205,14 +208,15 @@ std::vector<std::string> shown_rows(const std::string& frame) {
 TEST(SorttestMenu, TheFrameFitsTheTerminal) {
   std::vector<pc::MenuEntry> entries;
   for (const ProgramDescription* program : ALL_PROGRAMS)
-    entries.push_back({std::string(program->name) + "  " + std::string(program->algorithm), std::string(program->shows)});
+    entries.push_back(
+        {std::string(program->name) + "  " + std::string(program->algorithm), std::string(program->shows)});
   struct Case {
     std::size_t columns, rows;
     std::size_t lines;  // shown
     bool every_detail;
   };
-  for (const Case& c : {Case{80, 24, 24, true}, Case{100, 30, 24, true}, Case{80, 23, 15, false},
-                        Case{40, 12, 12, false}}) {
+  for (const Case& c :
+       {Case{80, 24, 24, true}, Case{100, 30, 24, true}, Case{80, 23, 15, false}, Case{40, 12, 12, false}}) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     const std::string frame = pc::menu_frame("Pick one", entries, 3, c.columns, c.rows);
     const auto rows = shown_rows(frame);

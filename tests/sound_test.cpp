@@ -61,7 +61,8 @@ struct Wav {
 
 std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return value;
 }
 
@@ -89,9 +90,8 @@ std::string sound_of_run(const std::string& name, const std::string& keys, RunLo
   const std::string path = temp_path(name);
   const std::string sound = "--sound=" + path;
   const std::vector<std::string_view> args{sound, "--speed=1/4", "--time=12:00:00.00"};
-  const int code = pc::run_session(SELSORT, args, [&](const pc::Settings&, std::string&) {
-    return std::make_unique<PausingScreen>(log, keys);
-  });
+  const int code = pc::run_session(
+      SELSORT, args, [&](const pc::Settings&, std::string&) { return std::make_unique<PausingScreen>(log, keys); });
   EXPECT_EQ(code, 0);
   std::string bytes = read_file(path);
   fs::remove(path);
@@ -108,7 +108,8 @@ double dominant_frequency(const std::vector<std::int16_t>& samples, std::size_t 
   std::vector<double> windowed;
   const double length = static_cast<double>(to - from);
   for (std::size_t i = from; i < to; ++i)
-    windowed.push_back(samples[i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / length)));
+    windowed.push_back(samples[i] *
+                       (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / length)));
   double best = 0, strongest = -1;
   for (double f = 60; f <= 2000; f += 1) {
     const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi * f / pc::SAMPLE_RATE);
@@ -198,9 +199,8 @@ TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
                                                       {0.2, 50},   {0.3, 0},  {0.5, 0}};
   for (const auto& [moment, least_height] : moments) {
     SCOPED_TRACE(moment);
-    const auto at = static_cast<std::uint64_t>(
-        static_cast<double>(redraws.readings[0]) +
-        moment * static_cast<double>(redraws.readings[1] - redraws.readings[0]));
+    const auto at = static_cast<std::uint64_t>(static_cast<double>(redraws.readings[0]) +
+                                               moment * static_cast<double>(redraws.readings[1] - redraws.readings[0]));
     std::size_t i = 0;
     const auto whole = [&](std::size_t r) {
       return sample_at(redraws.redraws[r + 1].cycle) - sample_at(redraws.redraws[r].cycle) >= pc::TONE_SAMPLES;
@@ -212,7 +212,8 @@ TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
     const std::size_t start = sample_at(redraws.redraws[i].cycle);
     ASSERT_LT(start + pc::TONE_SAMPLES, wav.samples.size());
     const double pitch = 120 * std::pow(10.0, redraws.redraws[i].height / tallest);
-    const double heard = dominant_frequency(wav.samples, start + pc::RAMP_SAMPLES, start + pc::TONE_SAMPLES - pc::RAMP_SAMPLES);
+    const double heard =
+        dominant_frequency(wav.samples, start + pc::RAMP_SAMPLES, start + pc::TONE_SAMPLES - pc::RAMP_SAMPLES);
     EXPECT_NEAR(heard, pitch, std::max(3.0, pitch * 0.02)) << "height " << redraws.redraws[i].height;
   }
 }

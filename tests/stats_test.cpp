@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,9 +60,13 @@ std::vector<Figures> json_rows(const std::string& program, const std::string& pa
     Figures row{{"phase", phase["phase"].text},
                 {"emulated s", phase["emulated_seconds"].text},
                 {"host ms", std::to_string(std::stod(phase["host_seconds"].text) * 1000)}};
-    for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"}, {"exchanges", "exchanges"},
-                                      {"moves", "moves"}, {"redraws", "redraws"}, {"pixel writes", "pixel_writes"},
-                                      {"first redraw", "first_redraw"}, {"last redraw", "last_redraw"}})
+    for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"},
+                                      {"exchanges", "exchanges"},
+                                      {"moves", "moves"},
+                                      {"redraws", "redraws"},
+                                      {"pixel writes", "pixel_writes"},
+                                      {"first redraw", "first_redraw"},
+                                      {"last redraw", "last_redraw"}})
       row[column] = phase[key].text;
     rows.push_back(row);
   }
@@ -113,12 +117,9 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
       }
       // The same figures, but for the host's time, which differs from run to run.
       for (const auto& [column, value] : table[p]) {
-        if (column == "host ms")
-          EXPECT_GT(std::stod(json[p].at(column)), 0.0);
-        else if (column == "emulated s")
-          EXPECT_NEAR(std::stod(json[p].at(column)), std::stod(value), 0.0006);
-        else
-          EXPECT_EQ(json[p].at(column), value) << column;
+        if (column == "host ms") EXPECT_GT(std::stod(json[p].at(column)), 0.0);
+        else if (column == "emulated s") EXPECT_NEAR(std::stod(json[p].at(column)), std::stod(value), 0.0006);
+        else EXPECT_EQ(json[p].at(column), value) << column;
       }
       // Every redraw writes 200 pixels, 201 for the keys YX and YY; the phase took time.
       const auto redraws = std::stoull(table[p].at("redraws"));
@@ -202,7 +203,8 @@ TEST(Stats, JsonIntoAPipeLeavesThePipe) {
   EXPECT_EQ(run_program("selsort", "--stats=" + fifo, out), 0);
   std::string received;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(got));
   ::close(reading);
   EXPECT_TRUE(received.starts_with("{\n  \"program\": \"selsort\"")) << received;
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));

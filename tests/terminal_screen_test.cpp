@@ -64,8 +64,7 @@ TEST(TerminalPicture, IntactCharacterCellsAreTextAtEverySize) {
     EXPECT_LE(area.rows, rows - 1);
     // A console row lands on the terminal row under its middle.
     const int title_row = 4 * area.rows / 200;
-    EXPECT_NE(p.row(title_row).find("Sorting test and diagnose program.  Testing Selection sort."),
-              std::string::npos)
+    EXPECT_NE(p.row(title_row).find("Sorting test and diagnose program.  Testing Selection sort."), std::string::npos)
         << p.row(title_row);
     const int time_row = (2 * 8 + 4) * area.rows / 200;
     EXPECT_NE(p.row(time_row).find("10:00:14.77"), std::string::npos) << p.row(time_row);
@@ -85,13 +84,14 @@ TEST(TerminalPicture, ACellTouchedByTheGraphicsIsPicture) {
 TEST(TerminalPicture, BarsAreBrailleDotsStandingOnTheBottomRow) {
   Printed p("$");
   for (int x = 0; x < 640; ++x) p.light_column(x, 104, 199);  // the lowest 12 rows of cells lit
-  p.show_on(80, 26);  // 25 rows of eight pixels
+  p.show_on(80, 26);                                          // 25 rows of eight pixels
   const auto area = p.picture.area();
   ASSERT_EQ(area.rows, 25);
   for (int r = 0; r < area.rows; ++r) {
     SCOPED_TRACE(r);
     const char32_t want = r * 8 >= 104 ? U'\u28ff' : U' ';
-    for (int c = 0; c < area.columns; ++c) ASSERT_EQ(p.picture.cells()[static_cast<std::size_t>(r * area.columns + c)], want);
+    for (int c = 0; c < area.columns; ++c)
+      ASSERT_EQ(p.picture.cells()[static_cast<std::size_t>(r * area.columns + c)], want);
   }
 }
 
@@ -210,24 +210,37 @@ TEST(TerminalKeys, Decoding) {
       {"\x1b[15~\x1b[17~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {{K::Pause}, {K::Step}, {K::Slower}, {K::Faster}, {K::FullScreen}, {K::FullSpeed}},
        ""},
-      {"\x1b[19~", {{K::Sound}}, ""},                      // F8
-      {"\x1b[24;2~", {{K::FullSpeed}}, ""},                 // with Shift held
+      {"\x1b[19~", {{K::Sound}}, ""},        // F8
+      {"\x1b[24;2~", {{K::FullSpeed}}, ""},  // with Shift held
       // The keys without a character that are no hot keys give their scan codes: up, F2 (as
       // xterm and as rxvt send it), Delete, End with Shift held, Page Down.
       {"\x1b[A\x1bOQ\x1b[12~\x1b[3~\x1b[1;2F\x1b[6~x",
-       {{K::Extended, 0x48}, {K::Extended, 0x3c}, {K::Extended, 0x3c}, {K::Extended, 0x53}, {K::Extended, 0x4f},
-        {K::Extended, 0x51}, {K::Character, 'x'}},
+       {{K::Extended, 0x48},
+        {K::Extended, 0x3c},
+        {K::Extended, 0x3c},
+        {K::Extended, 0x53},
+        {K::Extended, 0x4f},
+        {K::Extended, 0x51},
+        {K::Character, 'x'}},
        ""},
-      {"\x1b[Z\x1b[99~", {}, ""},                          // keys the PC has not
+      {"\x1b[Z\x1b[99~", {}, ""},                                  // keys the PC has not
       {"\x1bOP\x1b[11~?", {{K::Help}, {K::Help}, {K::Help}}, ""},  // F1 two ways, and ?
       // The moves through the history while paused: arrows, with Control, pages, Home and End.
       {"\x1b[D\x1b[C\x1b[1;5D\x1b[1;5C\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
-       {{K::Extended, 0x4b}, {K::Extended, 0x4d}, {K::Extended, 0x73}, {K::Extended, 0x74}, {K::Extended, 0x49},
-        {K::Extended, 0x51}, {K::Extended, 0x47}, {K::Extended, 0x4f}, {K::Extended, 0x47}, {K::Extended, 0x4f},
+       {{K::Extended, 0x4b},
+        {K::Extended, 0x4d},
+        {K::Extended, 0x73},
+        {K::Extended, 0x74},
+        {K::Extended, 0x49},
+        {K::Extended, 0x51},
+        {K::Extended, 0x47},
+        {K::Extended, 0x4f},
+        {K::Extended, 0x47},
+        {K::Extended, 0x4f},
         {K::Extended, 0x47}},
        ""},
-      {"\xc3\xa9", {}, ""},                                 // no PC key types this
-      {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},         // the rest of F9 is still to come
+      {"\xc3\xa9", {}, ""},                          // no PC key types this
+      {"q\x1b[2", {{K::Character, 'q'}}, "\x1b[2"},  // the rest of F9 is still to come
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -271,7 +284,8 @@ int times_shown(const std::string& screen, const std::string& start) {
     const std::string rest = screen.substr(at + start.size(), 5);
     const std::size_t digits = start.back() == ':' ? 2 : 1;
     if (rest.size() >= digits + 3 && rest.find_first_not_of("0123456789") == digits && rest[digits] == '.' &&
-        std::isdigit(static_cast<unsigned char>(rest[digits + 1])) && std::isdigit(static_cast<unsigned char>(rest[digits + 2])))
+        std::isdigit(static_cast<unsigned char>(rest[digits + 1])) &&
+        std::isdigit(static_cast<unsigned char>(rest[digits + 2])))
       ++count;
   }
   return count;
@@ -295,8 +309,12 @@ TEST(TerminalScreen, WholeRunInTmux) {
   run.pane().resize(100, 30);
   EXPECT_TRUE(run.shows(TITLE)) << run.pane().capture();
   // The hot keys act at a pause too, and none of them answers it.
-  for (auto [key, status] : {std::pair{"F9", "speed 1024x "}, {"F12", "speed max "}, {"F5", "paused"},
-                             {"F5", "speed max   1"}, {"F12", "speed 1024x "}, {"F10", "speed max "}}) {
+  for (auto [key, status] : {std::pair{"F9", "speed 1024x "},
+                             {"F12", "speed max "},
+                             {"F5", "paused"},
+                             {"F5", "speed max   1"},
+                             {"F12", "speed 1024x "},
+                             {"F10", "speed max "}}) {
     SCOPED_TRACE(key);
     run.pane().send_keys(key);
     EXPECT_TRUE(run.shows(status)) << run.pane().capture();
@@ -356,7 +374,8 @@ long status_time(const std::string& screen) {
 
 // Whether the text holds a Braille character (U+2800 to U+28FF: E2 A0 to A3 in UTF-8).
 bool has_braille(const std::string& text) {
-  for (std::size_t at = text.find('\xe2'); at != std::string::npos && at + 1 < text.size(); at = text.find('\xe2', at + 1))
+  for (std::size_t at = text.find('\xe2'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('\xe2', at + 1))
     if ((static_cast<unsigned char>(text[at + 1]) & 0xfc) == 0xa0) return true;
   return false;
 }
@@ -486,7 +505,8 @@ TEST(TerminalScreen, AmberIsAmberInTheTerminal) {
   SelsortRun run("--display=terminal --speed=max --colour=amber");
   ASSERT_TRUE(run.shows(TITLE)) << run.pane().capture();
   static const std::regex AMBER("\x1b\\[(?:[0-9;]*;)?38;(?:5;214|2;255;176;0)m");
-  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); })) << run.pane().capture("-e");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); }))
+      << run.pane().capture("-e");
   run.pane().send_keys("Enter");
   run.pane().send_keys("Enter");
   run.pane().send_keys("Enter");
@@ -540,12 +560,8 @@ TEST(TerminalScreen, ARunInATerminalIsShownThereByDefault) {
 TEST(TerminalScreen, InterruptedMidSortTheTerminalIsRestored) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   const Ending cases[] = {
-      {{"Ctrl+C", "C-c", nullptr}, 130},
-      {{"SIGTERM", nullptr, "TERM"}, 143},
-      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
-      {{"SIGPIPE", nullptr, "PIPE"}, 141},
-      {{"SIGUSR1", nullptr, "USR1"}, 138},
-      {{"SIGHUP", nullptr, "HUP"}, 129},
+      {{"Ctrl+C", "C-c", nullptr}, 130},   {{"SIGTERM", nullptr, "TERM"}, 143}, {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"SIGPIPE", nullptr, "PIPE"}, 141}, {{"SIGUSR1", nullptr, "USR1"}, 138}, {{"SIGHUP", nullptr, "HUP"}, 129},
   };
   for (const Ending& c : cases) {
     SCOPED_TRACE(c.cause.how);

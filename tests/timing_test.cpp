@@ -21,12 +21,8 @@ struct PrintCase {
 
 TEST(Timing, PrintTimeBlanksOnlyTheHoursTensDigitWhenZero) {
   const PrintCase cases[] = {
-      {{9, 5, 3, 7}, "  9:05:03.07\r\n"},
-      {{13, 45, 0, 0}, " 13:45:00.00\r\n"},
-      {{0, 0, 7, 48}, "  0:00:07.48\r\n"},
-      {{0, 0, 0, 0}, "  0:00:00.00\r\n"},
-      {{23, 59, 59, 99}, " 23:59:59.99\r\n"},
-      {{10, 0, 0, 0}, " 10:00:00.00\r\n"},
+      {{9, 5, 3, 7}, "  9:05:03.07\r\n"}, {{13, 45, 0, 0}, " 13:45:00.00\r\n"},   {{0, 0, 7, 48}, "  0:00:07.48\r\n"},
+      {{0, 0, 0, 0}, "  0:00:00.00\r\n"}, {{23, 59, 59, 99}, " 23:59:59.99\r\n"}, {{10, 0, 0, 0}, " 10:00:00.00\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -44,10 +40,8 @@ struct DifferenceCase {
 
 TEST(Timing, ElapsedTimeBorrowsFieldByFieldModuloADay) {
   const DifferenceCase cases[] = {
-      {{10, 4, 59, 85}, {10, 5, 7, 33}, {0, 0, 7, 48}},
-      {{23, 59, 59, 90}, {0, 0, 0, 15}, {0, 0, 0, 25}},
-      {{9, 15, 20, 10}, {9, 17, 45, 60}, {0, 2, 25, 50}},
-      {{12, 0, 0, 0}, {12, 0, 0, 0}, {0, 0, 0, 0}},
+      {{10, 4, 59, 85}, {10, 5, 7, 33}, {0, 0, 7, 48}},    {{23, 59, 59, 90}, {0, 0, 0, 15}, {0, 0, 0, 25}},
+      {{9, 15, 20, 10}, {9, 17, 45, 60}, {0, 2, 25, 50}},  {{12, 0, 0, 0}, {12, 0, 0, 0}, {0, 0, 0, 0}},
       {{12, 0, 0, 0}, {11, 59, 59, 99}, {23, 59, 59, 99}},
   };
   for (const auto& c : cases) {
@@ -75,14 +69,15 @@ TEST(Timing, GetTimeReadsTheEmulatedClockTruncatedToHundredths) {
 
 // Hundredths of a second since midnight of a time line " HH:MM:SS.hh\r\n".
 long hundredths_of(const std::string& line) {
-  return ((std::stol(line.substr(1, 2)) * 60 + std::stol(line.substr(4, 2))) * 60 + std::stol(line.substr(7, 2))) * 100 +
+  return ((std::stol(line.substr(1, 2)) * 60 + std::stol(line.substr(4, 2))) * 60 + std::stol(line.substr(7, 2))) *
+             100 +
          std::stol(line.substr(10, 2));
 }
 
 // Hundredths of a second since midnight now, in a zone `offset` seconds east of UTC.
 long host_hundredths(long offset) {
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   constexpr long DAY = 24L * 60 * 60 * 100;
   return ((static_cast<long>(since_epoch.count() / 10) + offset * 100) % DAY + DAY) % DAY;
 }
@@ -100,7 +95,9 @@ TEST(Timing, HostClockPrintsTheHostsLocalTimeOfDay) {
     std::string out;
     const long before = host_hundredths(c.offset);
     ASSERT_EQ(run_command(std::string("TZ='") + c.zone + "' " + program_path("selsort") +
-                              " --display=none --clock=host </dev/null", out), 0);
+                              " --display=none --clock=host </dev/null",
+                          out),
+              0);
     const long done = host_hundredths(c.offset);
     // The time lines: the sort's end, its start, and the time between them.
     const std::size_t first = out.find("\r\r") + 2;
@@ -124,10 +121,9 @@ struct TickCase {
 TEST(Timing, TheTimeOfDayFromTheTickCountAsThePCsSystemComputedIt) {
   // A tick is 65536 / 1193180 s, about 5.49 hundredths: the hundredths step by 5 or 6.
   const TickCase cases[] = {
-      {0, {0, 0, 0, 0}},          {1, {0, 0, 0, 5}},           {2, {0, 0, 0, 10}},
-      {3, {0, 0, 0, 16}},         {18, {0, 0, 0, 98}},         {19, {0, 0, 1, 4}},
-      {1092, {0, 0, 59, 97}},     {65543, {0, 59, 59, 98}},    {65544, {1, 0, 0, 3}},
-      {655433, {9, 59, 59, 98}},  {655434, {10, 0, 0, 3}},     {0x1800AF, {23, 59, 59, 94}},
+      {0, {0, 0, 0, 0}},     {1, {0, 0, 0, 5}},         {2, {0, 0, 0, 10}},      {3, {0, 0, 0, 16}},
+      {18, {0, 0, 0, 98}},   {19, {0, 0, 1, 4}},        {1092, {0, 0, 59, 97}},  {65543, {0, 59, 59, 98}},
+      {65544, {1, 0, 0, 3}}, {655433, {9, 59, 59, 98}}, {655434, {10, 0, 0, 3}}, {0x1800AF, {23, 59, 59, 94}},
   };
   for (const TickCase& c : cases) {
     SCOPED_TRACE(c.ticks);
@@ -168,7 +164,8 @@ TEST(Timing, WithTheTickClockEveryPrintedTimeIsATicksTime) {
   }
   const std::regex time_line(R"( 10:(\d\d):(\d\d)\.(\d\d)\r\n)");
   int readings = 0;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), time_line); it != std::sregex_iterator(); ++it, ++readings) {
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), time_line); it != std::sregex_iterator();
+       ++it, ++readings) {
     const auto& m = *it;
     EXPECT_TRUE(tick_times.contains({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])})) << m.str();
   }

@@ -22,13 +22,31 @@ TEST(WatchOptions, Speed) {
     double speed;  // 0 for refused
   };
   const Case cases[] = {
-      {"--speed=1", 1},        {"--speed=2.5", 2.5},    {"--speed=0.5", 0.5}, {"--speed=1/4", 0.25},
-      {"--speed=3/2", 1.5},    {"--speed=max", FULL_SPEED}, {"--speed=1024", 1024},
-      {"--speed=1/64", 1.0 / 64}, {"--speed=0.015625", 1.0 / 64}, {"--speed=2048/2", 1024},
-      {"--speed=0", 0},        {"--speed=-1", 0},       {"--speed=1/0", 0},   {"--speed=", 0},
-      {"--speed=2x", 0},       {"--speed=fast", 0},     {"--speed=1e3", 0},   {"--speed=inf", 0},
-      {"--speed=1000001", 0},  {"--speed=1/", 0},       {"--speed=1000000", 0}, {"--speed=1025", 0},
-      {"--speed=1/65", 0},     {"--speed=0.015624", 0}, {"--speed=0.00000000000000001", 0},
+      {"--speed=1", 1},
+      {"--speed=2.5", 2.5},
+      {"--speed=0.5", 0.5},
+      {"--speed=1/4", 0.25},
+      {"--speed=3/2", 1.5},
+      {"--speed=max", FULL_SPEED},
+      {"--speed=1024", 1024},
+      {"--speed=1/64", 1.0 / 64},
+      {"--speed=0.015625", 1.0 / 64},
+      {"--speed=2048/2", 1024},
+      {"--speed=0", 0},
+      {"--speed=-1", 0},
+      {"--speed=1/0", 0},
+      {"--speed=", 0},
+      {"--speed=2x", 0},
+      {"--speed=fast", 0},
+      {"--speed=1e3", 0},
+      {"--speed=inf", 0},
+      {"--speed=1000001", 0},
+      {"--speed=1/", 0},
+      {"--speed=1000000", 0},
+      {"--speed=1025", 0},
+      {"--speed=1/65", 0},
+      {"--speed=0.015624", 0},
+      {"--speed=0.00000000000000001", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/font.h"
 #include "host/screens/pacing.h"
 #include "host/screens/window.h"
+#include "machine/font.h"
 #include "machine/video_memory.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
@@ -76,8 +76,8 @@ class ShownWindow {
     XGetWindowAttributes(display_, id_, &attributes);
     const int width = attributes.width, height = attributes.height;
     Picture picture(pc::VideoMemory::WIDTH * pc::VideoMemory::HEIGHT, 0);
-    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display_, id_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return {};
     int shown_w = width, shown_h = height;
     if (width * 3 > height * 4) shown_w = height * 4 / 3;
@@ -107,7 +107,8 @@ class ShownWindow {
     std::set<std::uint32_t> seen;
     if (image == nullptr) return seen;
     for (int y = 0; y < attributes.height; ++y)
-      for (int x = 0; x < attributes.width; ++x) seen.insert(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+      for (int x = 0; x < attributes.width; ++x)
+        seen.insert(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
     return seen;
   }
@@ -142,7 +143,6 @@ bool shows_text(const Picture& picture, const std::string& text, int row) {
   }
   return true;
 }
-
 
 // Temporary output files left beside a target: ".name.XXXXXX".
 bool temporaries_beside(const std::string& target) {
@@ -288,11 +288,14 @@ TEST_F(WindowScreen, PausedItStepsBackAndForwardToThePictureItLeftAndPlaysOnToTh
   const std::string drawn = temp_path("drawn.png");
   std::string out;
   // The picture at the start of the sort: every bar drawn, none exchanged.
-  ASSERT_EQ(run_program("selsort", "--time 10:00:00.00 --trace " + plain_trace + " --screenshot-at=638 --screenshot " + drawn, out), 0);
+  ASSERT_EQ(
+      run_program("selsort", "--time 10:00:00.00 --trace " + plain_trace + " --screenshot-at=638 --screenshot " + drawn,
+                  out),
+      0);
   const std::vector<bool> at_sort_start = lit_pixels(read_png(drawn));
   const auto same = [](const Picture& shown, const std::vector<bool>& memory) {
-    return shown.size() == memory.size() && std::equal(shown.begin(), shown.end(), memory.begin(),
-                                                       [](std::uint8_t a, bool b) { return (a != 0) == b; });
+    return shown.size() == memory.size() &&
+           std::equal(shown.begin(), shown.end(), memory.begin(), [](std::uint8_t a, bool b) { return (a != 0) == b; });
   };
 
   Background run(run_command("--speed=1 --trace " + trace));
@@ -342,7 +345,8 @@ TEST(WindowOption, TheModuleIsFoundWhereItIsBuilt) { EXPECT_EQ(pc::window_built_
 
 TEST(WindowOption, WithoutAWindowTheProgramSaysWhyAndRunsNothing) {
   std::string out;
-  const int code = shell("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " --display=window 2>&1 </dev/null", &out);
+  const int code =
+      shell("env DISPLAY= WAYLAND_DISPLAY= " + program_path("selsort") + " --display=window 2>&1 </dev/null", &out);
   EXPECT_EQ(code, 2);
   const char* why = pc::window_built_in() ? "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
                                           : "window is not built into this program";
@@ -357,8 +361,9 @@ TEST(WindowOption, ANamedDisplayWithNoServerGivesWayWithOneLineSayingWhy) {
   // does not give back, outside this program's code.
   const std::string files = temp_path("no_display");
   shell("echo leak:libdbus-1.so >" + files + ".supp");
-  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR LSAN_OPTIONS=print_suppressions=0:suppressions=" + files + ".supp DISPLAY=:99 WAYLAND_DISPLAY= " +
-                  program_path("selsort") + " 2>" + files + ".err >/dev/null </dev/null"),
+  EXPECT_EQ(shell("env -u XDG_RUNTIME_DIR LSAN_OPTIONS=print_suppressions=0:suppressions=" + files +
+                  ".supp DISPLAY=:99 WAYLAND_DISPLAY= " + program_path("selsort") + " 2>" + files +
+                  ".err >/dev/null </dev/null"),
             0);
   EXPECT_EQ(read_file(files + ".err"), "selsort: no display server at :99: running without a display\n");
 }

@@ -42,7 +42,8 @@ EMSCRIPTEN_KEEPALIVE void sorttest_measure(int index, double budget_ms) {
     measuring = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], 0, pc::FULL_SPEED, true);
     measured = index;
   }
-  measuring->animation_frame(std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double, std::milli>(budget_ms)));
+  measuring->animation_frame(
+      std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double, std::milli>(budget_ms)));
 }
 
 // Once the program measured has ended, its printed elapsed time on the original PC in seconds
@@ -86,5 +87,4 @@ EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture() { return current->picture().data(); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_status() { return answer(current->status_text()); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_transcript() { return answer(current->transcript()); }
-
 }

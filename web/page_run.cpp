@@ -53,7 +53,8 @@ void PageRun::animation_frame(pc::WallTime budget) {
     rebase(now);
   }
   if (!std::isinf(speed()) && !step_) {
-    const auto behind = (now - origin_wall_) * speed() - pc::Clock::duration_of(machine.clock.cycles() - origin_cycles_);
+    const auto behind =
+        (now - origin_wall_) * speed() - pc::Clock::duration_of(machine.clock.cycles() - origin_cycles_);
     if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
   }
   // At max the emulation takes the frame's budget, in as few advances as the pace it has kept
@@ -72,14 +73,9 @@ void PageRun::animation_frame(pc::WallTime budget) {
     if (stop != pc::ProgramRun::Stop::Frame || step_ || !std::isinf(speed()) || pc::host_now() - now >= budget) break;
   }
   switch (stop) {
-    case pc::ProgramRun::Stop::End:
-      finished_ = true;
-      break;
-    case pc::ProgramRun::Stop::KeyWait:
-      waiting_ = true;
-      break;
-    case pc::ProgramRun::Stop::Frame:
-      break;
+    case pc::ProgramRun::Stop::End: finished_ = true; break;
+    case pc::ProgramRun::Stop::KeyWait: waiting_ = true; break;
+    case pc::ProgramRun::Stop::Frame: break;
   }
   if (step_) {
     // A single step ends with the drawing it ran into: shown whole, then stopped again.

@@ -11,8 +11,8 @@
 #include "comparison.h"
 #include "host/command_line.h"
 #include "host/output_file.h"
-#include "host/session.h"
 #include "host/screens/menu.h"
+#include "host/session.h"
 #include "program/catalogue.h"
 #include "program/text_table.h"
 #include "race.h"
@@ -43,8 +43,7 @@ constexpr const char* USAGE =
     "\n"
     "Options:\n";
 
-constexpr const char* EXIT_STATUS =
-    "\nExit status: as the program or command run; 2 for an unknown command or name.\n";
+constexpr const char* EXIT_STATUS = "\nExit status: as the program or command run; 2 for an unknown command or name.\n";
 
 // What sorttest's own options, and those of `sorttest list`, ask for.
 struct Asked {
@@ -115,8 +114,8 @@ const ProgramDescription* find_program(std::string_view name) {
 }
 
 int unknown_program(std::string_view name) {
-  complain(pc::quoted(name) + " is not a program; did you mean '" +
-           std::string(closest(name, program_names())) + "'? (see sorttest list)");
+  complain(pc::quoted(name) + " is not a program; did you mean '" + std::string(closest(name, program_names())) +
+           "'? (see sorttest list)");
   return 2;
 }
 
@@ -203,8 +202,8 @@ int menu() {
     entries.push_back({lines.substr(at, end - at), std::string(result.program->shows)});
     at = end + 1;
   }
-  const auto chosen = pc::choose_on_terminal(
-      " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
+  const auto chosen =
+      pc::choose_on_terminal(" sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
   if (!chosen) return 0;
   return pc::run_session(*results[*chosen].program, {});
 }

@@ -80,9 +80,9 @@ int race_command(std::span<const std::string_view> args) {
     return pc::with_standard_output("sorttest race", 0);
   }
   // What the race cannot do yet is refused before anything runs.
-  for (const auto& [asked, option] : {std::pair{!settings.trace_path.empty(), "--trace"},
-                                      std::pair{!settings.record_path.empty(), "--record"},
-                                      std::pair{settings.version, "--version"}})
+  for (const auto& [asked, option] :
+       {std::pair{!settings.trace_path.empty(), "--trace"}, std::pair{!settings.record_path.empty(), "--record"},
+        std::pair{settings.version, "--version"}})
     if (asked) {
       complain(std::string(option) + ": not an option of the race");
       return 2;
@@ -126,7 +126,8 @@ int race_command(std::span<const std::string_view> args) {
 
   if (screenshot_file.is_open()) {
     const pc::Canvas picture = race.picture(true);
-    if (auto problem = pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels());
+    if (auto problem =
+            pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels());
         !problem.empty()) {
       complain("--screenshot: " + problem);
       screenshot_file.abandon();

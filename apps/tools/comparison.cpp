@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/machine.h"
-#include "host/interrupts.h"
 #include "host/command_line.h"
+#include "host/interrupts.h"
+#include "host/options.h"
 #include "host/output_file.h"
+#include "host/png.h"
 #include "host/screens/headless.h"
 #include "host/session.h"
-#include "host/png.h"
-#include "program/stats.h"
-#include "program/text_table.h"
-#include "host/options.h"
 #include "input_matrix.h"
+#include "machine/machine.h"
 #include "pictures.h"
 #include "program/catalogue.h"
+#include "program/stats.h"
+#include "program/text_table.h"
 
 namespace sortcompare {
 namespace {
@@ -34,7 +34,8 @@ std::string file_name(std::string& path, std::string_view value) {
 }
 
 constexpr pc::Option<Asked> OPTIONS[] = {
-    {{"chart", pc::ValueKind::Required, "FILE", "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
+    {{"chart", pc::ValueKind::Required, "FILE",
+      "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
      [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
     {{"sheet", pc::ValueKind::Required, "FILE",
       "each program's screen at 10, 30, 50, 70 and 90 per cent of each timed phase's redraws, a "
@@ -149,7 +150,8 @@ Result run(const sorttest::ProgramDescription& program, const sorttest::Input& i
 MomentRow moments_of(const Result& result) {
   MomentCapture capture(result.phases);
   sorttest::BarWatcher* const watchers[] = {&capture};
-  run_watched(*result.program, result.input, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
+  run_watched(
+      *result.program, result.input, [&](pc::Machine& machine) { machine.attach(capture); }, watchers);
   return {std::string(result.program->name), std::move(capture.moments)};
 }
 
@@ -264,9 +266,10 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   }
   // The matrix has one column of names, the table two; text names any input but the original.
   const std::size_t name_columns = asked.inputs ? 1 : NAME_COLUMNS;
-  const std::string heading = asked.inputs ? "Emulated seconds on the original PC, a heap program's build and sort added\n"
+  const std::string heading = asked.inputs
+                                  ? "Emulated seconds on the original PC, a heap program's build and sort added\n"
                               : asked.input == sorttest::Input{} ? ""
-                                                                  : "On " + sorttest::input_name(asked.input) + ":\n";
+                                                                 : "On " + sorttest::input_name(asked.input) + ":\n";
   std::fputs((asked.json  ? json(cells, name_columns)
               : asked.csv ? csv(cells)
                           : heading + pc::aligned_table(cells, name_columns))

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-
 namespace sortcompare {
 namespace {
 
@@ -102,7 +101,8 @@ Canvas bar_chart(std::span<const ChartRow> given) {
 
 Canvas grouped_chart(std::span<const ChartGroup> groups) {
   int height = MARGIN;
-  for (const ChartGroup& group : groups) height += TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + MARGIN;
+  for (const ChartGroup& group : groups)
+    height += TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + MARGIN;
   Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN, height);
   const int bars_left = MARGIN + LABEL_WIDTH;
   int top = MARGIN;

@@ -54,8 +54,10 @@ std::optional<Seek> seek_of(std::uint8_t scan) {
   switch (scan) {
     case LEFT: return Seek::Back;
     case RIGHT: return Seek::Forward;
-    case CONTROL_LEFT: case PAGE_UP: return Seek::SecondBack;
-    case CONTROL_RIGHT: case PAGE_DOWN: return Seek::SecondForward;
+    case CONTROL_LEFT:
+    case PAGE_UP: return Seek::SecondBack;
+    case CONTROL_RIGHT:
+    case PAGE_DOWN: return Seek::SecondForward;
     case HOME: return Seek::PhaseStart;
     case END: return Seek::PhaseEnd;
     default: return std::nullopt;
@@ -135,8 +137,8 @@ void PacedScreen::arm(const Machine& machine) {
   // is due to be shown, judged by the pace the host has kept, and no sooner than 1/60 s of
   // emulated time, a few microseconds of the host's.
   const double pace = std::isinf(speed_) ? 1.0 : speed_;
-  auto cycles = std::max<std::uint64_t>(1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(
-                                               static_cast<double>(FRAME.count()) * pace))));
+  auto cycles = std::max<std::uint64_t>(
+      1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(static_cast<double>(FRAME.count()) * pace))));
   if (std::isinf(speed_)) cycles = std::max(cycles, cycles_until_shown(machine));
   boundary_ = machine.clock.cycles() + cycles;
 }
@@ -182,9 +184,7 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
       continue;
     }
     switch (input.kind) {
-      case Input::Kind::Character:
-        machine.keyboard.press(input.code);
-        break;
+      case Input::Kind::Character: machine.keyboard.press(input.code); break;
       case Input::Kind::Extended:
         // While paused, the arrows, Home, End and the pages move through the run's history;
         // forward past it is one redraw more of the live run, as F6.
@@ -205,9 +205,7 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         full_speed_on_ = false;
         chosen_speed_ = faster_speed(chosen_speed_);
         break;
-      case Input::Kind::FullSpeed:
-        full_speed_on_ = !full_speed_on_;
-        break;
+      case Input::Kind::FullSpeed: full_speed_on_ = !full_speed_on_; break;
       case Input::Kind::Pause:
         paused_ = !paused_;
         step_ = false;
@@ -218,15 +216,9 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
           step_ = true;
         }
         break;
-      case Input::Kind::FullScreen:
-        presenter_->toggle_full_screen();
-        break;
-      case Input::Kind::Sound:
-        sound_on_ = !sound_on_;
-        break;
-      case Input::Kind::Help:
-        help_ = true;
-        break;
+      case Input::Kind::FullScreen: presenter_->toggle_full_screen(); break;
+      case Input::Kind::Sound: sound_on_ = !sound_on_; break;
+      case Input::Kind::Help: help_ = true; break;
       case Input::Kind::Close:
         // The run ends where it stands; the session cleans up.
         presenter_->close();
@@ -308,10 +300,11 @@ void PacedScreen::replay(Machine& machine) {
     }
     const double speed = wanted_speed();
     const WallTime ran = presenter_->now() - origin;
-    seeker_->follow(std::isinf(speed) ? Clock::NEVER
-                                      : from + Clock::cycles_in(WallTime(static_cast<std::int64_t>(
-                                                   static_cast<double>(ran.count()) * speed))),
-                    machine);
+    seeker_->follow(
+        std::isinf(speed)
+            ? Clock::NEVER
+            : from + Clock::cycles_in(WallTime(static_cast<std::int64_t>(static_cast<double>(ran.count()) * speed))),
+        machine);
     show(machine);
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/options.h"
-#include "host/seeker.h"
 #include "host/screens/frame_screen.h"
+#include "host/seeker.h"
 #include "machine/video_memory.h"
 
 namespace pc {
@@ -47,12 +47,12 @@ struct Status {
   std::string_view program;
   std::string speed;  // "1x", "0.5x", "max"
   bool paused = false;
-  std::vector<std::string> live;  // the emulated time of day, then each counter of the work so far
-  std::string_view phase{};       // "sorting"
-  std::string prompt{};           // at a pause: "press a key", or the key typed ahead that answers it
-  bool help = false;              // the help is shown over the picture
+  std::vector<std::string> live;         // the emulated time of day, then each counter of the work so far
+  std::string_view phase{};              // "sorting"
+  std::string prompt{};                  // at a pause: "press a key", or the key typed ahead that answers it
+  bool help = false;                     // the help is shown over the picture
   const VideoMemory* picture = nullptr;  // with the help, the picture to show instead of the machine's
-  std::string position{};         // while paused or replaying: the moment shown and the phases' marks
+  std::string position{};                // while paused or replaying: the moment shown and the phases' marks
   friend bool operator==(const Status&, const Status&) = default;
 };
 
@@ -76,7 +76,11 @@ inline std::vector<std::string> help_lines(const Status& status) {
       "",
       "Any other key answers a pause.",
       "",
-      std::string("Now: ").append(status.program).append(", speed ").append(status.speed).append(status.paused ? ", paused" : ""),
+      std::string("Now: ")
+          .append(status.program)
+          .append(", speed ")
+          .append(status.speed)
+          .append(status.paused ? ", paused" : ""),
   };
 }
 
@@ -135,7 +139,6 @@ inline std::string status_text(const Status& status, std::size_t width, std::str
   for (const Field& field : fields) text.append(text.empty() ? "" : between).append(field.text);
   return text;
 }
-
 
 // The host side of a watched screen, a terminal or a window: it draws the machine's picture
 // and hears the keys. The pacing decides when.
@@ -211,16 +214,16 @@ class PacedScreen final : public FrameScreen {
 
   std::unique_ptr<Presenter> presenter_;
   std::string program_;
-  double chosen_speed_;      // the speed F9 and F10 step from, kept while F12 is on
+  double chosen_speed_;         // the speed F9 and F10 step from, kept while F12 is on
   bool full_speed_on_ = false;  // F12
   bool paused_ = false;
-  bool step_ = false;        // F6: pause again after the next drawing
-  bool sound_on_ = true;     // F8
-  bool waiting_ = false;     // at a pause, for a key
-  bool help_ = false;        // shown, the run held
-  VideoMemory help_picture_;  // the machine's picture with the help over it
-  int pauses_ = 0;           // the pauses answered
-  double speed_;             // the speed the current frame runs at
+  bool step_ = false;                // F6: pause again after the next drawing
+  bool sound_on_ = true;             // F8
+  bool waiting_ = false;             // at a pause, for a key
+  bool help_ = false;                // shown, the run held
+  VideoMemory help_picture_;         // the machine's picture with the help over it
+  int pauses_ = 0;                   // the pauses answered
+  double speed_;                     // the speed the current frame runs at
   std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
   WallTime origin_wall_{};           //   the current speed paces
   std::uint64_t boundary_ = 0;       // the cycle of the next frame

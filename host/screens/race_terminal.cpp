@@ -33,8 +33,8 @@ std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows) 
   const int top = (rows - 1 - down * (best_height + 1)) / 2;
   std::vector<CellArea> areas;
   for (int i = 0; i < tiles; ++i)
-    areas.push_back({left + i % best_across * (best_width + 1), top + i / best_across * (best_height + 1) + 1, best_width,
-                     best_height});
+    areas.push_back({left + i % best_across * (best_width + 1), top + i / best_across * (best_height + 1) + 1,
+                     best_width, best_height});
   return areas;
 }
 
@@ -54,8 +54,9 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     const std::string lines[] = {
         "Terminal too small for the race",
-        std::to_string(tiles_) + " tiles of " + std::to_string(MIN_TILE_COLUMNS) + " x " + std::to_string(MIN_TILE_ROWS) +
-            " cells or more, each under a label, do not fit " + std::to_string(columns_) + " x " + std::to_string(rows_),
+        std::to_string(tiles_) + " tiles of " + std::to_string(MIN_TILE_COLUMNS) + " x " +
+            std::to_string(MIN_TILE_ROWS) + " cells or more, each under a label, do not fit " +
+            std::to_string(columns_) + " x " + std::to_string(rows_),
     };
     for (int i = 0; i < 2; ++i) {
       const std::string line = lines[i].substr(0, static_cast<std::size_t>(std::max(columns_, 0)));
@@ -76,7 +77,8 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     const std::size_t room = width - standing.size() > 0 ? width - standing.size() - 1 : 0;
     label.replace(0, std::min(room, labels[i].program.size()), labels[i].program.substr(0, room));
     for (std::size_t c = 0; c < width; ++c)
-      cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] = static_cast<unsigned char>(label[c]);
+      cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] =
+          static_cast<unsigned char>(label[c]);
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});

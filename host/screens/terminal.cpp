@@ -1,6 +1,6 @@
 #include "host/screens/terminal.h"
-#include "host/screens/terminal_picture.h"
 #include "host/screens/pc_keys.h"
+#include "host/screens/terminal_picture.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,10 +13,10 @@
 #include <cstring>
 #include <utility>
 
-#include "machine/machine.h"
 #include "host/interrupts.h"
 #include "host/output_file.h"
 #include "host/screens/raw_terminal.h"
+#include "machine/machine.h"
 
 namespace pc {
 
@@ -46,9 +46,9 @@ std::uint8_t scan_of_number(int number) {
     std::uint8_t scan;
   };
   static constexpr Numbered NUMBERED[] = {
-      {1, HOME},   {2, INSERT}, {3, DELETE}, {4, END}, {5, PAGE_UP}, {6, PAGE_DOWN}, {7, HOME}, {8, END},
-      {11, F1},    {12, F2},    {13, F3},    {14, F4}, {15, F5},     {17, F6},       {18, F7},  {19, F8},
-      {20, F9},    {21, F10},   {23, F11},   {24, F12},
+      {1, HOME}, {2, INSERT}, {3, DELETE}, {4, END},  {5, PAGE_UP}, {6, PAGE_DOWN}, {7, HOME},
+      {8, END},  {11, F1},    {12, F2},    {13, F3},  {14, F4},     {15, F5},       {17, F6},
+      {18, F7},  {19, F8},    {20, F9},    {21, F10}, {23, F11},    {24, F12},
   };
   for (const Numbered& n : NUMBERED)
     if (n.number == number) return n.scan;
@@ -81,7 +81,8 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs) {
     std::size_t end = i + 2;
     while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
     if (end == bytes.size()) break;  // cut off: the rest comes with the next read
-    std::uint8_t scan = bytes[end] == '~' ? scan_of_number(std::atoi(bytes.c_str() + i + 2)) : scan_of_final(bytes[end]);
+    std::uint8_t scan =
+        bytes[end] == '~' ? scan_of_number(std::atoi(bytes.c_str() + i + 2)) : scan_of_final(bytes[end]);
     if (bytes.compare(i + 2, 3, "1;5") == 0) scan = with_control(scan);  // ESC [ 1 ; 5 D
     if (scan != 0) inputs.push_back(key_of(scan));
     i = end + 1;
@@ -140,7 +141,8 @@ void TerminalSession::listen(WallTime deadline, std::vector<Input>& inputs) {
     }
     const WallTime left = deadline - host_now();
     const auto wait = left.count() > 0 ? left : WallTime(0);
-    timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
+                     static_cast<long>(wait.count() % 1'000'000'000)};
     pollfd in{STDIN_FILENO, POLLIN, 0};
     const int ready = ::ppoll(&in, 1, &timeout, nullptr);
     if (ready < 0 && errno == EINTR) continue;
@@ -229,7 +231,8 @@ std::string terminal_colour(Phosphor colour, const char* no_color, const char* c
 
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  return std::make_unique<TerminalPresenter>(terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
+  return std::make_unique<TerminalPresenter>(
+      terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 
 }  // namespace pc

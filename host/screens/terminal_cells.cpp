@@ -63,10 +63,12 @@ void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cell
           const auto d = static_cast<std::size_t>(2 * column + dx);
           unsigned lit = 0;
           for (int y = y0; y < y1; ++y) lit += counts[static_cast<std::size_t>(y) * dots + d];
-          if (2 * lit >= static_cast<unsigned>((across[d].second - across[d].first) * (y1 - y0))) bits |= DOT_BITS[dy][dx];
+          if (2 * lit >= static_cast<unsigned>((across[d].second - across[d].first) * (y1 - y0)))
+            bits |= DOT_BITS[dy][dx];
         }
       }
-      cells[static_cast<std::size_t>((area.top + row) * stride + area.left + column)] = bits == 0 ? U' ' : BRAILLE + bits;
+      cells[static_cast<std::size_t>((area.top + row) * stride + area.left + column)] =
+          bits == 0 ? U' ' : BRAILLE + bits;
     }
   }
 }

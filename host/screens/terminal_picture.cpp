@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/screens/terminal_cells.h"
 #include "machine/console.h"
 #include "machine/font.h"
-#include "host/screens/terminal_cells.h"
 
 namespace pc {
 namespace {
@@ -108,7 +108,9 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   // (a picture of fewer than 25 rows), the one with the most text is shown.
   const int width = area_.columns;
   const int height = area_.rows;
-  auto terminal_row = [&](int console_row) { return (console_row * Console::CELL + Console::CELL / 2) * height / HEIGHT; };
+  auto terminal_row = [&](int console_row) {
+    return (console_row * Console::CELL + Console::CELL / 2) * height / HEIGHT;
+  };
   auto terminal_column = [&](int console_column) { return console_column * width / Console::COLUMNS; };
   std::vector<int> best_row(static_cast<std::size_t>(height), -1);
   std::vector<int> best_count(static_cast<std::size_t>(height), 0);

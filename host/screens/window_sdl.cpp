@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <vector>
 
 #include "host/screens/pc_keys.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across, at 4:3
 constexpr int DEFAULT_HEIGHT = 960;
-constexpr int SMALL_WIDTH = 640;     // for displays too small for the default
+constexpr int SMALL_WIDTH = 640;  // for displays too small for the default
 constexpr int SMALL_HEIGHT = 480;
 
 std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
@@ -94,8 +94,8 @@ class WindowPresenter final : public Presenter {
     // No waiting for the display's refresh: the pacing decides when frames come.
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ != nullptr)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   VideoMemory::WIDTH, VideoMemory::HEIGHT);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VideoMemory::WIDTH,
+                                   VideoMemory::HEIGHT);
     if (texture_ == nullptr) {
       std::string problem = SDL_GetError();
       close();
@@ -179,9 +179,7 @@ class WindowPresenter final : public Presenter {
 
   void take(const SDL_Event& event, std::vector<Input>& inputs) {
     switch (event.type) {
-      case SDL_QUIT:
-        inputs.push_back({Input::Kind::Close});
-        break;
+      case SDL_QUIT: inputs.push_back({Input::Kind::Close}); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) inputs.push_back({Input::Kind::Close});
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
@@ -190,13 +188,11 @@ class WindowPresenter final : public Presenter {
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c)
           if (*c == '?') inputs.push_back({Input::Kind::Help});
-          else if (static_cast<unsigned char>(*c) < 0x80) inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
+          else if (static_cast<unsigned char>(*c) < 0x80)
+            inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
         break;
-      case SDL_KEYDOWN:
-        key(event.key, inputs);
-        break;
-      default:
-        break;
+      case SDL_KEYDOWN: key(event.key, inputs); break;
+      default: break;
     }
   }
 
@@ -213,7 +209,7 @@ class WindowPresenter final : public Presenter {
       Input input;
     };
     static constexpr std::array NAMED{
-        Named{SDLK_RETURN, {Input::Kind::Character, 13}}, Named{SDLK_KP_ENTER, {Input::Kind::Character, 13}},
+        Named{SDLK_RETURN, {Input::Kind::Character, 13}},   Named{SDLK_KP_ENTER, {Input::Kind::Character, 13}},
         Named{SDLK_BACKSPACE, {Input::Kind::Character, 8}}, Named{SDLK_TAB, {Input::Kind::Character, 9}},
         Named{SDLK_ESCAPE, {Input::Kind::Character, 27}},
     };
@@ -222,12 +218,17 @@ class WindowPresenter final : public Presenter {
       std::uint8_t scan;
     };
     static constexpr std::array SCANNED{
-        Scanned{SDLK_F1, F1},     Scanned{SDLK_F2, F2},     Scanned{SDLK_F3, F3},         Scanned{SDLK_F4, F4},
-        Scanned{SDLK_F5, F5},     Scanned{SDLK_F6, F6},     Scanned{SDLK_F7, F7},         Scanned{SDLK_F8, F8},
-        Scanned{SDLK_F9, F9},     Scanned{SDLK_F10, F10},   Scanned{SDLK_F11, F11},       Scanned{SDLK_F12, F12},
-        Scanned{SDLK_UP, UP},     Scanned{SDLK_DOWN, DOWN}, Scanned{SDLK_LEFT, LEFT},     Scanned{SDLK_RIGHT, RIGHT},
-        Scanned{SDLK_HOME, HOME}, Scanned{SDLK_END, END},   Scanned{SDLK_PAGEUP, PAGE_UP}, Scanned{SDLK_PAGEDOWN, PAGE_DOWN},
-        Scanned{SDLK_INSERT, INSERT}, Scanned{SDLK_DELETE, DELETE},
+        Scanned{SDLK_F1, F1},          Scanned{SDLK_F2, F2},
+        Scanned{SDLK_F3, F3},          Scanned{SDLK_F4, F4},
+        Scanned{SDLK_F5, F5},          Scanned{SDLK_F6, F6},
+        Scanned{SDLK_F7, F7},          Scanned{SDLK_F8, F8},
+        Scanned{SDLK_F9, F9},          Scanned{SDLK_F10, F10},
+        Scanned{SDLK_F11, F11},        Scanned{SDLK_F12, F12},
+        Scanned{SDLK_UP, UP},          Scanned{SDLK_DOWN, DOWN},
+        Scanned{SDLK_LEFT, LEFT},      Scanned{SDLK_RIGHT, RIGHT},
+        Scanned{SDLK_HOME, HOME},      Scanned{SDLK_END, END},
+        Scanned{SDLK_PAGEUP, PAGE_UP}, Scanned{SDLK_PAGEDOWN, PAGE_DOWN},
+        Scanned{SDLK_INSERT, INSERT},  Scanned{SDLK_DELETE, DELETE},
     };
     for (const Named& named : NAMED)
       if (named.code == code) inputs.push_back(named.input);

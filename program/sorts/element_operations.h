@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "program/cost_model.h"
 #include "program/bar_display.h"
+#include "program/cost_model.h"
 #include "program/work_area.h"
 
 // The operations through which the simple sorts and the quicksorts look at and move records:

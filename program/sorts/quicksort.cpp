@@ -110,8 +110,7 @@ bool pop_subfile(WorkArea& w) {
 
 void QuickSort(WorkArea& w) {
   start_quicksort(w);
-  while (quicksort_stage(w)) {
-  }
+  while (quicksort_stage(w)) {}
 }
 
 }  // namespace sorttest

@@ -65,8 +65,7 @@ bool singleton_stage(WorkArea& w) {
 
 void SINGLETON_SORT(WorkArea& w) {
   start_quicksort(w);
-  while (singleton_stage(w)) {
-  }
+  while (singleton_stage(w)) {}
 }
 
 }  // namespace sorttest

@@ -14,14 +14,13 @@
 #include <png.h>
 
 #include "machine/font.h"
+#include "machine/services.h"
 #include "program/bar_display.h"
 #include "program/generator.h"
-#include "machine/services.h"
 
 namespace sorttest::testing {
 
-Testbed::Testbed(const char* test_name_text)
-    : work(std::make_unique<WorkArea>(machine, test_name_text)), w(*work) {
+Testbed::Testbed(const char* test_name_text) : work(std::make_unique<WorkArea>(machine, test_name_text)), w(*work) {
   pc::SET_VIDEO_MODE(machine, pc::Machine::GRAPHICS_MODE);
   FILL_RECORDS(w);
   w.bar_watchers.push_back(&plots);
@@ -134,7 +133,9 @@ std::vector<std::string> Testbed::contents(std::uint16_t first, std::uint16_t la
   return all;
 }
 
-std::string program_path(std::string_view program) { return std::string(SORTTEST_PROGRAM_DIR "/") + std::string(program); }
+std::string program_path(std::string_view program) {
+  return std::string(SORTTEST_PROGRAM_DIR "/") + std::string(program);
+}
 
 int run_program(std::string_view program, const std::string& arguments, std::string& output,
                 const std::string& input_file) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/screens/headless.h"
+#include "machine/machine.h"
 #include "program/cost_model.h"
 #include "program/work_area.h"
-#include "machine/machine.h"
 
 namespace sorttest::testing {
 

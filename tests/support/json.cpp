@@ -89,7 +89,9 @@ class Reader {
       }
       if (++at_ >= text_.size()) return false;
       switch (text_[at_]) {
-        case '"': case '\\': case '/': out += text_[at_]; break;
+        case '"':
+        case '\\':
+        case '/': out += text_[at_]; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;

@@ -13,7 +13,7 @@ namespace sorttest::testing {
 struct Json {
   enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
-  std::string text;  // a string's value, a number as written, "true" or "false"
+  std::string text;                                   // a string's value, a number as written, "true" or "false"
   std::vector<Json> items;                            // an array's
   std::vector<std::pair<std::string, Json>> members;  // an object's, in order
 

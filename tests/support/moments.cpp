@@ -23,8 +23,8 @@ void stop_at(const ProgramDescription& program, const pc::Moment& moment,
       ADD_FAILURE() << "the run ended before the moment";
       return;
     }
-    const bool there = by_redraw ? machine.clock.tally(pc::Tally::Redraws) == moment.value
-                                 : stop == pc::ProgramRun::Stop::Frame;
+    const bool there =
+        by_redraw ? machine.clock.tally(pc::Tally::Redraws) == moment.value : stop == pc::ProgramRun::Stop::Frame;
     if (there) break;
     if (stop == pc::ProgramRun::Stop::KeyWait) screen.wait_for_key(machine);
   }

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,12 +99,14 @@ VirtualDisplay::VirtualDisplay() {
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    const bool up = eventually([&] {
-      int status = 0;
-      if (::waitpid(child, &status, WNOHANG) == child) return true;  // it gave up on this number
-      return shell("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1 || test -S /tmp/.X11-unix/X" +
-                   std::to_string(number)) == 0;
-    }, std::chrono::seconds(10));
+    const bool up = eventually(
+        [&] {
+          int status = 0;
+          if (::waitpid(child, &status, WNOHANG) == child) return true;  // it gave up on this number
+          return shell("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1 || test -S /tmp/.X11-unix/X" +
+                       std::to_string(number)) == 0;
+        },
+        std::chrono::seconds(10));
     int status = 0;
     if (up && ::waitpid(child, &status, WNOHANG) == 0) {
       pid_ = child;
@@ -119,13 +121,12 @@ VirtualDisplay::~VirtualDisplay() {
   ::waitpid(pid_, nullptr, 0);
 }
 
-
 namespace {
 
 // With job control the program is the terminal's foreground job alone, so that Ctrl+C ends it
 // and not the shell that notes the exit code after it, and a stop gives that shell the terminal.
 std::string pane_command(const std::string& files, const std::string& program, const std::string& arguments,
-                        bool stoppable) {
+                         bool stoppable) {
   const std::string go_on = stoppable ? files + ".stopped; read go <" + files + ".go; fg >/dev/null; echo $? >" : "";
   if (stoppable) ::mkfifo((files + ".go").c_str(), 0600);
   return "set -m; stty -g >" + files + ".before; sh -c 'echo $$ >" + files +
@@ -251,8 +252,7 @@ Child::Child(const Launch& launch) {
     ::setpgid(program, program);
     int status = 0;
     if (::write(report[1], &program, sizeof program) != sizeof program) ::_exit(1);
-    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {}
     ::_exit(::write(report[1], &status, sizeof status) == sizeof status ? 0 : 1);
   }
   ::close(report[1]);
@@ -275,14 +275,16 @@ void Child::signal(int number) const { ::kill(pid_, number); }
 bool Child::stops(std::chrono::milliseconds limit) const {
   const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
   char state = '?';
-  eventually([&] {
-    std::FILE* stat = std::fopen(stat_path.c_str(), "r");
-    if (stat == nullptr) return true;
-    // The state follows the command's name in parentheses.
-    const int found = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
-    std::fclose(stat);
-    return found != 1 || state == 'T' || state == 'Z';
-  }, limit);
+  eventually(
+      [&] {
+        std::FILE* stat = std::fopen(stat_path.c_str(), "r");
+        if (stat == nullptr) return true;
+        // The state follows the command's name in parentheses.
+        const int found = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+        std::fclose(stat);
+        return found != 1 || state == 'T' || state == 'Z';
+      },
+      limit);
   return state == 'T';
 }
 
@@ -303,6 +305,7 @@ int Child::exit_code(std::chrono::milliseconds limit) {
   return code_;
 }
 
-Background::Background(const std::string& command) : child_(Launch{.path = "/bin/sh", .arguments = {"-c", "exec " + command}}) {}
+Background::Background(const std::string& command)
+    : child_(Launch{.path = "/bin/sh", .arguments = {"-c", "exec " + command}}) {}
 
 }  // namespace sorttest::testing

@@ -16,12 +16,11 @@ bool screens_required();
 
 // Skips the test when `present` is false, saying `why`, or fails it when screens are required.
 // A statement of the test body or of SetUp.
-#define SORTTEST_NEEDS(present, why)                                                            \
-  if (present) {                                                                                \
-  } else if (::sorttest::testing::screens_required())                                           \
-    FAIL() << (why) << ", and SORTTEST_REQUIRE_SCREENS=1 requires it";                          \
-  else                                                                                          \
-    GTEST_SKIP() << (why)
+#define SORTTEST_NEEDS(present, why)                                   \
+  if (present) {                                                       \
+  } else if (::sorttest::testing::screens_required())                  \
+    FAIL() << (why) << ", and SORTTEST_REQUIRE_SCREENS=1 requires it"; \
+  else GTEST_SKIP() << (why)
 
 // Runs a shell command as run_command does, adding its standard output to `output`.
 int shell(const std::string& command, std::string* output = nullptr);
@@ -114,8 +113,8 @@ struct Launch {
   std::string path{};  // program_path("selsort"), "/bin/sh"
   std::vector<std::string> arguments{};
   int input = 0, output = 1, error = 2;  // the test's descriptors that become its standard streams
-  std::vector<int> ignored{};  // the signals it inherits as ignored; every other one has its default action
-  long long file_size_limit = -1;  // bytes, as `ulimit -f` sets it; -1 for none
+  std::vector<int> ignored{};            // the signals it inherits as ignored; every other one has its default action
+  long long file_size_limit = -1;        // bytes, as `ulimit -f` sets it; -1 for none
   // On a terminal of its own, as a background job of the shell that has the terminal: it stops
   // (SIGTTOU) when it takes the terminal over, until it is continued.
   bool background_on_terminal = false;
@@ -141,7 +140,7 @@ class Child {
 
  private:
   int pid_ = -1;
-  int waiter_ = -1;   // the session leader that waits for it, when it runs on a terminal
+  int waiter_ = -1;       // the session leader that waits for it, when it runs on a terminal
   int status_pipe_ = -1;  // where the session leader reports its wait status
   int terminal_ = -1;
   int terminal_side_ = -1;  // kept open, so that the terminal outlives the program
