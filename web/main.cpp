@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/screens/pc_keys.h"
 #include "page_run.h"
 #include "program/catalogue.h"
 
@@ -61,6 +62,7 @@ EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double 
   current.reset();
   current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
                                            std::isfinite(speed) ? speed : pc::FULL_SPEED, automatic_keys != 0);
+  current->measure_progress();
 }
 
 // One frame of the browser's.
@@ -69,6 +71,17 @@ EMSCRIPTEN_KEEPALIVE void sorttest_frame() { current->animation_frame(); }
 EMSCRIPTEN_KEEPALIVE int sorttest_state() { return static_cast<int>(current->state()); }
 
 EMSCRIPTEN_KEEPALIVE void sorttest_key(int code) { current->key(static_cast<std::uint8_t>(code)); }
+// A key without a character by the PC's scan code, held with Control or not.
+EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
+  const auto code = static_cast<std::uint8_t>(scan);
+  current->extended_key(control != 0 ? pc::with_control(code) : code);
+}
+
+// The timeline: the emulated cycles of the moment shown and of the live run; while paused, a
+// moment to show.
+EMSCRIPTEN_KEEPALIVE double sorttest_shown_cycles() { return static_cast<double>(current->shown_cycles()); }
+EMSCRIPTEN_KEEPALIVE double sorttest_live_cycles() { return static_cast<double>(current->live_cycles()); }
+EMSCRIPTEN_KEEPALIVE void sorttest_seek_to(double cycle) { current->seek_to(static_cast<std::uint64_t>(cycle)); }
 
 // The hot keys, by the same names as the screens' keys: 9 slower, 10 faster, 12 full speed,
 // 5 pause, 6 step.

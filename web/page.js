@@ -65,6 +65,7 @@ async function main() {
   const picker = $('program');
   const status = $('status');
   const transcript = $('transcript');
+  const timeline = $('timeline');
   const context = screen.getContext('2d', { alpha: false });
   const image = context.createImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
@@ -103,6 +104,7 @@ async function main() {
 
   function show(state) {
     draw();
+    followTimeline();
     const line = text(pc._sorttest_status());
     status.textContent = problems.length ? `${line}   (${problems.join('; ')})` : line;
     const bytes = text(pc._sorttest_transcript());
@@ -183,21 +185,48 @@ async function main() {
   });
 
   // The PC's keyboard: the keys with a character, typed while the screen has the focus (or
-  // nothing does); the hot keys anywhere on the page.
+  // nothing does), and the keys without one by the PC's scan codes (while paused, the arrows,
+  // the pages, Home and End go through the run's history); the hot keys anywhere on the page.
   // TAB stays the page's, to move the focus.
   const CODES = { Enter: ENTER, Backspace: 8, Escape: 27 };
+  const SCANS = { Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f,
+                  ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53 };
+  function pcKey(event) {
+    if (document.activeElement !== screen && document.activeElement !== document.body) return false;
+    if (event.altKey || event.metaKey) return false;
+    if (SCANS[event.key] !== undefined) {
+      pc._sorttest_extended_key(SCANS[event.key], event.ctrlKey ? 1 : 0);
+      return true;
+    }
+    if (event.ctrlKey) return false;
+    const code = event.key.length === 1 ? event.key.charCodeAt(0) : CODES[event.key];
+    if (code === undefined || code > 255) return false;
+    pc._sorttest_key(code);
+    return true;
+  }
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) return;
-    if (hotKeys[event.key]) {
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && hotKeys[event.key]) {
       event.preventDefault();
       hotKeys[event.key]();
       return;
     }
-    if (document.activeElement !== screen && document.activeElement !== document.body) return;
-    const code = event.key.length === 1 ? event.key.charCodeAt(0) : CODES[event.key];
-    if (code === undefined || code > 255) return;
-    event.preventDefault();
-    pc._sorttest_key(code);
+    if (pcKey(event)) event.preventDefault();
+  });
+
+  // The timeline under the screen: it follows the moment shown; moved, it pauses the run and
+  // shows the moment it points at.
+  function followTimeline() {
+    if (dragging) return;
+    timeline.max = pc._sorttest_live_cycles();
+    timeline.value = pc._sorttest_shown_cycles();
+  }
+  let dragging = false;
+  timeline.addEventListener('pointerdown', () => { dragging = true; });
+  timeline.addEventListener('pointerup', () => { dragging = false; });
+  timeline.addEventListener('input', () => {
+    if (STATE[pc._sorttest_state()] !== 'paused') pc._sorttest_hot_key(5);
+    pc._sorttest_seek_to(Number(timeline.value));
+    show(STATE[pc._sorttest_state()]);
   });
 
   // The picker tells each program's time on the original PC, found by running it on a machine

@@ -4,24 +4,35 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/screens/pc_keys.h"
+#include "program/phases.h"
 #include "program/stats.h"
 
 namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
                  bool automatic_keys)
-    : name_(program.name), has_build_(program.build != nullptr), automatic_keys_(automatic_keys), chosen_speed_(speed) {
+    : program_(program),
+      start_micros_(start_micros),
+      history_(pc::timed_phase_names(program)),
+      automatic_keys_(automatic_keys),
+      chosen_speed_(speed) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
-  machine.attach(phases_);
+  machine.attach(history_);
   machine.attach(timed_);
-  run_.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
+  run_.start([this](pc::Machine& on) {
+    sorttest::BarWatcher* const watchers[] = {&history_};
+    return sorttest::run_on(on, program_, watchers);
+  });
   rebase(pc::host_now());
 }
 
+void PageRun::measure_progress() { progress_ = pc::measure_phases(program_, start_micros_); }
+
 void PageRun::rebase(pc::WallTime now) {
-  origin_cycles_ = run_.machine().clock.cycles();
+  origin_cycles_ = shown_cycles();
   origin_wall_ = now;
 }
 
@@ -45,6 +56,13 @@ void PageRun::animation_frame(pc::WallTime budget) {
   const pc::WallTime passed = now - last_;
   last_ = now;
   if (paused_ && !step_) return;
+  if (seeker_.away()) {
+    // The live run's clock keeps time while its pause waits, as it would were it shown.
+    if (waiting_) machine.clock.pass(passed);
+    replay(now);
+    if (seeker_.away()) return;
+    rebase(now);
+  }
   if (waiting_) {
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.
     machine.clock.pass(passed);
@@ -84,6 +102,11 @@ void PageRun::animation_frame(pc::WallTime budget) {
   }
 }
 
+void PageRun::replay(pc::WallTime now) {
+  const auto ran = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
+  seeker_.follow(std::isinf(speed()) ? pc::Clock::NEVER : origin_cycles_ + pc::Clock::cycles_in(ran), run_.machine());
+}
+
 void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
   ran_cycles_ += cycles;
   ran_for_ += took;
@@ -94,13 +117,13 @@ void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
 
 void PageRun::slower() {
   full_speed_ = false;
-  chosen_speed_ = std::isinf(chosen_speed_) ? pc::FASTEST_SPEED : std::max(pc::SLOWEST_SPEED, chosen_speed_ / 2);
+  chosen_speed_ = pc::slower_speed(chosen_speed_);
   rebase(pc::host_now());
 }
 
 void PageRun::faster() {
   full_speed_ = false;
-  chosen_speed_ = chosen_speed_ * 2 > pc::FASTEST_SPEED ? pc::FULL_SPEED : chosen_speed_ * 2;
+  chosen_speed_ = pc::faster_speed(chosen_speed_);
   rebase(pc::host_now());
 }
 
@@ -116,7 +139,24 @@ void PageRun::toggle_pause() {
 }
 
 void PageRun::step() {
-  if (paused_ && !waiting_ && !finished_) step_ = true;
+  if (!paused_ || finished_) return;
+  // From a moment of the past, a step is the next redraw of the history.
+  if (seeker_.away()) extended_key(pc::RIGHT);
+  else if (!waiting_) step_ = true;
+}
+
+void PageRun::extended_key(std::uint8_t scan) {
+  const std::optional<pc::Seek> move = paused_ && !finished_ ? pc::seek_of(scan) : std::nullopt;
+  if (!move) {
+    if (!finished_) run_.machine().keyboard.press_extended(scan);
+    return;
+  }
+  // Forward past the history is the live run's next redraw.
+  if (!seeker_.go(*move, run_.machine()) && !waiting_) step_ = true;
+}
+
+void PageRun::seek_to(std::uint64_t cycle) {
+  if (paused_ && !finished_) seeker_.follow(cycle, run_.machine());
 }
 
 PageRun::State PageRun::state() const {
@@ -126,24 +166,20 @@ PageRun::State PageRun::state() const {
   return State::Running;
 }
 
-std::string_view PageRun::phase() const {
-  const int timed = has_build_ ? 2 : 1;
-  const int reading = phases_.readings;
-  if (reading == 0) return "setting up";
-  if (reading >= 2 * timed) return "times";
-  if (reading % 2 == 0) return "built";
-  return has_build_ && reading == 1 ? "build" : "sort";
-}
-
 std::string PageRun::status_text() const {
-  const pc::Clock& clock = run_.machine().clock;
+  // A moment of the past shows its own phase, time and counts.
+  const pc::Clock& clock = shown().clock;
   const pc::TimeOfDay now = clock.time_of_day();
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
   static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
-  std::string text = name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
+  const pc::PhaseProgress::Where where = progress_.at(history_, clock.cycles());
+  std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
+  if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
+  std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
                      STATES[static_cast<int>(state())] + "  " + time + " ";
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
+  if (paused_ || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
 }
 
@@ -153,8 +189,6 @@ double PageRun::timed_seconds() const {
   return seconds;
 }
 
-const pc::VideoMemory::Bytes& PageRun::picture() const {
-  return finished_ ? capture_.picture : run_.machine().video.bytes();
-}
+const pc::VideoMemory::Bytes& PageRun::picture() const { return finished_ ? capture_.picture : shown().video.bytes(); }
 
 }  // namespace web

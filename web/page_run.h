@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "host/history.h"
+#include "host/phase_progress.h"
 #include "host/program_run.h"
 #include "host/screens/pacing.h"
+#include "host/seeker.h"
 #include "program/driver.h"
 #include "program/pause_capture.h"
 #include "program/stats.h"
@@ -14,7 +18,9 @@ namespace web {
 // the run makes one advance to where the pace puts it, never waiting: a wait for a key returns
 // to the page, which types the key when the person watching does (or at once, with automatic
 // keys). The pace is the watched screens': wall time follows the emulated clock at the chosen
-// speed, and at max the emulation takes most of each frame.
+// speed, and at max the emulation takes most of each frame. While paused, the run's history
+// can be gone through as on the watched screens; resumed from a moment of the past, the
+// recorded future plays on until it reaches the live run.
 class PageRun final : public pc::Screen {
  public:
   enum class State : std::uint8_t { Running, Paused, KeyWait, Finished };
@@ -28,9 +34,21 @@ class PageRun final : public pc::Screen {
 
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
 
+  // Measures each phase's work on a headless run of the same program first, for the status
+  // line's progress.
+  void measure_progress();
+
   // One frame of the browser's; at max the emulation takes `budget` of it.
   void animation_frame(pc::WallTime budget = BUDGET);
   void key(std::uint8_t code) { run_.machine().keyboard.press(code); }
+  // A key without a character, by the PC's scan code: while paused, the arrows, the pages,
+  // Home and End move through the history (forward past it is a step); else it is the program's.
+  void extended_key(std::uint8_t scan);
+  // While paused, shows the moment at `cycle` of the run so far.
+  void seek_to(std::uint64_t cycle);
+  // The emulated cycles of the moment shown, and of the live run.
+  std::uint64_t shown_cycles() const { return shown().clock.cycles(); }
+  std::uint64_t live_cycles() const { return run_.machine().clock.cycles(); }
   // The hot keys of the watched screens: F9, F10, F12, F5, F6.
   void slower();
   void faster();
@@ -60,19 +78,16 @@ class PageRun final : public pc::Screen {
   // Where the next advance is to stop, with `left` of the frame's budget.
   pc::Until next_stop(pc::WallTime now, pc::WallTime left) const;
   void learn_pace(std::uint64_t cycles, pc::WallTime took);
+  // Plays the recorded future on from the moment shown, as far as the wall clock puts it.
+  void replay(pc::WallTime now);
+  const pc::Machine& shown() const { return seeker_.shown(run_.machine()); }
 
-  // Which part of the run it is in, told by the program's readings of the clock: it reads it
-  // right before and right after each timed routine.
-  struct Phases final : pc::Probe {
-    void clock_read(const pc::Machine&) override { ++readings; }
-    int readings = 0;
-  };
-  std::string_view phase() const;
-
-  std::string name_;
-  bool has_build_;
+  const sorttest::ProgramDescription& program_;
+  std::uint64_t start_micros_;
   pc::ProgramRun run_{*this};
-  Phases phases_;
+  pc::History history_;
+  pc::Seeker seeker_{history_};
+  pc::PhaseProgress progress_;
   pc::PhaseStatistics timed_;
   pc::PauseCapture capture_;
   std::string transcript_;
@@ -83,8 +98,8 @@ class PageRun final : public pc::Screen {
   bool step_ = false;
   bool waiting_ = false;  // for a key the page has not typed yet
   bool finished_ = false;
-  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
-  pc::WallTime origin_wall_{};       //   the current speed paces
+  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count of the moment shown and the wall
+  pc::WallTime origin_wall_{};       //   time from which the current speed paces
   pc::WallTime last_{};              // the wall time of the latest frame
   // At max, the emulation's pace so far: the cycles run and the host's time they took.
   std::uint64_t ran_cycles_ = 0;

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/history.h"
+#include "program/driver.h"
+
+namespace pc {
+
+// How far a run is through the phase under way, as a share of that phase's emulated work. A
+// phase runs from the end of one pause (or the start) to the next pause; the runs are
+// deterministic, so each phase's work is known from a run of the same program, started at the
+// same time of day on the same input, whose pauses are answered at once.
+class PhaseProgress {
+ public:
+  // Knowing no phase's work: tells where a run stands, without a percentage.
+  PhaseProgress() = default;
+  // Each phase's work in cycles, from the history of a run that reached its end.
+  explicit PhaseProgress(const History& finished);
+
+  // Where a run stands at a moment: the pauses answered before it, whether one is waiting
+  // then, and the percentage done, 0 to 100, of the phase under way (100 while the pause that
+  // ends it waits; none once the last phase is over).
+  struct Where {
+    int pauses = 0;
+    bool waiting = false;
+    std::optional<int> percent;
+  };
+  // Where the run that `run` records stands at `cycle`.
+  Where at(const History& run, std::uint64_t cycle) const;
+
+ private:
+  std::vector<std::uint64_t> work_;  // the cycles between one pause and the next
+};
+
+// Runs `program` headless from `start_micros`, its pauses answered at once, and answers its
+// phases' work.
+PhaseProgress measure_phases(const sorttest::ProgramDescription& program, std::uint64_t start_micros);
+
+// The names of the timed phases of `program`, as the history and the statistics give them.
+std::vector<const char*> timed_phase_names(const sorttest::ProgramDescription& program);
+
+}  // namespace pc
