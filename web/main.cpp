@@ -4,15 +4,18 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/screens/pc_keys.h"
+#include "page_race.h"
 #include "page_run.h"
 #include "program/catalogue.h"
 
 namespace {
 
-std::unique_ptr<web::PageRun> current;
-std::unique_ptr<web::PageRun> measuring;  // the picker's
+std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
+std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
+std::unique_ptr<web::PageRun> measuring;                    // the picker's
 int measured = -1;
 std::string text;  // the latest string answered, alive until the next
 
@@ -20,6 +23,8 @@ const char* answer(std::string_view value) {
   text.assign(value);
   return text.c_str();
 }
+
+double speed_of(double speed) { return std::isfinite(speed) ? speed : pc::FULL_SPEED; }
 
 }  // namespace
 
@@ -50,19 +55,28 @@ EMSCRIPTEN_KEEPALIVE void sorttest_measure(int index, double budget_ms) {
 // Once the program measured has ended, its printed elapsed time on the original PC in seconds
 // (a heap program's build and sort added up), else -1.
 EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
-  if (!measuring || measuring->state() != web::PageRun::State::Finished) return -1;
+  if (!measuring || measuring->state() != web::PageShow::State::Finished) return -1;
   const double seconds = measuring->timed_seconds();
   measuring.reset();
   return seconds;
 }
 
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not
-// finite is max. Any run before it ends where it stands.
+// finite is max. Any run or race before it ends where it stands.
 EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double speed, int automatic_keys) {
   current.reset();
-  current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
-                                           std::isfinite(speed) ? speed : pc::FULL_SPEED, automatic_keys != 0);
-  current->measure_progress();
+  auto run = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
+                                            speed_of(speed), automatic_keys != 0);
+  run->measure_progress();
+  current = std::move(run);
+}
+
+// A race: its programs one by one, in the order of its grid, then its start as a run's.
+EMSCRIPTEN_KEEPALIVE void sorttest_race_enter(int index) { entrants.push_back(sorttest::ALL_PROGRAMS[index]); }
+EMSCRIPTEN_KEEPALIVE void sorttest_race_start(double start_micros, double speed) {
+  current.reset();
+  current = std::make_unique<web::PageRace>(entrants, static_cast<std::uint64_t>(start_micros), speed_of(speed));
+  entrants.clear();
 }
 
 // One frame of the browser's.
@@ -77,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
   current->extended_key(control != 0 ? pc::with_control(code) : code);
 }
 
-// The timeline: the emulated cycles of the moment shown and of the live run; while paused, a
+// The timeline: the emulated cycles of the moment shown and of the latest; while paused, a
 // moment to show.
 EMSCRIPTEN_KEEPALIVE double sorttest_shown_cycles() { return static_cast<double>(current->shown_cycles()); }
 EMSCRIPTEN_KEEPALIVE double sorttest_live_cycles() { return static_cast<double>(current->live_cycles()); }
@@ -96,8 +110,25 @@ EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
   }
 }
 
-// The 16 KiB of graphics memory to show, in the adapter's own layout.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture() { return current->picture().data(); }
+// The picture as RGBA, sorttest_width() x sorttest_height(), lit pixels in the colour given.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture(int red, int green, int blue) {
+  return current
+      ->picture({static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)})
+      .data();
+}
+EMSCRIPTEN_KEEPALIVE int sorttest_width() { return current->width(); }
+EMSCRIPTEN_KEEPALIVE int sorttest_height() { return current->height(); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_status() { return answer(current->status_text()); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_transcript() { return answer(current->transcript()); }
+
+// A race's standings so far: a line a row, the heading first, the cells apart by tabs.
+EMSCRIPTEN_KEEPALIVE const char* sorttest_standings() {
+  std::string rows;
+  if (const auto* race = dynamic_cast<const web::PageRace*>(current.get()))
+    for (const std::vector<std::string>& row : race->standings()) {
+      for (std::size_t cell = 0; cell < row.size(); ++cell) rows += (cell == 0 ? "" : "\t") + row[cell];
+      rows += "\n";
+    }
+  return answer(rows);
+}
 }

@@ -8,11 +8,8 @@ const PHOSPHORS = [
   { name: 'Green', rgb: [0x33, 0xff, 0x66] },
   { name: 'Amber', rgb: [0xff, 0xb0, 0x00] },
 ];
-const WIDTH = 640;
-const HEIGHT = 200;
-const ODD_BANK = 8192;
-const BYTES_PER_ROW = 80;
 const ENTER = 13;
+const RACE = 'race:';  // the picker's value for a race: RACE and its programs' names, or all
 
 // HH:MM:SS.hh (hours 0 to 23, one or two digits) as microseconds since midnight, as --time.
 function parseTime(text) {
@@ -67,18 +64,30 @@ async function main() {
   const transcript = $('transcript');
   const timeline = $('timeline');
   const context = screen.getContext('2d', { alpha: false });
-  const image = context.createImageData(WIDTH, HEIGHT);
-  const pixels = new Uint32Array(image.data.buffer);
 
-  for (const [i, program] of programs.entries()) {
+  const entry = (parent, value, label) => {
     const option = document.createElement('option');
-    option.value = i;
-    option.textContent = `${program.name}: ${program.algorithm}`;
-    picker.append(option);
+    option.value = value;
+    option.textContent = label;
+    parent.append(option);
+  };
+  const ones = document.createElement('optgroup');
+  ones.label = 'One program';
+  for (const [i, program] of programs.entries()) entry(ones, i, `${program.name}: ${program.algorithm}`);
+  const races = document.createElement('optgroup');
+  races.label = 'Race';
+  entry(races, `${RACE}all`, 'Race: all ten at once');
+  picker.append(ones, races);
+  let chosen = String(Math.max(0, programs.findIndex((p) => p.name === params.get('program'))));
+  if (params.has('program') && !programs.some((p) => p.name === params.get('program')))
+    problems.push(`program=${params.get('program')} is not one of the ten`);
+  if (params.has('race')) {
+    const names = params.get('race') === 'all' ? [] : params.get('race').split(',');
+    const unknown = names.filter((name) => !programs.some((p) => p.name === name));
+    if (unknown.length) problems.push(`race=${params.get('race')}: ${unknown.join(', ')} not among the ten`);
+    else if (names.length) entry(races, RACE + names.join(','), `Race: ${names.join(', ')}`);
+    chosen = unknown.length || !names.length ? `${RACE}all` : RACE + names.join(',');
   }
-  let chosen = programs.findIndex((p) => p.name === params.get('program'));
-  if (params.has('program') && chosen < 0) problems.push(`program=${params.get('program')} is not one of the ten`);
-  if (chosen < 0) chosen = 0;
   picker.value = chosen;
 
   let phosphor = 0;
@@ -88,18 +97,33 @@ async function main() {
   let startedAt = 0;
   let finishedAt = 0;
 
+  // The picture comes as RGBA, drawn by the emulation's side in the phosphor's colour.
   function draw() {
-    const video = pc.HEAPU8.subarray(pc._sorttest_picture(), pc._sorttest_picture() + 2 * ODD_BANK);
-    const [r, g, b] = PHOSPHORS[phosphor].rgb;
-    // ImageData is RGBA in memory: on a little-endian host the word reads ABGR.
-    const lit = (0xff << 24 | b << 16 | g << 8 | r) >>> 0;
-    const dark = 0xff000000 >>> 0;
-    for (let y = 0; y < HEIGHT; ++y) {
-      const row = (y & 1) * ODD_BANK + (y >> 1) * BYTES_PER_ROW;
-      for (let x = 0; x < WIDTH; ++x)
-        pixels[y * WIDTH + x] = (video[row + (x >> 3)] & (0x80 >> (x & 7))) ? lit : dark;
+    const [width, height] = [pc._sorttest_width(), pc._sorttest_height()];
+    if (screen.width !== width || screen.height !== height) {
+      [screen.width, screen.height] = [width, height];
+      screen.style.setProperty('--aspect', racing() ? `${width} / ${height}` : '4 / 3');
     }
-    context.putImageData(image, 0, 0);
+    const at = pc._sorttest_picture(...PHOSPHORS[phosphor].rgb);
+    context.putImageData(new ImageData(new Uint8ClampedArray(pc.HEAPU8.buffer, at, width * height * 4), width), 0, 0);
+  }
+  const racing = () => chosen.startsWith(RACE);
+
+  // A race's standings, once it is over, as a table under the screen.
+  function showStandings(finished) {
+    const table = $('standings');
+    table.hidden = !finished;
+    if (!finished) return;
+    const rows = text(pc._sorttest_standings()).split('\n').filter((line) => line).map((line) => line.split('\t'));
+    table.replaceChildren(...rows.map((cells, r) => {
+      const row = document.createElement('tr');
+      for (const cell of cells) {
+        const element = document.createElement(r === 0 ? 'th' : 'td');
+        element.textContent = cell;
+        row.append(element);
+      }
+      return row;
+    }));
   }
 
   function show(state) {
@@ -120,6 +144,7 @@ async function main() {
       if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(1);
       $('pause').setAttribute('aria-pressed', String(state === 'paused'));
       document.title = state === 'finished' ? `${running}: finished` : `${running}: sorttest`;
+      showStandings(racing() && state === 'finished');
     }
   }
 
@@ -128,7 +153,8 @@ async function main() {
   function advance() {
     pc._sorttest_frame();
     const state = STATE[pc._sorttest_state()];
-    if (state === 'finished' && lastState !== 'finished') finishedAt = performance.now();
+    if (state === 'finished' && lastState === 'finished') return;
+    if (state === 'finished') finishedAt = performance.now();
     show(state);
   }
   function frame() {
@@ -137,11 +163,21 @@ async function main() {
   }
 
   function start() {
-    running = programs[chosen].name;
     shownLength = -1;
     lastState = '';
     startedAt = performance.now();
-    pc._sorttest_start(chosen, startTime === null ? nowMicros() : startTime, speed, automaticKeys ? 1 : 0);
+    const time = startTime === null ? nowMicros() : startTime;
+    if (racing()) {
+      running = 'race';
+      const names = chosen.slice(RACE.length);
+      for (const name of names === 'all' ? programs.map((p) => p.name) : names.split(','))
+        pc._sorttest_race_enter(programs.findIndex((p) => p.name === name));
+      pc._sorttest_race_start(time, speed);
+    } else {
+      running = programs[Number(chosen)].name;
+      pc._sorttest_start(Number(chosen), time, speed, automaticKeys ? 1 : 0);
+    }
+    document.body.classList.toggle('race', racing());
     // The first frame at once, not at the next animation frame: a short run at max is done in it.
     advance();
   }
@@ -166,12 +202,12 @@ async function main() {
   const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', 'help-button': 'F1' };
   for (const [id, key] of Object.entries(buttons)) $(id).addEventListener('click', hotKeys[key]);
   $('restart').addEventListener('click', () => {
-    chosen = Number(picker.value);
+    chosen = picker.value;
     start();
     screen.focus();
   });
   picker.addEventListener('change', () => {
-    chosen = Number(picker.value);
+    chosen = picker.value;
     start();
   });
   $('png').addEventListener('click', () => {

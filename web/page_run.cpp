@@ -12,11 +12,11 @@ namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
                  bool automatic_keys)
-    : program_(program),
+    : PageShow(speed),
+      program_(program),
       start_micros_(start_micros),
       history_(pc::timed_phase_names(program)),
-      automatic_keys_(automatic_keys),
-      chosen_speed_(speed) {
+      automatic_keys_(automatic_keys) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
@@ -31,12 +31,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
 
 void PageRun::measure_progress() { progress_ = pc::measure_phases(program_, start_micros_); }
 
-void PageRun::rebase(pc::WallTime now) {
-  origin_cycles_ = shown_cycles();
-  origin_wall_ = now;
-}
-
-pc::Until PageRun::next_stop(pc::WallTime now, pc::WallTime left) const {
+pc::Until PageRun::next_stop(std::uint64_t paced, pc::WallTime left) const {
   if (step_) return pc::Until{pc::Clock::NEVER, true};
   const std::uint64_t cycles = run_.machine().clock.cycles();
   if (std::isinf(speed())) {
@@ -45,8 +40,7 @@ pc::Until PageRun::next_stop(pc::WallTime now, pc::WallTime left) const {
     const auto within = static_cast<std::uint64_t>(static_cast<double>(left.count()) * per_ns);
     return pc::Until{cycles + std::max(FRAME_CYCLES, within)};
   }
-  const auto since = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
-  return pc::Until{std::max(cycles + 1, origin_cycles_ + pc::Clock::cycles_in(since))};
+  return pc::Until{std::max(cycles + 1, paced)};
 }
 
 void PageRun::animation_frame(pc::WallTime budget) {
@@ -70,18 +64,14 @@ void PageRun::animation_frame(pc::WallTime budget) {
     waiting_ = false;
     rebase(now);
   }
-  if (!std::isinf(speed()) && !step_) {
-    const auto behind =
-        (now - origin_wall_) * speed() - pc::Clock::duration_of(machine.clock.cycles() - origin_cycles_);
-    if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
-  }
+  const std::uint64_t paced = std::isinf(speed()) || step_ ? 0 : due(now);
   // At max the emulation takes the frame's budget, in as few advances as the pace it has kept
   // allows; at a pace, one advance goes to where the wall clock puts the run.
   pc::ProgramRun::Stop stop = pc::ProgramRun::Stop::Frame;
   for (;;) {
     const pc::WallTime began = pc::host_now();
     const std::uint64_t before = machine.clock.cycles();
-    const pc::Until until = next_stop(now, budget - (began - now));
+    const pc::Until until = next_stop(paced, budget - (began - now));
     stop = run_.advance(until);
     while (stop == pc::ProgramRun::Stop::KeyWait && automatic_keys_) {
       machine.keyboard.press(pc::Keyboard::ENTER);
@@ -103,8 +93,7 @@ void PageRun::animation_frame(pc::WallTime budget) {
 }
 
 void PageRun::replay(pc::WallTime now) {
-  const auto ran = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
-  seeker_.follow(std::isinf(speed()) ? pc::Clock::NEVER : origin_cycles_ + pc::Clock::cycles_in(ran), run_.machine());
+  seeker_.follow(std::isinf(speed()) ? pc::Clock::NEVER : due(now), run_.machine());
 }
 
 void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
@@ -113,29 +102,6 @@ void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
   // The browser's clock steps by a tenth of a millisecond or so: until an advance has taken a
   // step of it, each runs twice as far as the one before.
   if (ran_for_.count() == 0) first_cycles_ *= 2;
-}
-
-void PageRun::slower() {
-  full_speed_ = false;
-  chosen_speed_ = pc::slower_speed(chosen_speed_);
-  rebase(pc::host_now());
-}
-
-void PageRun::faster() {
-  full_speed_ = false;
-  chosen_speed_ = pc::faster_speed(chosen_speed_);
-  rebase(pc::host_now());
-}
-
-void PageRun::toggle_full_speed() {
-  full_speed_ = !full_speed_;
-  rebase(pc::host_now());
-}
-
-void PageRun::toggle_pause() {
-  paused_ = !paused_;
-  step_ = false;
-  rebase(pc::host_now());
 }
 
 void PageRun::step() {
@@ -172,12 +138,11 @@ std::string PageRun::status_text() const {
   const pc::TimeOfDay now = clock.time_of_day();
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-  static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
   const pc::PhaseProgress::Where where = progress_.at(history_, clock.cycles());
   std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
   if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
   std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
-                     STATES[static_cast<int>(state())] + "  " + time + " ";
+                     std::string(state_name(state())) + "  " + time + " ";
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
   if (paused_ || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
@@ -189,6 +154,9 @@ double PageRun::timed_seconds() const {
   return seconds;
 }
 
-const pc::VideoMemory::Bytes& PageRun::picture() const { return finished_ ? capture_.picture : shown().video.bytes(); }
+std::span<const std::uint8_t> PageRun::picture(Rgb lit) {
+  draw_video(finished_ ? capture_.picture : shown().video.bytes(), lit, rgba_);
+  return rgba_;
+}
 
 }  // namespace web
