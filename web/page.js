@@ -63,7 +63,8 @@ async function main() {
   const status = $('status');
   const transcript = $('transcript');
   const timeline = $('timeline');
-  const context = screen.getContext('2d', { alpha: false });
+  // Read back for the PNG and by the tests; drawn whole each frame, never by the GPU's own means.
+  const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
 
   const entry = (parent, value, label) => {
     const option = document.createElement('option');
@@ -232,6 +233,8 @@ async function main() {
     if (event.altKey || event.metaKey) return false;
     if (SCANS[event.key] !== undefined) {
       pc._sorttest_extended_key(SCANS[event.key], event.ctrlKey ? 1 : 0);
+      // A move through the history is shown at once, not at the next frame.
+      show(STATE[pc._sorttest_state()]);
       return true;
     }
     if (event.ctrlKey) return false;
