@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "host/program_run.h"
 #include "host/screens/headless.h"
 
 namespace pc {
 
-PhaseProgress::PhaseProgress(const History& finished) {
+PhaseProgress::PhaseProgress(std::span<const History::Pause> pauses) {
   std::uint64_t began = 0;
-  for (const History::Pause& pause : finished.pauses()) {
+  for (const History::Pause& pause : pauses) {
     work_.push_back(pause.began - began);
     began = pause.ended;
   }
@@ -35,16 +34,26 @@ PhaseProgress::Where PhaseProgress::at(const History& run, std::uint64_t cycle) 
   return where;
 }
 
+namespace {
+
+// The cycles at which each wait for a key begins and ends: all a run's history that the
+// progress needs, kept for less than a whole history costs.
+struct PauseTimes final : Probe {
+  void key_wait(const Machine& machine) override { pauses.push_back({0, machine.clock.cycles(), 0, 0}); }
+  void key_taken(const Machine& machine) override { pauses.back().ended = machine.clock.cycles(); }
+  std::vector<History::Pause> pauses;
+};
+
+}  // namespace
+
 PhaseProgress measure_phases(const sorttest::ProgramDescription& program, std::uint64_t start_micros) {
   EnterScreen screen;
-  ProgramRun run(screen);
-  History history(timed_phase_names(program));
-  run.machine().clock.start_at(start_micros);
-  run.machine().attach(history);
-  sorttest::BarWatcher* const watchers[] = {&history};
-  run.start([&](Machine& on) { return sorttest::run_on(on, program, watchers); });
-  run.show_on(screen);
-  return PhaseProgress(history);
+  Machine machine(screen);
+  PauseTimes times;
+  machine.clock.start_at(start_micros);
+  machine.attach(times);
+  sorttest::run_on(machine, program);
+  return PhaseProgress(times.pauses);
 }
 
 std::vector<const char*> timed_phase_names(const sorttest::ProgramDescription& program) {

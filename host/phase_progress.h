@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/history.h"
@@ -16,8 +17,8 @@ class PhaseProgress {
  public:
   // Knowing no phase's work: tells where a run stands, without a percentage.
   PhaseProgress() = default;
-  // Each phase's work in cycles, from the history of a run that reached its end.
-  explicit PhaseProgress(const History& finished);
+  // Each phase's work in cycles, from the pauses of a run that reached its end.
+  explicit PhaseProgress(std::span<const History::Pause> pauses);
 
   // Where a run stands at a moment: the pauses answered before it, whether one is waiting
   // then, and the percentage done, 0 to 100, of the phase under way (100 while the pause that

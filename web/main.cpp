@@ -61,14 +61,24 @@ EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
   return seconds;
 }
 
+// Runs the shortest program once as the page runs one, start to end, for the browser to have
+// compiled its hot code well by the time the first run on the page comes.
+EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
+  web::PageRun run(sorttest::DSTSORT, 0, pc::FULL_SPEED, true);
+  run.measure_progress();
+  while (run.state() != web::PageShow::State::Finished) run.animation_frame();
+}
+
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not
 // finite is max. Any run or race before it ends where it stands.
 EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double speed, int automatic_keys) {
   current.reset();
-  auto run = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
-                                            speed_of(speed), automatic_keys != 0);
-  run->measure_progress();
-  current = std::move(run);
+  current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
+                                           speed_of(speed), automatic_keys != 0);
+}
+// Measures the phases of the run just started, for its progress.
+EMSCRIPTEN_KEEPALIVE void sorttest_measure_progress() {
+  if (auto* run = dynamic_cast<web::PageRun*>(current.get())) run->measure_progress();
 }
 
 // A race: its programs one by one, in the order of its grid, then its start as a run's.

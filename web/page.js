@@ -177,6 +177,10 @@ async function main() {
     } else {
       running = programs[Number(chosen)].name;
       pc._sorttest_start(Number(chosen), time, speed, automaticKeys ? 1 : 0);
+      // The progress's headless run of the same program comes first; the benchmark tells it apart.
+      pc._sorttest_measure_progress();
+      document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(1);
+      startedAt = performance.now();
     }
     document.body.classList.toggle('race', racing());
     // The first frame at once, not at the next animation frame: a short run at max is done in it.
@@ -283,6 +287,9 @@ async function main() {
     requestIdleCallback(measure);
   }
 
+  const warming = performance.now();
+  pc._sorttest_warm_up();
+  document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(1);
   start();
   screen.focus();
   requestAnimationFrame(frame);
