@@ -1,6 +1,8 @@
 #include "page_show.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace web {
 
@@ -73,13 +75,16 @@ void PageShow::draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vec
 }
 
 void PageShow::draw_grey(std::span<const std::uint8_t> grey, Rgb lit, std::vector<std::uint8_t>& rgba) {
+  // Each grey's colour once, then a look-up a pixel: the race's grid is a million of them.
+  std::array<std::array<std::uint8_t, 4>, 256> colours;
+  for (std::size_t g = 0; g < colours.size(); ++g) {
+    const auto level = static_cast<std::uint8_t>(g);
+    colours[g] = {shade(lit.red, level), shade(lit.green, level), shade(lit.blue, level), 255};
+  }
   rgba.resize(grey.size() * 4);
   std::uint8_t* out = rgba.data();
   for (const std::uint8_t g : grey) {
-    out[0] = shade(lit.red, g);
-    out[1] = shade(lit.green, g);
-    out[2] = shade(lit.blue, g);
-    out[3] = 255;
+    std::memcpy(out, colours[g].data(), 4);
     out += 4;
   }
 }
