@@ -140,7 +140,7 @@ Canvas Race::picture(bool final) const {
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     const Lane& lane = *lanes_[i];
     const int left = race_tile_left(i), top = race_tile_top(i);
-    canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
+    canvas.picture(left, top, final ? lane.last_pause.picture : screen(i));
     const Label& label = tile_labels[i];
     constexpr int GLYPH = 8;
     canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label.program, LABEL_GREY);

@@ -65,7 +65,8 @@ class Race {
   std::vector<Label> labels() const;
 
   // The race as a picture: each machine's screen in the grid below, under its label; `final`
-  // takes each program's last pause (its " finis." screen) instead of the screen now.
+  // takes each program's last pause (its " finis." screen) instead of the screen now, which a
+  // program that has ended shows either way.
   Canvas picture(bool final) const;
 
  private:
