@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "host/screens/headless.h"
 #include "host/screens/pc_keys.h"
 #include "page_race.h"
 #include "page_run.h"
 #include "program/catalogue.h"
+#include "program/stats.h"
 
 namespace {
 
 std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
 std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
-std::unique_ptr<web::PageRun> measuring;                    // the picker's
-int measured = -1;
-std::string text;  // the latest string answered, alive until the next
+std::string text;                                           // the latest string answered, alive until the next
 
 const char* answer(std::string_view value) {
   text.assign(value);
@@ -38,26 +38,21 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_program_algorithm(int index) {
   return answer(sorttest::ALL_PROGRAMS[index]->algorithm);
 }
 
-// A function that runs the program answers nothing: where the program's fiber hands its turn
-// over, the call returns to the page early and its result would be lost. The page asks after.
+// A function that runs the program in its fiber answers nothing: where the fiber hands its
+// turn over, the call returns to the page early and its result would be lost. The page asks
+// after.
 
-// Measures program `index` on a machine of its own, its pauses answered at once, for at most
-// `budget_ms` of the host's time a call; sorttest_measured tells the result.
-EMSCRIPTEN_KEEPALIVE void sorttest_measure(int index, double budget_ms) {
-  if (!measuring || measured != index) {
-    measuring = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], 0, pc::FULL_SPEED, true);
-    measured = index;
-  }
-  measuring->animation_frame(
-      std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double, std::milli>(budget_ms)));
-}
-
-// Once the program measured has ended, its printed elapsed time on the original PC in seconds
-// (a heap program's build and sort added up), else -1.
-EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
-  if (!measuring || measuring->state() != web::PageShow::State::Finished) return -1;
-  const double seconds = measuring->timed_seconds();
-  measuring.reset();
+// Program `index`'s printed elapsed time on the original PC in seconds (a heap program's build
+// and sort added up), from a headless run of its own, its pauses answered at once: a few
+// milliseconds, with no fiber.
+EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
+  pc::EnterScreen screen;
+  pc::Machine machine(screen);
+  pc::PhaseStatistics timed;
+  machine.attach(timed);
+  sorttest::run_on(machine, *sorttest::ALL_PROGRAMS[index]);
+  double seconds = 0;
+  for (const pc::PhaseStats& phase : timed.phases()) seconds += phase.emulated_seconds();
   return seconds;
 }
 

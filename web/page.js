@@ -273,17 +273,14 @@ async function main() {
   });
 
   // The picker tells each program's time on the original PC, found by running it on a machine
-  // of its own, a little at a time while the browser has nothing else to do.
+  // of its own, one program at a time while the browser has nothing else to do.
   let measured = 0;
-  function measure(idle) {
+  function measure() {
     if (measured === programs.length) return;
-    pc._sorttest_measure(measured, Math.min(4, idle.timeRemaining()));
-    const seconds = pc._sorttest_measured();
-    if (seconds >= 0) {
-      const { name, algorithm } = programs[measured];
-      picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
-      ++measured;
-    }
+    const { name, algorithm } = programs[measured];
+    const seconds = pc._sorttest_original_seconds(measured);
+    picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
+    ++measured;
     requestIdleCallback(measure);
   }
 

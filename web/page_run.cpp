@@ -21,7 +21,6 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
   machine.attach(history_);
-  machine.attach(timed_);
   run_.start([this](pc::Machine& on) {
     sorttest::BarWatcher* const watchers[] = {&history_};
     return sorttest::run_on(on, program_, watchers);
@@ -146,12 +145,6 @@ std::string PageRun::status_text() const {
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
   if (paused_ || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
-}
-
-double PageRun::timed_seconds() const {
-  double seconds = 0;
-  for (const pc::PhaseStats& phase : timed_.phases()) seconds += phase.emulated_seconds();
-  return seconds;
 }
 
 std::span<const std::uint8_t> PageRun::picture(Rgb lit) {

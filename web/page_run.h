@@ -46,10 +46,6 @@ class PageRun final : public PageShow, public pc::Screen {
   std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
   void step() override;
 
-  // The program's timed phases so far, in seconds of the original PC: what it prints as elapsed
-  // (a heap program's build and sort added up).
-  double timed_seconds() const;
-
   // The machine's side.
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
   // Never called: the run stops at each wait for a key and hands it to the page.
@@ -70,7 +66,6 @@ class PageRun final : public PageShow, public pc::Screen {
   pc::History history_;
   pc::Seeker seeker_{history_};
   pc::PhaseProgress progress_;
-  pc::PhaseStatistics timed_;
   pc::PauseCapture capture_;
   std::string transcript_;
   std::vector<std::uint8_t> rgba_;
