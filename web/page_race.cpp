@@ -33,12 +33,16 @@ void PageRace::animation_frame(pc::WallTime budget) {
     advance(std::max(at_ + 1, due(now)));
     return;
   }
-  // At max, as much emulated time as the frame's budget runs, in pieces that grow while they
-  // take little of it.
-  while (!finished_ && pc::host_now() - now < budget) {
+  // At max, as much emulated time as the frame's budget runs, less the grid's drawing, in
+  // pieces sized to take a small part of it: no piece starts that would not end within it.
+  const pc::WallTime left = budget - DRAWING;
+  while (!finished_) {
     const pc::WallTime began = pc::host_now();
     advance(at_ + chunk_);
-    if (pc::host_now() - began < budget / 4) chunk_ *= 2;
+    const pc::WallTime took = pc::host_now() - began;
+    if (took < left / 8) chunk_ *= 2;
+    else if (took > left / 4 && chunk_ > FRAME_CYCLES) chunk_ /= 2;
+    if (pc::host_now() - now + took > left) break;
   }
 }
 

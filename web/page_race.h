@@ -13,6 +13,9 @@ namespace web {
 // them, its grid of screens under their labels, and at the end the standings.
 class PageRace final : public PageShow {
  public:
+  // Of the frame's budget, what drawing the grid of ten takes.
+  static constexpr pc::WallTime DRAWING = std::chrono::milliseconds(5);
+
   PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, double speed);
 
   void animation_frame(pc::WallTime budget = BUDGET) override;
