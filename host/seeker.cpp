@@ -82,4 +82,11 @@ std::string Seeker::position(const Machine& live) const {
   return line;
 }
 
+Timeline Seeker::timeline(const Machine& live) const {
+  Timeline line{shown(live).clock.cycles(), live.clock.cycles(), {}};
+  for (const History::Phase& phase : history_.phases())
+    line.phases.push_back({phase.name, history_.cycles_at(phase.first), history_.cycles_at(phase.last)});
+  return line;
+}
+
 }  // namespace pc
