@@ -98,18 +98,11 @@ TEST(WindowLayout, TheTimelineStandsUnderThePictureWhereThereIsRoomAndElseOverIt
   }
 }
 
-// A whole run's history, every wait answered with Enter, and a seeker on it.
-struct Seeking {
+// A whole run's history, with a seeker on it.
+struct Seeking : RecordedRun {
   explicit Seeking(const ProgramDescription& program)
-      : history(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
-                                         : std::vector<const char*>{"sort"}) {
-    machine.attach(history);
-    BarWatcher* watchers[] = {&history};
-    run_on(machine, program, watchers);
-  }
-  QuietScreen screen;
-  pc::Machine machine{screen};
-  pc::History history;
+      : RecordedRun(program, program.build != nullptr ? std::vector<const char*>{"build", "sort"}
+                                                      : std::vector<const char*>{"sort"}) {}
   pc::Seeker seeker{history};
 };
 

@@ -187,6 +187,17 @@ class WindowScreen : public ::testing::Test {
            " --display=window --time 10:00:00.00 " + options + " </dev/null >" + output;
   }
 
+  // Played on, at the highest pace, from the moment shown to the last pause, which is answered:
+  // the run ends with the trace of `plain_trace`'s run, never seeked.
+  void play_on_to_the_end(Background& run, const std::string& trace, const std::string& plain_trace) const {
+    window_->key("F12");
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
+    window_->key("Return");
+    ASSERT_EQ(run.exit_code(), 0);
+    EXPECT_EQ(read_file(trace), read_file(plain_trace));
+  }
+
   std::unique_ptr<VirtualDisplay> display_;
   std::unique_ptr<ShownWindow> window_;
 };
@@ -337,13 +348,7 @@ TEST_F(WindowScreen, PausedItStepsBackAndForwardToThePictureItLeftAndPlaysOnToTh
   window_->key("Home");
   EXPECT_TRUE(eventually([&] { return same(window_->capture(), at_sort_start); }));
 
-  // Played on, at the highest pace, from the start of the sort to the end.
-  window_->key("F12");
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
-  window_->key("Return");
-  ASSERT_EQ(run.exit_code(), 0);
-  EXPECT_EQ(read_file(trace), read_file(plain_trace));
+  play_on_to_the_end(run, trace, plain_trace);
   for (const std::string& file : {trace, plain_trace, drawn}) std::remove(file.c_str());
 }
 
@@ -406,13 +411,7 @@ TEST_F(WindowScreen, ClickedTheTimelineShowsThatMomentAndDraggedToTheSortsStartP
   const Picture drawn = picture_at(638);
   EXPECT_TRUE(eventually([&] { return window_->capture() == drawn; }));
 
-  // Played on, at the highest pace, from the start of the sort to the end.
-  window_->key("F12");
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
-  window_->key("Return");
-  ASSERT_EQ(run.exit_code(), 0);
-  EXPECT_EQ(read_file(trace), read_file(plain_trace));
+  play_on_to_the_end(run, trace, plain_trace);
   // The sort's elapsed time, which no wait and no pause enters, is printed as unseeked.
   const std::string elapsed = unseeked.substr(unseeked.find("  0:00:"), 12);
   EXPECT_NE(read_file(out).find(elapsed), std::string::npos) << read_file(out);
