@@ -24,6 +24,7 @@ struct Timeline {
   std::uint64_t shown = 0;  // the moment shown
   std::uint64_t end = 0;    // how far the run has got; 0 when there is nothing to show yet
   std::vector<Stretch> phases;
+  std::vector<Stretch> waits;  // each wait for a key, from its start to the key (unnamed)
 
   // The column of a line `width` columns long at which `cycle` stands, the run's start at 0 and
   // how far it has got at the last.

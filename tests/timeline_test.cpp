@@ -25,7 +25,7 @@ TEST(Timeline, EachColumnStandsForTheFirstMomentItShowsAndTheEndsForTheRunsEnds)
   const Case cases[] = {{415 * pc::Clock::HZ, 1280}, {12'345'678, 640}, {100, 1000}, {999, 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.end) + " cycles on " + std::to_string(c.width));
-    const pc::Timeline line{0, c.end, {}};
+    const pc::Timeline line{0, c.end, {}, {}};
     EXPECT_EQ(line.column_of(0, c.width), 0);
     EXPECT_EQ(line.column_of(c.end, c.width), c.width - 1);
     EXPECT_EQ(line.cycle_at(-5, c.width), 0u);
@@ -45,7 +45,7 @@ TEST(Timeline, EachColumnStandsForTheFirstMomentItShowsAndTheEndsForTheRunsEnds)
 TEST(Timeline, AColumnNearAPhasesStartOrEndStandsForItExactly) {
   const std::uint64_t end = 400 * pc::Clock::HZ;
   const int width = 1280;
-  const pc::Timeline line{0, end, {{"drawing", 123'457, 280'000'001}, {"sort", 300'000'003, end}}};
+  const pc::Timeline line{0, end, {{"drawing", 123'457, 280'000'001}, {"sort", 300'000'003, end}}, {}};
   struct Case {
     int column;
     std::optional<std::uint64_t> mark;  // the moment it stands for, or none: its own first one
@@ -122,6 +122,16 @@ TEST(Timeline, APhasesMarksShowTheRedrawsItStartsAfterAndEndsWith) {
     for (const pc::PhaseStats& phase : phases_of(*program))
       expected.push_back({std::string(phase.name), phase.first_redraw - 1, phase.last_redraw});
     ASSERT_EQ(line.phases.size(), expected.size());
+    // The waits for a key, in order: after the generation, then one before each timed phase
+    // begins, and the last after the last phase.
+    ASSERT_EQ(line.waits.size(), expected.size());
+    // The first waits split the generation from the drawing, and the drawing from what follows.
+    EXPECT_EQ(line.phases[0].to, line.waits[0].from);
+    EXPECT_EQ(line.phases[1].from, line.waits[0].to);
+    EXPECT_EQ(line.phases[1].to, line.waits[1].from);
+    for (std::size_t p = 2; p < expected.size(); ++p) EXPECT_LE(line.waits[p - 1].to, line.phases[p].from);
+    EXPECT_LE(line.phases.back().to, line.waits.back().from);
+    for (std::size_t w = 1; w < line.waits.size(); ++w) EXPECT_LE(line.waits[w - 1].to, line.waits[w].from);
     std::uint64_t before = 0;
     for (std::size_t p = 0; p < expected.size(); ++p) {
       const pc::Timeline::Stretch& phase = line.phases[p];
@@ -130,12 +140,13 @@ TEST(Timeline, APhasesMarksShowTheRedrawsItStartsAfterAndEndsWith) {
       EXPECT_LE(before, phase.from);
       EXPECT_LE(phase.from, phase.to);
       before = phase.to;
-      // The moment a mark stands for is the phase's own, through the seeker as a click takes it.
+      // A mark shows the picture of the phase's own start or end, through the seeker as a
+      // click takes it: the first moment at or after it.
       for (const auto& [cycle, redraws] : {std::pair{phase.from, expected[p].first}, {phase.to, expected[p].last}}) {
         run.seeker.follow(cycle, run.machine);
         const pc::Machine& shown = run.seeker.shown(run.machine);
         EXPECT_EQ(shown.clock.tally(pc::Tally::Redraws), redraws);
-        EXPECT_EQ(run.seeker.timeline(run.machine).shown, cycle);
+        EXPECT_GE(run.seeker.timeline(run.machine).shown, cycle);
       }
     }
   }

@@ -65,8 +65,8 @@ bool init_quietly() {
 
 // The timeline under the picture, in the phosphor's colour on black as the picture is: each
 // phase a bar from its start to its end, filled up to the moment shown, a tick where each
-// begins, and the moment shown as a tall mark. A press on it, and a drag on from there, asks
-// for the moment under the pointer.
+// begins, each wait for a key a thin line, and the moment shown as a tall mark. A press on it, and a drag on from
+// there, asks for the moment under the pointer.
 class TimelineStrip {
  public:
   void draw(SDL_Renderer* renderer, std::uint32_t lit, const Box& picture, int height, const Status& status) {
@@ -74,24 +74,33 @@ class TimelineStrip {
     // Over the picture only while the person watching moves through the run.
     strip_ = timeline_.end == 0 ? Box{} : timeline_strip(picture, height, !status.position.empty());
     if (strip_.empty()) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    fill(renderer, {strip_.x, strip_.y, strip_.w, strip_.h});
-    SDL_SetRenderDrawColor(renderer, (lit >> 16) & 0xFF, (lit >> 8) & 0xFF, lit & 0xFF, 255);
+    constexpr std::uint32_t DARK = 0;
+    const auto fill = [renderer](std::uint32_t rgb, int x, int y, int w, int h) {
+      SDL_SetRenderDrawColor(renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+      const SDL_Rect rect{x, y, w, h};
+      SDL_RenderFillRect(renderer, &rect);
+    };
+    fill(DARK, strip_.x, strip_.y, strip_.w, strip_.h);
     const int bar_top = strip_.y + strip_.h / 4, bar = strip_.h / 2, tick = strip_.h / 8;
     const int shown = column(timeline_.shown);
     for (const Timeline::Stretch& phase : timeline_.phases) {
       const int from = column(phase.from), to = column(phase.to) + 1;
-      fill(renderer, {from, bar_top, to - from, 1});
-      fill(renderer, {from, bar_top + bar - 1, to - from, 1});
-      fill(renderer, {to - 1, bar_top, 1, bar});
-      fill(renderer, {from, strip_.y + tick, 1, strip_.h - 2 * tick});
-      if (shown > from) fill(renderer, {from, bar_top, std::min(shown, to) - from, bar});
+      fill(lit, from, bar_top, to - from, 1);
+      fill(lit, from, bar_top + bar - 1, to - from, 1);
+      fill(lit, to - 1, bar_top, 1, bar);
+      fill(lit, from, strip_.y + tick, 1, strip_.h - 2 * tick);
+      if (shown > from) fill(lit, from, bar_top, std::min(shown, to) - from, bar);
+    }
+    // A wait for a key is a thin line through the bars: the clock ran, the run did not.
+    for (const Timeline::Stretch& wait : timeline_.waits) {
+      const int from = column(wait.from) + 1, to = column(wait.to);
+      if (to <= from) continue;
+      fill(DARK, from, bar_top, to - from, bar);
+      fill(lit, from, bar_top + bar / 2, to - from, 1);
     }
     // The mark stands apart from the bars by a dark column on each side.
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    fill(renderer, {shown - 2, bar_top, 5, bar});
-    SDL_SetRenderDrawColor(renderer, (lit >> 16) & 0xFF, (lit >> 8) & 0xFF, lit & 0xFF, 255);
-    fill(renderer, {shown - 1, strip_.y + 1, 3, strip_.h - 2});
+    fill(DARK, shown - 2, bar_top, 5, bar);
+    fill(lit, shown - 1, strip_.y + 1, 3, strip_.h - 2);
   }
 
   // Takes a press, a move or a release of the mouse at (x, y) in the renderer's pixels.
@@ -109,10 +118,6 @@ class TimelineStrip {
 
  private:
   int column(std::uint64_t cycle) const { return strip_.x + timeline_.column_of(cycle, strip_.w); }
-  static void fill(SDL_Renderer* renderer, const Box& box) {
-    const SDL_Rect rect{box.x, box.y, box.w, box.h};
-    SDL_RenderFillRect(renderer, &rect);
-  }
 
   Timeline timeline_;
   Box strip_;  // where it was last drawn; empty when it was not
