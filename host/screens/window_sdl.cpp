@@ -65,8 +65,8 @@ bool init_quietly() {
 
 // The timeline under the picture, in the phosphor's colour on black as the picture is: each
 // phase a bar from its start to its end, filled up to the moment shown, a tick where each
-// begins, each wait for a key a thin line, and the moment shown as a tall mark. A press on it, and a drag on from
-// there, asks for the moment under the pointer.
+// begins, each wait for a key a thin line, and the moment shown as a tall mark. A press on it,
+// and a drag on from there to the release, asks for the moment under the pointer.
 class TimelineStrip {
  public:
   void draw(SDL_Renderer* renderer, std::uint32_t lit, const Box& picture, int height, const Status& status) {
@@ -106,9 +106,10 @@ class TimelineStrip {
   // Takes a press, a move or a release of the mouse at (x, y) in the renderer's pixels.
   void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
     const bool left = event.type != SDL_MOUSEMOTION && event.button.button == SDL_BUTTON_LEFT;
+    const bool released = event.type == SDL_MOUSEBUTTONUP && left && dragging_;
     if (event.type == SDL_MOUSEBUTTONDOWN && left && strip_.contains(x, y)) dragging_ = true;
-    if (event.type == SDL_MOUSEBUTTONUP && left) dragging_ = false;
-    if (!dragging_ || event.type == SDL_MOUSEBUTTONUP) return;
+    if (released) dragging_ = false;
+    if (!dragging_ && !released) return;
     // A drag asks only for where it has got: a newer move waiting makes this one stale.
     SDL_Event newer;
     if (event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&newer, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0)
