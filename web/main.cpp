@@ -96,11 +96,24 @@ EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
   current->extended_key(control != 0 ? pc::with_control(code) : code);
 }
 
-// The timeline: the emulated cycles of the moment shown and of the latest; while paused, a
-// moment to show.
+// The timeline: the emulated cycles of the moment shown and of the latest; while paused, the
+// moment at column `column` of a timeline `width` columns wide (near a phase's start or end,
+// that moment exactly, as in the window).
 EMSCRIPTEN_KEEPALIVE double sorttest_shown_cycles() { return static_cast<double>(current->shown_cycles()); }
 EMSCRIPTEN_KEEPALIVE double sorttest_live_cycles() { return static_cast<double>(current->live_cycles()); }
-EMSCRIPTEN_KEEPALIVE void sorttest_seek_to(double cycle) { current->seek_to(static_cast<std::uint64_t>(cycle)); }
+EMSCRIPTEN_KEEPALIVE void sorttest_seek_column(int column, int width) {
+  current->seek_to(current->timeline().cycle_at(column, width));
+}
+// The timeline's stretches, a line each: "phase FROM TO" for each phase, "wait FROM TO" for each
+// wait for a key, in emulated cycles.
+EMSCRIPTEN_KEEPALIVE const char* sorttest_timeline() {
+  std::string lines;
+  const pc::Timeline line = current->timeline();
+  for (const auto& [kind, stretches] : {std::pair{"phase", &line.phases}, std::pair{"wait", &line.waits}})
+    for (const pc::Timeline::Stretch& stretch : *stretches)
+      lines += std::string(kind) + " " + std::to_string(stretch.from) + " " + std::to_string(stretch.to) + "\n";
+  return answer(lines);
+}
 
 // The hot keys, by the same names as the screens' keys: 9 slower, 10 faster, 12 full speed,
 // 5 pause, 6 step.

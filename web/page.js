@@ -256,19 +256,44 @@ async function main() {
     if (pcKey(event)) event.preventDefault();
   });
 
-  // The timeline under the screen: it follows the moment shown; moved, it pauses the run and
-  // shows the moment it points at.
+  // The timeline under the screen: it follows the moment shown, its track each phase up to
+  // there in the accent, the rest dim, each wait for a key dark; moved, it pauses the run and
+  // shows the moment it points at (a phase's start or end when near one, as in the window).
   function followTimeline() {
     if (dragging) return;
-    timeline.max = pc._sorttest_live_cycles();
-    timeline.value = pc._sorttest_shown_cycles();
+    const end = pc._sorttest_live_cycles();
+    const shown = pc._sorttest_shown_cycles();
+    timeline.max = end;
+    timeline.value = shown;
+    const at = (cycle) => `${(100 * cycle / Math.max(1, end)).toFixed(3)}%`;
+    const stops = [];
+    const starts = [];
+    for (const line of text(pc._sorttest_timeline()).split('\n').filter((l) => l)) {
+      const [kind, from, to] = line.split(' ');
+      const [a, b] = [Number(from), Number(to)];
+      if (kind === 'wait') stops.push([a, b, 'var(--paper)']);
+      else {
+        stops.push([a, Math.min(b, Math.max(a, shown)), 'var(--accent)']);
+        stops.push([Math.max(a, Math.min(b, shown)), b, 'var(--dim)']);
+        if (a > 0) starts.push(a);
+      }
+    }
+    stops.sort((x, y) => x[0] - y[0] || x[1] - y[1]);
+    const phases = stops.filter(([a, b]) => b > a).map(([a, b, colour]) => `${colour} ${at(a)} ${at(b)}`);
+    // Over them, a dark tick where each phase after the first begins.
+    const ticks = starts.sort((x, y) => x - y).map((a) =>
+      `transparent ${at(a)}, var(--paper) ${at(a)} calc(${at(a)} + 2px), transparent calc(${at(a)} + 2px)`);
+    const layers = [ticks, phases].filter((layer) => layer.length)
+      .map((layer) => `linear-gradient(to right, ${layer.join(', ')})`);
+    timeline.style.setProperty('--phases', layers.length ? layers.join(', ') : 'none');
   }
   let dragging = false;
   timeline.addEventListener('pointerdown', () => { dragging = true; });
   timeline.addEventListener('pointerup', () => { dragging = false; });
   timeline.addEventListener('input', () => {
     if (STATE[pc._sorttest_state()] !== 'paused') pc._sorttest_hot_key(5);
-    pc._sorttest_seek_to(Number(timeline.value));
+    const width = Math.max(2, Math.round(timeline.clientWidth));
+    pc._sorttest_seek_column(Math.round(Number(timeline.value) * (width - 1) / Math.max(1, Number(timeline.max))), width);
     show(STATE[pc._sorttest_state()]);
   });
 

@@ -42,6 +42,7 @@ class PageRun final : public PageShow, public pc::Screen {
   void extended_key(std::uint8_t scan) override;
   // While paused, shows the moment at `cycle` of the run so far.
   void seek_to(std::uint64_t cycle) override;
+  pc::Timeline timeline() const override { return seeker_.timeline(run_.machine()); }
   std::uint64_t shown_cycles() const override { return shown().clock.cycles(); }
   std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
   void step() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/screens/pacing.h"
+#include "host/timeline.h"
 #include "machine/video_memory.h"
 
 namespace web {
@@ -49,6 +50,9 @@ class PageShow {
   virtual void key(std::uint8_t) {}
   virtual void extended_key(std::uint8_t) {}
   virtual void seek_to(std::uint64_t) {}
+  // The run laid along the timeline under the screen, as the window's timeline has it; empty
+  // where there is nothing to go through.
+  virtual pc::Timeline timeline() const { return {}; }
   // The emulated cycles of the moment shown, and of the latest one.
   virtual std::uint64_t shown_cycles() const = 0;
   virtual std::uint64_t live_cycles() const { return shown_cycles(); }
