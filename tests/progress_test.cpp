@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "host/session.h"
 #include "program/catalogue.h"
 #include "program/phases.h"
+#include "support/fixtures.h"
+#include "support/watching.h"
 
 namespace sorttest::testing {
 namespace {
@@ -184,6 +187,45 @@ TEST(ProgressText, TheTerminalDrawsTheProgressAsABarWhereThereIsRoom) {
     // As wide as the terminal, in cells: each bar cell is three bytes.
     EXPECT_EQ(drawn.size() - 2 * static_cast<std::size_t>(c.heavy + c.light), static_cast<std::size_t>(c.columns));
     EXPECT_NE(drawn.find("sorting   25%"), std::string::npos) << drawn;
+  }
+}
+
+// The last line of a capture: the status line.
+std::string status_line(const std::string& capture) {
+  std::string text = capture;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+TEST(Progress, InTmuxThePercentageRisesThroughTheSortToAHundredAndNoFigureIsCut) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  // The sort's fields, each whole: its percentage, and its time left while there is some.
+  static const std::regex SORTING(R"(   sorting   (\d+)%(?:   (\d+):(\d\d) left)?   )");
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    TerminalRun run("selsort", "--display=terminal --speed=2 --time 10:00:00.00");
+    run.pane().resize(columns, rows);
+    for (const char* pause : {"generating   press a key   100%", "drawing   press a key   100%"}) {
+      ASSERT_TRUE(run.shows(pause)) << run.pane().capture();
+      run.pane().send_keys("Enter");
+    }
+    std::vector<int> percents;
+    std::string line;
+    ASSERT_TRUE(eventually([&] {
+      line = status_line(run.pane().capture());
+      std::smatch m;
+      if (std::regex_search(line, m, SORTING)) {
+        percents.push_back(std::stoi(m[1]));
+        EXPECT_EQ(m[2].matched, percents.back() < 100) << line;
+        EXPECT_TRUE(line.ends_with("F1 help")) << line;
+      }
+      return line.find("done   press a key   100%") != std::string::npos;
+    })) << line;
+    ASSERT_GE(percents.size(), 10u);
+    EXPECT_LE(percents.front(), 10);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    run.pane().send_keys("Enter");
+    EXPECT_EQ(run.exit_code(), 0);
   }
 }
 
