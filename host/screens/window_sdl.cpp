@@ -161,7 +161,8 @@ class WindowPresenter final : public Presenter {
       const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
       const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t x = 0; x < lit.size(); ++x) row[x] = (bytes[x >> 3] >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
+      for (std::size_t x = 0; x < lit.size(); ++x)
+        row[x] = (static_cast<unsigned>(bytes[x >> 3]) >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
     }
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
