@@ -132,8 +132,8 @@ constexpr Row OPTIONS[] = {
       "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
     {{"highlight", ValueKind::None, "",
-      "when watched, the bars just redrawn in a second colour, fading back over a few frames; F4 "
-      "toggles it"},
+      "when watched, and in --record's GIF, the bars just redrawn in a second colour, fading "
+      "back over a few frames; F4 toggles it"},
      [](Settings& s, std::string_view, bool) -> std::string {
        s.highlight = true;
        return {};

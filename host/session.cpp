@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/history.h"
 #include "host/interrupts.h"
 #include "host/moment.h"
@@ -135,7 +136,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open())
-    machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
+    machine.attach(*(recording = start_gif_recording(
+                         machine, record_file, recorded_speed, lit_rgb(settings.colour),
+                         settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt)));
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
   // heard goes on silent.
   std::optional<WavFile> wav;
