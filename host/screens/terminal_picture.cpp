@@ -103,8 +103,10 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
     out = cell_changes(cells_, drawn_, at);
   } else {
     style_cells(status.highlight);
-    codes_.assign(1, "\x1b[0m" + colour_);
-    codes_.insert(codes_.end(), shades_.begin(), shades_.end());
+    if (codes_.empty()) {
+      codes_.push_back("\x1b[0m" + colour_);
+      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
+    }
     out = cell_changes(cells_, drawn_, at, {styles_, drawn_styles_, codes_});
   }
   // Each frame starts in the colour: the status line's reset ends it.

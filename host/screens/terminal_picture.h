@@ -24,10 +24,16 @@ class TerminalPicture {
   void resize(int columns, int rows);
   // The control sequence that colours the picture and the status line (empty: the terminal's
   // own colours).
-  void set_colour(std::string sequence) { colour_ = std::move(sequence); }
+  void set_colour(std::string sequence) {
+    colour_ = std::move(sequence);
+    codes_.clear();
+  }
   // The control sequences of a highlighted column's colour, from the freshest down to the
   // oldest; none: no highlight.
-  void set_highlight(std::vector<std::string> shades) { shades_ = std::move(shades); }
+  void set_highlight(std::vector<std::string> shades) {
+    shades_ = std::move(shades);
+    codes_.clear();
+  }
   std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
@@ -53,7 +59,7 @@ class TerminalPicture {
   std::string status_drawn_;
   std::string colour_;
   std::vector<std::string> shades_;
-  std::vector<std::string> codes_;          // the plain style's sequence, then the shades
+  std::vector<std::string> codes_;          // the plain style's sequence, then the shades; made at the first frame
   std::vector<std::uint8_t> styles_;        // this frame's, a style for each cell
   std::vector<std::uint8_t> drawn_styles_;  // what the terminal shows
   std::vector<std::uint16_t> row_counts_;   // lit pixels of each pixel row under each dot
