@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "host/moment.h"
 #include "host/phase_progress.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
@@ -44,7 +45,8 @@ struct Recorded {
 TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
   for (const ProgramDescription* program : ALL_PROGRAMS) {
     SCOPED_TRACE(program->name);
-    const pc::PhaseProgress progress = pc::measure_phases(*program, START);
+    const pc::PhaseProgress progress =
+        pc::PhaseProgress(pc::measure_run(*program, START, pc::ClockSource::Emulated).pause_cycles);
     const Recorded<Dawdler> run(*program);
     const auto pauses = run.history.pauses();
     ASSERT_GE(pauses.size(), 3u);
@@ -85,7 +87,8 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
 TEST(PhaseProgress, TheSameAtEachRedrawHoweverLongThePausesWaited) {
   for (const ProgramDescription* program : {&SELSORT, &HEAPSORT, &QUIKSORT}) {
     SCOPED_TRACE(program->name);
-    const pc::PhaseProgress progress = pc::measure_phases(*program, START);
+    const pc::PhaseProgress progress =
+        pc::PhaseProgress(pc::measure_run(*program, START, pc::ClockSource::Emulated).pause_cycles);
     const Recorded<QuietScreen> quick(*program);
     const Recorded<Dawdler> slow(*program);
     ASSERT_EQ(quick.history.size(), slow.history.size());

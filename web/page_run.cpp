@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/moment.h"
 #include "host/screens/pc_keys.h"
 #include "program/phases.h"
 #include "program/stats.h"
@@ -28,7 +29,9 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
   rebase(pc::host_now());
 }
 
-void PageRun::measure_progress() { progress_ = pc::measure_phases(program_, start_micros_); }
+void PageRun::measure_progress() {
+  progress_ = pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated).pause_cycles);
+}
 
 pc::Until PageRun::next_stop(std::uint64_t paced, pc::WallTime left) const {
   if (step_) return pc::Until{pc::Clock::NEVER, true};
