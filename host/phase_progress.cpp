@@ -27,8 +27,9 @@ PhaseProgress::Where PhaseProgress::at(const History& run, std::uint64_t cycle) 
   }
   const auto phase = static_cast<std::size_t>(where.pauses);
   if (phase >= work_.size()) return where;
-  if (where.waiting || work_[phase] == 0) where.percent = 100;
-  else where.percent = static_cast<int>(std::min<std::uint64_t>(100, (cycle - began) * 100 / work_[phase]));
+  const std::uint64_t done = where.waiting ? work_[phase] : std::min(work_[phase], cycle - began);
+  where.percent = work_[phase] == 0 ? 100 : static_cast<int>(done * 100 / work_[phase]);
+  where.left = work_[phase] - done;
   return where;
 }
 

@@ -24,11 +24,12 @@ class PhaseProgress {
 
   // Where a run stands at a moment: the pauses answered before it, whether one is waiting
   // then, and the percentage done, 0 to 100, of the phase under way (100 while the pause that
-  // ends it waits; none once the last phase is over).
+  // ends it waits; none once the last phase is over), with the phase's work left in cycles.
   struct Where {
     int pauses = 0;
     bool waiting = false;
     std::optional<int> percent;
+    std::uint64_t left = 0;
   };
   // Where the run that `run` records stands at `cycle`.
   Where at(const History& run, std::uint64_t cycle) const;

@@ -50,6 +50,14 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
     const Recorded<Dawdler> run(*program);
     const auto pauses = run.history.pauses();
     ASSERT_GE(pauses.size(), 3u);
+    // Each phase's work, as a run answered at once did it.
+    const Recorded<QuietScreen> quick(*program);
+    std::vector<std::uint64_t> work;
+    for (std::uint64_t from = 0; const pc::History::Pause& pause : quick.history.pauses()) {
+      work.push_back(pause.began - from);
+      from = pause.ended;
+    }
+    ASSERT_EQ(work.size(), pauses.size());
     std::uint64_t began = 0;
     for (std::size_t p = 0; p < pauses.size(); ++p) {
       SCOPED_TRACE("phase " + std::to_string(p));
@@ -67,6 +75,8 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
         ASSERT_TRUE(at.percent.has_value());
         EXPECT_GE(*at.percent, last);
         EXPECT_LE(*at.percent, 100);
+        // What is left is the phase's work in the run answered at once, less what is done.
+        EXPECT_EQ(at.left, work[p] - (cycle - began));
         last = *at.percent;
       }
       for (const std::uint64_t waiting : {pauses[p].began, (pauses[p].began + pauses[p].ended) / 2}) {

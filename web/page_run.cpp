@@ -143,6 +143,11 @@ std::string PageRun::status_text() const {
   const pc::PhaseProgress::Where where = progress_.at(history_, clock.cycles());
   std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
   if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
+  if (where.left > 0 && !std::isinf(speed()))
+    phase +=
+        "  " +
+        pc::time_left_text(std::chrono::duration_cast<pc::WallTime>(pc::Clock::duration_of(where.left) / speed())) +
+        " left";
   std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
                      std::string(state_name(state())) + "  " + time + " ";
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
