@@ -9,10 +9,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t BAND_GREY = 64;  // the label bands and the gaps, set off from the black screens
-constexpr std::uint8_t LABEL_GREY = 255;
-constexpr int LABEL_INSET = 4;  // the label's glyphs centred in the band's 16 rows
-
 // Whether `text` at `at` holds a time as the programs print it: H:MM:SS.hh or HH:MM:SS.hh.
 std::size_t time_length(std::string_view text, std::size_t at) {
   auto digit = [&](std::size_t i) {
@@ -135,7 +131,8 @@ std::vector<Race::Label> Race::labels() const {
 Canvas Race::picture(bool final) const {
   const std::size_t rows = (lanes_.size() + RACE_COLUMNS - 1) / RACE_COLUMNS;
   const int columns = static_cast<int>(std::min<std::size_t>(lanes_.size(), RACE_COLUMNS));
-  Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP, BAND_GREY);
+  Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP,
+                RACE_BAND_GREY);
   const std::vector<Label> tile_labels = labels();
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     const Lane& lane = *lanes_[i];
@@ -143,9 +140,9 @@ Canvas Race::picture(bool final) const {
     canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
     const Label& label = tile_labels[i];
     constexpr int GLYPH = 8;
-    canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label.program, LABEL_GREY);
+    canvas.text(left, top - RACE_LABEL_HEIGHT + RACE_LABEL_INSET, label.program, RACE_LABEL_GREY);
     canvas.text(left + VideoMemory::WIDTH - static_cast<int>(label.standing.size()) * GLYPH,
-                top - RACE_LABEL_HEIGHT + LABEL_INSET, label.standing, LABEL_GREY);
+                top - RACE_LABEL_HEIGHT + RACE_LABEL_INSET, label.standing, RACE_LABEL_GREY);
   }
   return canvas;
 }

@@ -89,6 +89,12 @@ inline constexpr int RACE_LABEL_HEIGHT = 16;
 inline constexpr int RACE_GAP = 8;
 inline constexpr int RACE_TILE_WIDTH = VideoMemory::WIDTH + RACE_GAP;                        // 648
 inline constexpr int RACE_TILE_HEIGHT = RACE_LABEL_HEIGHT + VideoMemory::HEIGHT + RACE_GAP;  // 224
+// The label bands and gaps are a dark grey, set off from the black screens, the labels' glyphs
+// full white, centred in the band's 16 rows: the program and its algorithm at the band's left,
+// the time or the rank and final time ending at its right.
+inline constexpr std::uint8_t RACE_BAND_GREY = 64;
+inline constexpr std::uint8_t RACE_LABEL_GREY = 255;
+inline constexpr int RACE_LABEL_INSET = 4;
 // The top-left pixel of tile `index`'s picture.
 inline constexpr int race_tile_left(std::size_t index) {
   return static_cast<int>(index % RACE_COLUMNS) * RACE_TILE_WIDTH;

@@ -1,5 +1,7 @@
 #include "race.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "host/race.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
+#include "host/screens/screens.h"
+#include "host/screens/window.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -25,10 +29,11 @@ constexpr const char* USAGE =
     "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
     "comparisons.\n\n"
     "Options (as the programs take them):\n"
-    "  --display=terminal|none\n"
-    "                     the machines in a grid of Braille tiles on the terminal, each under\n"
-    "                     its program, algorithm and emulated time, then its rank (the choice\n"
-    "                     when run in a terminal; at the end a key leaves), or no picture\n"
+    "  --display=window|terminal|none\n"
+    "                     the machines in a grid in a window or of Braille tiles on the\n"
+    "                     terminal, each under its program, algorithm and emulated time, then\n"
+    "                     its rank (a window where one can be shown, else the terminal when\n"
+    "                     run in one; at the end a key leaves), or no picture\n"
     "  --speed=N|max      how many times faster than the original PCs the race is shown (1);\n"
     "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame\n"
     "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
@@ -42,7 +47,7 @@ constexpr const char* USAGE =
     "  -h, --help         show this help and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
-    "runs); 130 when interrupted.\n";
+    "runs); 130 when interrupted or when the window or terminal was closed before the end.\n";
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
 
@@ -50,6 +55,24 @@ const ProgramDescription* named(std::string_view name) {
   for (const ProgramDescription* program : ALL_PROGRAMS)
     if (program->name == name) return program;
   return nullptr;
+}
+
+// The view the settings ask for, chosen as for one program: a window where one can be shown,
+// else the terminal when the race runs in one; null for none, or with the reason in `error`.
+std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_t tiles, std::string& error) {
+  const pc::DisplayKind display = pc::chosen_display(settings.display);
+  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  if (display == pc::DisplayKind::Window) {
+    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, error);
+    // Asked for nothing in particular, a window that cannot open gives way, as one program's does.
+    if (window || settings.display != pc::DisplayKind::Automatic) return window;
+    pc::say_window_gave_way("sorttest race", error, on_terminal);
+    error.clear();
+    if (!on_terminal) return nullptr;
+  } else if (display != pc::DisplayKind::Terminal) {
+    return nullptr;
+  }
+  return pc::make_race_terminal(tiles, error);
 }
 
 }  // namespace
@@ -87,20 +110,6 @@ int race_command(std::span<const std::string_view> args) {
       complain(std::string(option) + ": not an option of the race");
       return 2;
     }
-  if (settings.display == pc::DisplayKind::Window) {
-    complain("--display: the race is shown on the terminal or headless (--display=terminal or none)");
-    return 2;
-  }
-  // Asked for nothing in particular, a race started in a terminal is shown there.
-  std::unique_ptr<pc::RaceView> view;
-  if (settings.display != pc::DisplayKind::None) {
-    std::string error;
-    view = pc::make_race_terminal(programs.size(), error);
-    if (!view && settings.display == pc::DisplayKind::Terminal) {
-      complain(error);
-      return 2;
-    }
-  }
   if (settings.stats && settings.stats_path.empty()) {
     complain("--stats: the race writes its standings as JSON to a file (--stats=FILE)");
     return 2;
@@ -113,11 +122,19 @@ int race_command(std::span<const std::string_view> args) {
     complain(problem);
     return 2;
   }
+  // Once the outputs are known to be writable, so that no window opens for a race that cannot run.
+  std::string error;
+  const std::unique_ptr<pc::RaceView> view = race_view(settings, programs.size(), error);
+  if (!error.empty()) {
+    complain(error);
+    return 2;
+  }
 
   pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock,
                 settings.input);
   if (!view) race.run_to_end();
-  else if (!pc::watch_race(race, *view, settings.speed)) return 1;  // closed before the end: no standings
+  // Closed before the end, as one program's window or terminal: no standings, and no file.
+  else if (!pc::watch_race(race, *view, settings.speed)) return 130;
   const std::vector<pc::Standing> standings = race.standings();
   // Another input than the original is named over the standings, as the comparison names it.
   if (settings.input != Input{}) std::fputs(("On " + input_name(settings.input) + ":\n").c_str(), stdout);
