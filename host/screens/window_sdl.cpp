@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -61,20 +63,21 @@ bool init_quietly() {
   return started;
 }
 
-// Paints the adapter's 640 x 200 picture from `video` (its bytes as the adapter keeps them) into
-// `pixels`, `stride` pixels a row: each byte is eight pixels, the leftmost in bit 7.
-void paint_screen(const std::uint8_t* video, std::uint32_t lit, std::uint32_t* pixels, std::size_t stride) {
-  for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-    const std::uint8_t* bytes = video + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
-    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-      for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit : DARK;
-  }
+// The largest rectangle of a picture of `picture_width` x `picture_height` machine pixels, each
+// PIXEL_TALL / PIXEL_WIDE as tall as wide as the colour monitor showed them, in the middle of a
+// window of `width` x `height`; the rest is the black border.
+SDL_Rect letterbox(int width, int height, int picture_width, int picture_height) {
+  SDL_Rect shape{0, 0, width, height};
+  const std::int64_t tall = std::int64_t{picture_height} * PIXEL_TALL, wide = std::int64_t{picture_width} * PIXEL_WIDE;
+  if (width * tall > height * wide) shape.w = static_cast<int>(height * wide / tall);
+  else shape.h = static_cast<int>(width * tall / wide);
+  shape.x = (width - shape.w) / 2;
+  shape.y = (height - shape.h) / 2;
+  return shape;
 }
 
-// A resizable window that shows one picture of machine pixels, kept in a texture: each pixel
-// PIXEL_TALL / PIXEL_WIDE as tall as wide, as the colour monitor showed them, the picture scaled
-// sharp to the window with black borders; and the window's keys for the keyboard.
+// A resizable window and the keys typed in it, for the keyboard; what it shows is its owner's
+// to draw, again whole whenever the window asks for it (resized, uncovered).
 class SdlWindow {
  public:
   SdlWindow() = default;
@@ -114,46 +117,22 @@ class SdlWindow {
     return room;
   }
 
-  // Opens the window, `width` x `height`, for a picture of `picture_width` x `picture_height`
-  // machine pixels; answers the problem, or empty.
-  std::string open(const std::string& title, int width, int height, int picture_width, int picture_height) {
-    picture_width_ = picture_width;
-    picture_height_ = picture_height;
+  // Opens the window, `width` x `height`; `redraw` draws it whole. Answers the problem, or empty.
+  std::string open(const std::string& title, int width, int height, std::function<void()> redraw) {
+    redraw_ = std::move(redraw);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
-    // No waiting for the display's refresh: the pacing decides when frames come.
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ != nullptr)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_width,
-                                   picture_height);
-    if (texture_ == nullptr) {
-      std::string problem = SDL_GetError();
-      close();
-      return problem;
-    }
+    if (window_ == nullptr) return SDL_GetError();
     SDL_StartTextInput();
     return {};
   }
+  SDL_Window* window() const { return window_; }
 
   void title(const Status& status) {
     if (status == status_ && !title_.empty()) return;
     status_ = status;
     title_ = title_of(status);
     SDL_SetWindowTitle(window_, title_.c_str());
-  }
-
-  // Takes `pixels` (ARGB, `stride` pixels a row) for the part `area` of the picture, the whole
-  // of it when null; present() shows them.
-  void update(const SDL_Rect* area, const std::uint32_t* pixels, std::size_t stride) {
-    SDL_UpdateTexture(texture_, area, pixels, static_cast<int>(stride * sizeof(std::uint32_t)));
-  }
-
-  void present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect shape = picture_rectangle();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
-    SDL_RenderPresent(renderer_);
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) {
@@ -174,40 +153,22 @@ class SdlWindow {
     SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
+  // Closes the window, once what draws in it is gone.
   void close() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
   }
 
  private:
-  // The largest rectangle of the picture's shape in the middle of the window; the rest is the
-  // black border.
-  SDL_Rect picture_rectangle() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_Rect shape{0, 0, width, height};
-    const std::int64_t tall = std::int64_t{picture_height_} * PIXEL_TALL,
-                       wide = std::int64_t{picture_width_} * PIXEL_WIDE;
-    if (width * tall > height * wide) shape.w = static_cast<int>(height * wide / tall);
-    else shape.h = static_cast<int>(width * tall / wide);
-    shape.x = (width - shape.w) / 2;
-    shape.y = (height - shape.h) / 2;
-    return shape;
-  }
-
   void take(const SDL_Event& event, std::vector<Input>& inputs) {
     switch (event.type) {
       case SDL_QUIT: inputs.push_back({Input::Kind::Close}); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) inputs.push_back({Input::Kind::Close});
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
-          present();
+          redraw_();
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c)
@@ -265,17 +226,15 @@ class SdlWindow {
     }
   }
 
-  int picture_width_ = 0, picture_height_ = 0;
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::function<void()> redraw_;
   Status status_;
   std::string title_;
 };
 
-// One machine's screen.
+// One machine's screen, kept in a texture that the renderer scales to the window.
 class WindowPresenter final : public Presenter {
  public:
   WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {}
@@ -290,39 +249,77 @@ class WindowPresenter final : public Presenter {
       width = SMALL_WIDTH;
       height = SMALL_HEIGHT;
     }
-    return window_.open(program_, width, height, VideoMemory::WIDTH, VideoMemory::HEIGHT);
+    if (std::string problem = window_.open(program_, width, height, [this] { present(); }); !problem.empty())
+      return problem;
+    // No waiting for the display's refresh: the pacing decides when frames come.
+    renderer_ = SDL_CreateRenderer(window_.window(), -1, 0);
+    if (renderer_ != nullptr)
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VideoMemory::WIDTH,
+                                   VideoMemory::HEIGHT);
+    if (texture_ == nullptr) {
+      std::string problem = SDL_GetError();
+      close();
+      return problem;
+    }
+    return {};
   }
 
   void show(const Machine& machine, const Status& status) override {
     window_.title(status);
+    // Each byte of the adapter is eight pixels, the leftmost in bit 7.
     const VideoMemory& video = status.picture != nullptr ? *status.picture : machine.video;
-    paint_screen(video.data(), lit_, pixels_.data(), VideoMemory::WIDTH);
-    window_.update(nullptr, pixels_.data(), VideoMemory::WIDTH);
-    window_.present();
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
+      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
+      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+        for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
+    present();
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
   WallTime now() const override { return host_now(); }
   void toggle_full_screen() override { window_.toggle_full_screen(); }
-  void close() override { window_.close(); }
+
+  void close() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_.close();
+  }
 
  private:
+  void present() {
+    if (renderer_ == nullptr) return;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect shape = letterbox(width, height, VideoMemory::WIDTH, VideoMemory::HEIGHT);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
+    SDL_RenderPresent(renderer_);
+  }
+
   std::string program_;
   std::uint32_t lit_;
   SdlWindow window_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
 };
 
 // The race's machines in a grid, each screen under its label band, as the race's own picture
-// lays them out but in as many columns as give the tiles the most room on the display. Only
-// what changed since the last frame is painted and handed to the texture.
+// lays them out but in as many columns as give the tiles the most room on the display. The grid
+// is kept as one byte a pixel, a shade; the window's own surface gets only what changed since
+// the last frame, scaled, so that watching costs what changes rather than the window's size.
 class RaceGridWindow final : public RaceWindow {
  public:
-  RaceGridWindow(std::size_t tiles, Phosphor colour)
-      : lit_(lit_colour(colour)),
-        band_(share_of(lit_, RACE_BAND_GREY)),
-        label_(share_of(lit_, RACE_LABEL_GREY)),
-        drawn_(tiles) {}
+  RaceGridWindow(std::size_t tiles, Phosphor colour) : drawn_(tiles) {
+    const std::uint32_t lit = lit_colour(colour);
+    colours_ = {DARK, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LABEL_GREY), lit};
+  }
   ~RaceGridWindow() override { close(); }
 
   // Opens the window; answers the problem, or empty.
@@ -331,15 +328,13 @@ class RaceGridWindow final : public RaceWindow {
     SDL_Rect room = SdlWindow::usable();
     if (room.w <= 0) room = {0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT};
     grid_ = race_grid_for(drawn_.size(), room.w, room.h);
+    // The gaps, and the places of a last row that is not full, stay as they start.
+    shades_.assign(static_cast<std::size_t>(grid_.width()) * static_cast<std::size_t>(grid_.height()), BAND);
     // The grid at its own size where the display has room for it, else as large as it has.
     const double shown_height = static_cast<double>(grid_.height()) * PIXEL_TALL / PIXEL_WIDE;
     const double scale = std::min({1.0, room.w / static_cast<double>(grid_.width()), room.h / shown_height});
-    std::string problem = window_.open("race", static_cast<int>(grid_.width() * scale),
-                                       static_cast<int>(shown_height * scale), grid_.width(), grid_.height());
-    // The gaps, and the places of a last row that is not full, stay as they start.
-    pixels_.assign(static_cast<std::size_t>(grid_.width()) * static_cast<std::size_t>(grid_.height()), band_);
-    if (problem.empty()) hand_over({0, 0, grid_.width(), grid_.height()});
-    return problem;
+    return window_.open("race", static_cast<int>(grid_.width() * scale), static_cast<int>(shown_height * scale),
+                        [this] { lay_out(); });
   }
 
   void show(std::span<const RaceTile> tiles, const Status& status) override {
@@ -348,11 +343,7 @@ class RaceGridWindow final : public RaceWindow {
       const RaceTile& tile = tiles[i];
       Drawn& drawn = drawn_[i];
       const int left = grid_.left(i), top = grid_.top(i);
-      if (!drawn.painted || *tile.screen != drawn.screen) {
-        drawn.screen = *tile.screen;
-        paint_screen(drawn.screen.data(), lit_, at(left, top), stride());
-        hand_over({left, top, VideoMemory::WIDTH, VideoMemory::HEIGHT});
-      }
+      paint_screen(*tile.screen, drawn, left, top);
       if (!drawn.painted || tile.program != drawn.program || tile.standing != drawn.standing) {
         drawn.program = tile.program;
         drawn.standing = tile.standing;
@@ -360,15 +351,25 @@ class RaceGridWindow final : public RaceWindow {
       }
       drawn.painted = true;
     }
+    if (surface_ == nullptr) return lay_out();
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& area : changed_) shown.push_back(copy(area));
+    changed_.clear();
     // A frame that changed nothing, as while paused, costs nothing to show.
-    if (std::exchange(changed_, false)) window_.present();
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_.window(), shown.data(), static_cast<int>(shown.size()));
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
   void toggle_full_screen() override { window_.toggle_full_screen(); }
-  void close() override { window_.close(); }
+  void close() override {
+    surface_ = nullptr;
+    window_.close();
+  }
 
  private:
+  // The shades of the grid's pixels, each an index into colours_.
+  enum Shade : std::uint8_t { BLACK, BAND, LABEL, LIT };
+
   // What a tile showed when it was last painted.
   struct Drawn {
     bool painted = false;
@@ -383,25 +384,56 @@ class RaceGridWindow final : public RaceWindow {
     return shared;
   }
 
-  std::size_t stride() const { return static_cast<std::size_t>(grid_.width()); }
-  std::uint32_t* at(int x, int y) {
-    return pixels_.data() + static_cast<std::size_t>(y) * stride() + static_cast<std::size_t>(x);
+  std::uint8_t* at(int x, int y) {
+    return shades_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.width()) +
+           static_cast<std::size_t>(x);
   }
-  // Hands the painted rectangle to the window's texture.
-  void hand_over(const SDL_Rect& area) {
-    window_.update(&area, at(area.x, area.y), stride());
-    changed_ = true;
+
+  // Paints the bytes of the screen that differ from what the tile showed, and notes each run
+  // of changed rows, across the bytes that changed in it, as changed: a sort moves few bars at
+  // a frame, often far apart.
+  void paint_screen(const VideoMemory::Bytes& screen, Drawn& drawn, int left, int top) {
+    SDL_Rect run{0, 0, 0, 0};  // the rows changed last, in the tile
+    const auto close_run = [&] {
+      if (run.h > 0) changed_.push_back({left + run.x, top + run.y, run.w, run.h});
+      run.h = 0;
+    };
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
+      const std::size_t row = VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+      // Most rows stand as they were: a whole row compared at once.
+      if (drawn.painted && std::memcmp(&screen[row], &drawn.screen[row], VideoMemory::BYTES_PER_ROW) == 0) {
+        close_run();
+        continue;
+      }
+      int first_x = VideoMemory::WIDTH, end_x = 0;
+      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b) {
+        const std::uint8_t bits = screen[row + b];
+        if (drawn.painted && bits == drawn.screen[row + b]) continue;
+        drawn.screen[row + b] = bits;
+        const int x = static_cast<int>(b) * 8;
+        std::uint8_t* pixel = at(left + x, top + y);
+        for (int bit = 0; bit < 8; ++bit) pixel[bit] = (bits >> (7 - bit)) & 1u ? LIT : BLACK;
+        first_x = std::min(first_x, x);
+        end_x = x + 8;
+      }
+      if (run.h == 0) run = {first_x, y, end_x - first_x, 0};
+      const int run_end = std::max(run.x + run.w, end_x);
+      run.x = std::min(run.x, first_x);
+      run.w = run_end - run.x;
+      ++run.h;
+    }
+    close_run();
   }
 
   // The band above a tile: the program and algorithm from its left, the standing ending at its
   // right, in the console's typeface.
   void paint_label(const Drawn& drawn, int left, int top) {
-    for (int y = 0; y < RACE_LABEL_HEIGHT; ++y) std::fill_n(at(left, top + y), VideoMemory::WIDTH, band_);
+    for (int y = 0; y < RACE_LABEL_HEIGHT; ++y) std::fill_n(at(left, top + y), VideoMemory::WIDTH, BAND);
     constexpr int GLYPH = 8;
     paint_text(drawn.program, left, top + RACE_LABEL_INSET);
     paint_text(drawn.standing, left + VideoMemory::WIDTH - static_cast<int>(drawn.standing.size()) * GLYPH,
                top + RACE_LABEL_INSET);
-    hand_over({left, top, VideoMemory::WIDTH, RACE_LABEL_HEIGHT});
+    changed_.push_back({left, top, VideoMemory::WIDTH, RACE_LABEL_HEIGHT});
   }
 
   // Text as the race's picture writes it: clipped only at the grid's edge.
@@ -410,19 +442,70 @@ class RaceGridWindow final : public RaceWindow {
     for (std::size_t c = 0; c < text.size() && left + static_cast<int>(c + 1) * GLYPH <= grid_.width(); ++c) {
       const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(text[c]));
       for (int row = 0; row < GLYPH; ++row) {
-        std::uint32_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
+        std::uint8_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
         for (int bit = 0; bit < GLYPH; ++bit)
-          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1u ? label_ : band_;
+          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1u ? LABEL : BAND;
       }
     }
   }
 
-  std::uint32_t lit_, band_, label_;
+  // Takes the window's surface as it now is and draws the whole grid into it, between black
+  // borders.
+  void lay_out() {
+    // The display server's own shared memory, not a texture that a software GL would draw again
+    // whole at every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window_.window());
+    changed_.clear();
+    if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) {
+      surface_ = nullptr;  // drawn again at the next frame
+      return;
+    }
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+      mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(colours_[i] >> 16),
+                              static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
+    shape_ = letterbox(surface_->w, surface_->h, grid_.width(), grid_.height());
+    // Sharp scaling: each of the window's pixels shows the grid's pixel under its middle.
+    column_of_.resize(static_cast<std::size_t>(shape_.w));
+    for (int x = 0; x < shape_.w; ++x)
+      column_of_[static_cast<std::size_t>(x)] = (2 * x + 1) * grid_.width() / (2 * shape_.w);
+    row_of_.resize(static_cast<std::size_t>(shape_.h));
+    for (int y = 0; y < shape_.h; ++y)
+      row_of_[static_cast<std::size_t>(y)] = (2 * y + 1) * grid_.height() / (2 * shape_.h);
+    SDL_FillRect(surface_, nullptr, mapped_[BLACK]);
+    copy({0, 0, grid_.width(), grid_.height()});
+    SDL_UpdateWindowSurface(window_.window());
+  }
+
+  // Scales the grid's rectangle `area` into the window's surface; answers where it went.
+  SDL_Rect copy(const SDL_Rect& area) {
+    const auto first = [](const std::vector<int>& map, int at) {
+      return static_cast<int>(std::lower_bound(map.begin(), map.end(), at) - map.begin());
+    };
+    const int x0 = first(column_of_, area.x), x1 = first(column_of_, area.x + area.w);
+    const int y0 = first(row_of_, area.y), y1 = first(row_of_, area.y + area.h);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (int y = y0; y < y1; ++y) {
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                   static_cast<std::ptrdiff_t>(shape_.y + y) * surface_->pitch) +
+                  shape_.x;
+      const std::uint8_t* in = at(0, row_of_[static_cast<std::size_t>(y)]);
+      for (int x = x0; x < x1; ++x) out[x] = mapped_[in[column_of_[static_cast<std::size_t>(x)]]];
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return {shape_.x + x0, shape_.y + y0, x1 - x0, y1 - y0};
+  }
+
+  std::array<std::uint32_t, 4> colours_{};  // by shade, as 0xAARRGGBB
+  std::array<Uint32, 4> mapped_{};          // by shade, in the surface's format
   RaceGrid grid_;
   std::vector<Drawn> drawn_;
-  std::vector<std::uint32_t> pixels_;
-  bool changed_ = false;  // something handed to the texture since it was last shown
+  std::vector<std::uint8_t> shades_;
+  std::vector<SDL_Rect> changed_;  // the grid's rectangles painted since the window last got them
   SdlWindow window_;
+  SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
+  SDL_Rect shape_{};                     // where the grid stands in it
+  std::vector<int> column_of_, row_of_;  // the grid's column and row under each of its pixels
 };
 
 // The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
