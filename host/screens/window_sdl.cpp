@@ -345,9 +345,16 @@ class RaceGridWindow final : public RaceWindow {
       const int left = grid_.left(i), top = grid_.top(i);
       paint_screen(*tile.screen, drawn, left, top);
       if (!drawn.painted || tile.program != drawn.program || tile.standing != drawn.standing) {
+        // Mostly only the time at the right changes: only as much of the band as it covers,
+        // now or before, goes to the window.
+        constexpr int GLYPH = 8;
+        const std::size_t standing = std::max(tile.standing.size(), drawn.standing.size());
+        const int from = drawn.painted && tile.program == drawn.program
+                             ? std::max(0, VideoMemory::WIDTH - static_cast<int>(standing) * GLYPH)
+                             : 0;
         drawn.program = tile.program;
         drawn.standing = tile.standing;
-        paint_label(drawn, left, top - RACE_LABEL_HEIGHT);
+        paint_label(drawn, left, top - RACE_LABEL_HEIGHT, from);
       }
       drawn.painted = true;
     }
@@ -426,14 +433,14 @@ class RaceGridWindow final : public RaceWindow {
   }
 
   // The band above a tile: the program and algorithm from its left, the standing ending at its
-  // right, in the console's typeface.
-  void paint_label(const Drawn& drawn, int left, int top) {
+  // right, in the console's typeface; what changed starts `from` pixels into it.
+  void paint_label(const Drawn& drawn, int left, int top, int from) {
     for (int y = 0; y < RACE_LABEL_HEIGHT; ++y) std::fill_n(at(left, top + y), VideoMemory::WIDTH, BAND);
     constexpr int GLYPH = 8;
     paint_text(drawn.program, left, top + RACE_LABEL_INSET);
     paint_text(drawn.standing, left + VideoMemory::WIDTH - static_cast<int>(drawn.standing.size()) * GLYPH,
                top + RACE_LABEL_INSET);
-    changed_.push_back({left, top, VideoMemory::WIDTH, RACE_LABEL_HEIGHT});
+    changed_.push_back({left + from, top, VideoMemory::WIDTH - from, RACE_LABEL_HEIGHT});
   }
 
   // Text as the race's picture writes it: clipped only at the grid's edge.
@@ -465,32 +472,72 @@ class RaceGridWindow final : public RaceWindow {
       mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(colours_[i] >> 16),
                               static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
     shape_ = letterbox(surface_->w, surface_->h, grid_.width(), grid_.height());
-    // Sharp scaling: each of the window's pixels shows the grid's pixel under its middle.
-    column_of_.resize(static_cast<std::size_t>(shape_.w));
-    for (int x = 0; x < shape_.w; ++x)
-      column_of_[static_cast<std::size_t>(x)] = (2 * x + 1) * grid_.width() / (2 * shape_.w);
-    row_of_.resize(static_cast<std::size_t>(shape_.h));
-    for (int y = 0; y < shape_.h; ++y)
-      row_of_[static_cast<std::size_t>(y)] = (2 * y + 1) * grid_.height() / (2 * shape_.h);
+    columns_ = spans(shape_.w, grid_.width());
+    rows_ = spans(shape_.h, grid_.height());
     SDL_FillRect(surface_, nullptr, mapped_[BLACK]);
     copy({0, 0, grid_.width(), grid_.height()});
     SDL_UpdateWindowSurface(window_.window());
   }
 
+  // The grid's pixels, first to last, that each of `shown` pixels across (or down) the window
+  // shows: sharp scaling. Made larger, each shows the one under its middle; made smaller, each
+  // shows the brightest of those it covers, so that no bar and no stroke of a glyph is lost.
+  struct Span {
+    int first, last;
+  };
+  static std::vector<Span> spans(int shown, int pixels) {
+    std::vector<Span> spans(static_cast<std::size_t>(shown));
+    for (int i = 0; i < shown; ++i) {
+      const int middle = (2 * i + 1) * pixels / (2 * shown);
+      const int first = i * pixels / shown, last = (i + 1) * pixels / shown - 1;
+      spans[static_cast<std::size_t>(i)] = shown >= pixels ? Span{middle, middle} : Span{first, std::max(first, last)};
+    }
+    return spans;
+  }
+
   // Scales the grid's rectangle `area` into the window's surface; answers where it went.
   SDL_Rect copy(const SDL_Rect& area) {
-    const auto first = [](const std::vector<int>& map, int at) {
-      return static_cast<int>(std::lower_bound(map.begin(), map.end(), at) - map.begin());
+    // The window's pixels from the first that shows any of the grid's pixels from `from` to the
+    // first that shows only those from `to` on.
+    const auto between = [](const std::vector<Span>& spans, int from, int to) {
+      const auto begin = std::partition_point(spans.begin(), spans.end(), [&](const Span& s) { return s.last < from; });
+      const auto end = std::partition_point(begin, spans.end(), [&](const Span& s) { return s.first < to; });
+      return std::pair{static_cast<int>(begin - spans.begin()), static_cast<int>(end - spans.begin())};
     };
-    const int x0 = first(column_of_, area.x), x1 = first(column_of_, area.x + area.w);
-    const int y0 = first(row_of_, area.y), y1 = first(row_of_, area.y + area.h);
+    const auto [x0, x1] = between(columns_, area.x, area.x + area.w);
+    const auto [y0, y1] = between(rows_, area.y, area.y + area.h);
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const std::uint32_t* above = nullptr;  // the row before, when it shows the same rows of the grid
     for (int y = y0; y < y1; ++y) {
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
                                                    static_cast<std::ptrdiff_t>(shape_.y + y) * surface_->pitch) +
                   shape_.x;
-      const std::uint8_t* in = at(0, row_of_[static_cast<std::size_t>(y)]);
-      for (int x = x0; x < x1; ++x) out[x] = mapped_[in[column_of_[static_cast<std::size_t>(x)]]];
+      const Span down = rows_[static_cast<std::size_t>(y)];
+      // Rows stretched by the monitor's shape repeat the row above.
+      if (above != nullptr && y > y0 && rows_[static_cast<std::size_t>(y - 1)].first == down.first) {
+        std::memcpy(out + x0, above + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        above = out;
+        continue;
+      }
+      // The brightest of the grid's rows this one shows, where it shows more than one.
+      const std::uint8_t* in = at(0, down.first);
+      if (down.last > down.first) {
+        const int from = columns_[static_cast<std::size_t>(x0)].first;
+        const int to = columns_[static_cast<std::size_t>(x1 - 1)].last + 1;
+        brightest_.assign(in, in + grid_.width());
+        for (int row = down.first + 1; row <= down.last; ++row)
+          for (int column = from; column < to; ++column)
+            brightest_[static_cast<std::size_t>(column)] =
+                std::max(brightest_[static_cast<std::size_t>(column)], at(0, row)[column]);
+        in = brightest_.data();
+      }
+      for (int x = x0; x < x1; ++x) {
+        const Span across = columns_[static_cast<std::size_t>(x)];
+        std::uint8_t shade = in[across.first];
+        for (int column = across.first + 1; column <= across.last; ++column) shade = std::max(shade, in[column]);
+        out[x] = mapped_[shade];
+      }
+      above = out;
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     return {shape_.x + x0, shape_.y + y0, x1 - x0, y1 - y0};
@@ -505,7 +552,8 @@ class RaceGridWindow final : public RaceWindow {
   SdlWindow window_;
   SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
   SDL_Rect shape_{};                     // where the grid stands in it
-  std::vector<int> column_of_, row_of_;  // the grid's column and row under each of its pixels
+  std::vector<Span> columns_, rows_;     // the grid's columns and rows each of its pixels shows
+  std::vector<std::uint8_t> brightest_;  // a row of the grid, brightest of several
 };
 
 // The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
