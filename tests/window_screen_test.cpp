@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/screens/pacing.h"
+#include "host/screens/race_grid.h"
 #include "host/screens/window.h"
 #include "machine/font.h"
 #include "machine/video_memory.h"
@@ -484,6 +485,34 @@ TEST(WindowScreen, IsReadBackFromTheXServer) {
 }
 
 #endif
+
+// The race's window lays its tiles out in the columns that show them largest on the display,
+// each 640 x 200 screen at 4:3 under its band: four across a landscape display for ten, the
+// screenshot's two on a portrait one, one row when it is wide enough.
+TEST(RaceWindowGrid, TheColumnsThatShowTheTilesLargestInTheRoom) {
+  const struct Case {
+    std::size_t tiles;
+    int room_width, room_height;
+    int columns, rows;
+    int width, height;  // the grid's machine pixels
+  } cases[] = {
+      {10, 1920, 1080, 4, 3, 2584, 664}, {10, 1080, 1920, 2, 5, 1288, 1112}, {3, 2600, 2200, 2, 2, 1288, 440},
+      {2, 2000, 600, 2, 1, 1288, 216},   {1, 640, 480, 1, 1, 640, 216},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tiles) + " in " + std::to_string(c.room_width) + "x" + std::to_string(c.room_height));
+    const pc::RaceGrid grid = pc::race_grid_for(c.tiles, c.room_width, c.room_height);
+    EXPECT_EQ(grid.columns, c.columns);
+    EXPECT_EQ(grid.rows, c.rows);
+    EXPECT_EQ(grid.width(), c.width);
+    EXPECT_EQ(grid.height(), c.height);
+    // The last tile's picture ends at the grid's bottom right when the rows are full.
+    if (c.tiles == static_cast<std::size_t>(c.columns * c.rows)) {
+      EXPECT_EQ(grid.left(c.tiles - 1) + 640, grid.width());
+      EXPECT_EQ(grid.top(c.tiles - 1) + 200, grid.height());
+    }
+  }
+}
 
 // The window tests skip where the window is not built in; where it is, the module must be
 // found, so that a module lost from the build tree fails here rather than skipping them.

@@ -23,9 +23,8 @@ struct RaceGrid {
   int top(std::size_t index) const {
     return RACE_LABEL_HEIGHT + static_cast<int>(index / static_cast<std::size_t>(columns)) * RACE_TILE_HEIGHT;
   }
-  // How much wider the grid is than tall once shown, its rows PIXEL_TALL / PIXEL_WIDE as tall as
-  // a pixel is wide: `room_width * shown_height()` against `room_height * width()` says
-  // which side of a room the grid fills.
+  // The grid's height once shown, in pixels as wide as its own: each of its rows PIXEL_TALL /
+  // PIXEL_WIDE as tall as a pixel is wide.
   std::int64_t shown_height() const { return static_cast<std::int64_t>(height()) * PIXEL_TALL / PIXEL_WIDE; }
 };
 

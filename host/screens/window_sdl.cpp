@@ -331,7 +331,7 @@ class RaceGridWindow final : public RaceWindow {
     // The gaps, and the places of a last row that is not full, stay as they start.
     shades_.assign(static_cast<std::size_t>(grid_.width()) * static_cast<std::size_t>(grid_.height()), BAND);
     // The grid at its own size where the display has room for it, else as large as it has.
-    const double shown_height = static_cast<double>(grid_.height()) * PIXEL_TALL / PIXEL_WIDE;
+    const auto shown_height = static_cast<double>(grid_.shown_height());
     const double scale = std::min({1.0, room.w / static_cast<double>(grid_.width()), room.h / shown_height});
     return window_.open("race", static_cast<int>(grid_.width() * scale), static_cast<int>(shown_height * scale),
                         [this] { lay_out(); });
