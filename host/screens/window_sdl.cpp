@@ -419,7 +419,7 @@ class RaceGridWindow final : public RaceWindow {
         drawn.screen[row + b] = bits;
         const int x = static_cast<int>(b) * 8;
         std::uint8_t* pixel = at(left + x, top + y);
-        for (int bit = 0; bit < 8; ++bit) pixel[bit] = (bits >> (7 - bit)) & 1u ? LIT : BLACK;
+        for (int bit = 0; bit < 8; ++bit) pixel[bit] = (bits >> (7 - bit)) & 1 ? LIT : BLACK;
         first_x = std::min(first_x, x);
         end_x = x + 8;
       }
@@ -451,7 +451,7 @@ class RaceGridWindow final : public RaceWindow {
       for (int row = 0; row < GLYPH; ++row) {
         std::uint8_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
         for (int bit = 0; bit < GLYPH; ++bit)
-          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1u ? LABEL : BAND;
+          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? LABEL : BAND;
       }
     }
   }
