@@ -3,12 +3,9 @@
 #include <cstdint>
 
 #include "host/race.h"
+#include "host/screens/window_layout.h"
 
 namespace pc {
-
-// How tall a machine's pixel stood on the colour monitor, to its width: the 640 x 200 picture
-// filled the 4:3 screen.
-inline constexpr int PIXEL_TALL = 12, PIXEL_WIDE = 5;
 
 // The race's grid as a window lays it out: the tiles of the race's picture (each screen
 // unscaled under its label band, the gaps between), in as many columns as the room needs.

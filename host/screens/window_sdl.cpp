@@ -15,6 +15,7 @@
 
 #include "host/screens/pc_keys.h"
 #include "host/screens/race_grid.h"
+#include "host/screens/window_layout.h"
 #include "host/screens/window_module.h"
 #include "host/sound.h"
 #include "machine/font.h"
@@ -23,14 +24,18 @@
 namespace pc {
 namespace {
 
-constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across, at 4:3
-constexpr int DEFAULT_HEIGHT = 960;
+// A window as tall as a 4:3 picture `width` across, with a border above and below it as tall
+// as the timeline, which stands in the lower one.
+constexpr int height_for(int width) {
+  const int picture = width * 3 / 4;
+  return picture + 2 * timeline_height({0, 0, width, picture});
+}
+constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across
+constexpr int DEFAULT_HEIGHT = height_for(DEFAULT_WIDTH);
 constexpr int SMALL_WIDTH = 640;  // for displays too small for the default
-constexpr int SMALL_HEIGHT = 480;
+constexpr int SMALL_HEIGHT = height_for(SMALL_WIDTH);
 
-constexpr std::uint32_t DARK = 0xFF000000;
-
-std::uint32_t lit_colour(Phosphor colour) { return DARK | lit_rgb(colour); }
+std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
 
 std::string title_of(const Status& status) { return status_text(status, std::string::npos, " - "); }
 
@@ -63,23 +68,75 @@ bool init_quietly() {
   return started;
 }
 
-// The largest rectangle of a picture of `picture_width` x `picture_height` machine pixels, each
-// PIXEL_TALL / PIXEL_WIDE as tall as wide as the colour monitor showed them, in the middle of a
-// window of `width` x `height`; the rest is the black border.
-SDL_Rect letterbox(int width, int height, int picture_width, int picture_height) {
-  SDL_Rect shape{0, 0, width, height};
-  const std::int64_t tall = std::int64_t{picture_height} * PIXEL_TALL, wide = std::int64_t{picture_width} * PIXEL_WIDE;
-  if (width * tall > height * wide) shape.w = static_cast<int>(height * wide / tall);
-  else shape.h = static_cast<int>(width * tall / wide);
-  shape.x = (width - shape.w) / 2;
-  shape.y = (height - shape.h) / 2;
-  return shape;
-}
+// The timeline under the picture, in the phosphor's colour on black as the picture is: each
+// phase a bar from its start to its end, filled up to the moment shown, a tick where each
+// begins, each wait for a key a thin line, and the moment shown as a tall mark. A press on it,
+// and a drag on from there to the release, asks for the moment under the pointer.
+class TimelineStrip {
+ public:
+  void draw(SDL_Renderer* renderer, std::uint32_t lit, const Box& picture, int height, const Status& status) {
+    timeline_ = status.timeline;
+    // Over the picture only while the person watching moves through the run.
+    strip_ = timeline_.end == 0 ? Box{} : timeline_strip(picture, height, !status.position.empty());
+    if (strip_.empty()) return;
+    constexpr std::uint32_t DARK = 0;
+    const auto fill = [renderer](std::uint32_t rgb, int x, int y, int w, int h) {
+      SDL_SetRenderDrawColor(renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+      const SDL_Rect rect{x, y, w, h};
+      SDL_RenderFillRect(renderer, &rect);
+    };
+    fill(DARK, strip_.x, strip_.y, strip_.w, strip_.h);
+    const int bar_top = strip_.y + strip_.h / 4, bar = strip_.h / 2, tick = strip_.h / 8;
+    const int shown = column(timeline_.shown);
+    for (const Timeline::Stretch& phase : timeline_.phases) {
+      const int from = column(phase.from), to = column(phase.to) + 1;
+      fill(lit, from, bar_top, to - from, 1);
+      fill(lit, from, bar_top + bar - 1, to - from, 1);
+      fill(lit, to - 1, bar_top, 1, bar);
+      fill(lit, from, strip_.y + tick, 1, strip_.h - 2 * tick);
+      if (shown > from) fill(lit, from, bar_top, std::min(shown, to) - from, bar);
+    }
+    // A wait for a key is a thin line through the bars: the clock ran, the run did not.
+    for (const Timeline::Stretch& wait : timeline_.waits) {
+      const int from = column(wait.from) + 1, to = column(wait.to);
+      if (to <= from) continue;
+      fill(DARK, from, bar_top, to - from, bar);
+      fill(lit, from, bar_top + bar / 2, to - from, 1);
+    }
+    // The mark stands apart from the bars by a dark column on each side.
+    fill(DARK, shown - 2, bar_top, 5, bar);
+    fill(lit, shown - 1, strip_.y + 1, 3, strip_.h - 2);
+  }
 
-// A resizable window and the keys typed in it, for the keyboard; what it shows is its owner's
-// to draw, again whole whenever the window asks for it (resized, uncovered).
+  // Takes a press, a move or a release of the mouse at (x, y) in the renderer's pixels.
+  void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
+    const bool left = event.type != SDL_MOUSEMOTION && event.button.button == SDL_BUTTON_LEFT;
+    const bool released = event.type == SDL_MOUSEBUTTONUP && left && dragging_;
+    if (event.type == SDL_MOUSEBUTTONDOWN && left && strip_.contains(x, y)) dragging_ = true;
+    if (released) dragging_ = false;
+    if (!dragging_ && !released) return;
+    // A drag asks only for where it has got: a newer move waiting makes this one stale.
+    SDL_Event newer;
+    if (event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&newer, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0)
+      return;
+    inputs.push_back({Input::Kind::SeekTo, 0, timeline_.cycle_at(x - strip_.x, strip_.w)});
+  }
+
+ private:
+  int column(std::uint64_t cycle) const { return strip_.x + timeline_.column_of(cycle, strip_.w); }
+
+  Timeline timeline_;
+  Box strip_;  // where it was last drawn; empty when it was not
+  bool dragging_ = false;
+};
+
+// A resizable window and what is done in it, for the keyboard and the mouse; what it shows is
+// its owner's to draw, again whole whenever the window asks for it (resized, uncovered).
 class SdlWindow {
  public:
+  // Takes a press, a move or a release of the mouse at (x, y) in the window's own pixels.
+  using Pointer = std::function<void(const SDL_Event& event, int x, int y, std::vector<Input>& inputs)>;
+
   SdlWindow() = default;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -117,9 +174,12 @@ class SdlWindow {
     return room;
   }
 
-  // Opens the window, `width` x `height`; `redraw` draws it whole. Answers the problem, or empty.
-  std::string open(const std::string& title, int width, int height, std::function<void()> redraw) {
+  // Opens the window, `width` x `height`; `redraw` draws it whole, `pointer` (when given) takes
+  // the mouse. Answers the problem, or empty.
+  std::string open(const std::string& title, int width, int height, std::function<void()> redraw,
+                   Pointer pointer = {}) {
     redraw_ = std::move(redraw);
+    pointer_ = std::move(pointer);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
@@ -129,10 +189,10 @@ class SdlWindow {
   SDL_Window* window() const { return window_; }
 
   void title(const Status& status) {
-    if (status == status_ && !title_.empty()) return;
-    status_ = status;
-    title_ = title_of(status);
-    SDL_SetWindowTitle(window_, title_.c_str());
+    if (std::string title = title_of(status); title != title_) {
+      title_ = std::move(title);
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) {
@@ -177,6 +237,13 @@ class SdlWindow {
             inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
         break;
       case SDL_KEYDOWN: key(event.key, inputs); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (pointer_) pointer_(event, event.button.x, event.button.y, inputs);
+        break;
+      case SDL_MOUSEMOTION:
+        if (pointer_) pointer_(event, event.motion.x, event.motion.y, inputs);
+        break;
       default: break;
     }
   }
@@ -230,14 +297,18 @@ class SdlWindow {
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
   std::function<void()> redraw_;
-  Status status_;
+  Pointer pointer_;
   std::string title_;
 };
 
-// One machine's screen, kept in a texture that the renderer scales to the window.
+// One machine's screen, kept in a texture that the renderer scales to the window, with the
+// timeline under it.
 class WindowPresenter final : public Presenter {
  public:
-  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {}
+  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {
+    for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
+      shades_[age] = 0xFF000000 | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
+  }
   ~WindowPresenter() override { close(); }
 
   // Opens the window; answers the problem, or empty.
@@ -249,33 +320,27 @@ class WindowPresenter final : public Presenter {
       width = SMALL_WIDTH;
       height = SMALL_HEIGHT;
     }
-    if (std::string problem = window_.open(program_, width, height, [this] { present(); }); !problem.empty())
-      return problem;
+    std::string problem = window_.open(
+        program_, width, height, [this] { draw(); },
+        [this](const SDL_Event& event, int x, int y, std::vector<Input>& inputs) { pointer(event, x, y, inputs); });
+    if (!problem.empty()) return problem;
     // No waiting for the display's refresh: the pacing decides when frames come.
     renderer_ = SDL_CreateRenderer(window_.window(), -1, 0);
     if (renderer_ != nullptr)
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VideoMemory::WIDTH,
                                    VideoMemory::HEIGHT);
     if (texture_ == nullptr) {
-      std::string problem = SDL_GetError();
+      problem = SDL_GetError();
       close();
-      return problem;
     }
-    return {};
+    return problem;
   }
 
   void show(const Machine& machine, const Status& status) override {
+    shown_ = &machine;
+    status_ = status;
     window_.title(status);
-    // Each byte of the adapter is eight pixels, the leftmost in bit 7.
-    const VideoMemory& video = status.picture != nullptr ? *status.picture : machine.video;
-    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-        for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
-    }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
-    present();
+    draw();
   }
 
   void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
@@ -291,34 +356,60 @@ class WindowPresenter final : public Presenter {
   }
 
  private:
-  void present() {
-    if (renderer_ == nullptr) return;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+  void draw() {
+    if (shown_ == nullptr || renderer_ == nullptr) return;
+    // Each byte of the adapter is eight pixels, the leftmost in bit 7; a lit pixel of a column
+    // just redrawn is in its shade of the highlight.
+    std::array<std::uint32_t, VideoMemory::WIDTH> lit;
+    for (std::size_t x = 0; x < lit.size(); ++x)
+      lit[x] = status_.highlight != nullptr ? shades_[status_.highlight->ages()[x]] : lit_;
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
+      const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
+      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
+      for (std::size_t x = 0; x < lit.size(); ++x)
+        row[x] = (static_cast<unsigned>(bytes[x >> 3]) >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect shape = letterbox(width, height, VideoMemory::WIDTH, VideoMemory::HEIGHT);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Box picture = picture_box(width, height);
+    const SDL_Rect shape{picture.x, picture.y, picture.w, picture.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
+    timeline_.draw(renderer_, lit_, picture, height, status_);
     SDL_RenderPresent(renderer_);
   }
 
+  // The pointer's place in the renderer's pixels, which a display scaled for its density sets
+  // apart from the window's own.
+  void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
+    timeline_.pointer(event, x * pixels_w / std::max(window_w, 1), y * pixels_h / std::max(window_h, 1), inputs);
+  }
+
+  static constexpr std::uint32_t DARK = 0xFF000000;
+
   std::string program_;
   std::uint32_t lit_;
+  std::array<std::uint32_t, Highlight::FRESH + 1> shades_;  // a lit pixel's colour by its column's age
   SdlWindow window_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
+  const Machine* shown_ = nullptr;
+  Status status_;
+  TimelineStrip timeline_;
 };
 
-// The race's machines in a grid, each screen under its label band, as the race's own picture
-// lays them out but in as many columns as give the tiles the most room on the display. The grid
-// is kept as one byte a pixel, a shade; the window's own surface gets only what changed since
-// the last frame, scaled, so that watching costs what changes rather than the window's size.
 class RaceGridWindow final : public RaceWindow {
  public:
   RaceGridWindow(std::size_t tiles, Phosphor colour) : drawn_(tiles) {
     const std::uint32_t lit = lit_colour(colour);
-    colours_ = {DARK, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LABEL_GREY), lit};
+    colours_ = {BLACK_ARGB, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LABEL_GREY), lit};
   }
   ~RaceGridWindow() override { close(); }
 
@@ -374,6 +465,8 @@ class RaceGridWindow final : public RaceWindow {
   }
 
  private:
+  static constexpr std::uint32_t BLACK_ARGB = 0xFF000000;
+
   // The shades of the grid's pixels, each an index into colours_.
   enum Shade : std::uint8_t { BLACK, BAND, LABEL, LIT };
 
@@ -386,7 +479,7 @@ class RaceGridWindow final : public RaceWindow {
 
   // Each channel of `colour` at `grey` / 255 of its strength.
   static std::uint32_t share_of(std::uint32_t colour, std::uint8_t grey) {
-    std::uint32_t shared = DARK;
+    std::uint32_t shared = BLACK_ARGB;
     for (int shift : {0, 8, 16}) shared |= (((colour >> shift) & 0xFFu) * grey / 255u) << shift;
     return shared;
   }
@@ -471,7 +564,7 @@ class RaceGridWindow final : public RaceWindow {
     for (std::size_t i = 0; i < colours_.size(); ++i)
       mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(colours_[i] >> 16),
                               static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
-    shape_ = letterbox(surface_->w, surface_->h, grid_.width(), grid_.height());
+    shape_ = shown_box(surface_->w, surface_->h, grid_.width(), grid_.height());
     columns_ = spans(shape_.w, grid_.width());
     rows_ = spans(shape_.h, grid_.height());
     SDL_FillRect(surface_, nullptr, mapped_[BLACK]);
@@ -551,7 +644,7 @@ class RaceGridWindow final : public RaceWindow {
   std::vector<SDL_Rect> changed_;  // the grid's rectangles painted since the window last got them
   SdlWindow window_;
   SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
-  SDL_Rect shape_{};                     // where the grid stands in it
+  Box shape_;                            // where the grid stands in it
   std::vector<Span> columns_, rows_;     // the grid's columns and rows each of its pixels shows
   std::vector<std::uint8_t> brightest_;  // a row of the grid, brightest of several
 };
