@@ -45,14 +45,15 @@ std::string RunExtent::end_for(const Moment& moment) const {
   return "it ends at " + fixed_point(static_cast<double>(last_pause_cycle) / static_cast<double>(Clock::HZ), 2) + " s";
 }
 
-RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source) {
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source,
+                      const sorttest::Input& input) {
   EnterScreen screen;
   Machine machine(screen);
   machine.clock.start_at(start_micros);
   machine.clock.set_source(source);
   PauseCycles pauses;
   machine.attach(pauses);
-  sorttest::run_on(machine, program);
+  sorttest::run_on(machine, program, {}, input);
   return {machine.clock.tally(Tally::Redraws), pauses.last};
 }
 

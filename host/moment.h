@@ -35,10 +35,11 @@ struct RunExtent {
   std::string end_for(const Moment& moment) const;
 };
 
-// Runs `program` headless, each wait answered with Enter at once, on a machine started as
+// Runs `program` on `input` headless, each wait answered with Enter at once, on a machine started as
 // `start_micros` and `source` say, and answers how far it got. The work of a run does not
 // depend on the keys, so a watched run gets at least as far.
-RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source);
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source,
+                      const sorttest::Input& input = {});
 
 // Keeps the picture at a moment, for --screenshot-at. A redraw's moment is the end of that
 // redraw (redraw 0: the last complete point before the first); a cycle's is taken by the rule
