@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/gif_recorder.h"
 #include "host/race.h"
+#include "host/race_record.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
@@ -98,6 +101,7 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
                {"race selsort --display=none --stats"},
                {"race selsort --display=none --speed=fast"},
                {"race selsort --display=none --screenshot=" + temp_path("missing/folder.png")},
+               {"race selsort --display=none --record=" + temp_path("missing/folder.gif")},
                {"race selsort --display=none --screenshot=" + left + " --stats=" + left}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -294,6 +298,29 @@ TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
     EXPECT_EQ(race.ended(0) && race.ended(1), c.to_the_end);
     EXPECT_EQ(view.shown.back().live.back() == "finished: any key ends the race", c.to_the_end);
   }
+}
+
+// The recording follows emulated time alone: watched, whatever the speed keys and the pauses
+// do, it is the very file the race run straight through writes.
+TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {
+  if (!pc::gif_recording_built()) GTEST_SKIP() << "GIF recording is not built in";
+  using K = pc::Input::Kind;
+  auto record = [](const std::string& path, ScriptedView* view) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    const std::unique_ptr<pc::RaceRecording> recording = pc::RaceRecording::start(race, file, 4, 0xFFFFFF);
+    race.observe(*recording);
+    if (view != nullptr) EXPECT_TRUE(pc::watch_race(race, *view, 4));
+    else race.run_to_end();
+    EXPECT_EQ(recording->finish(race), "");
+    std::fclose(file);
+    return read_file(path);
+  };
+  ScriptedView view({{}, {K::Faster}, {K::Pause}, {K::Step}, {}, {K::Pause}, {K::FullSpeed}, {}, {K::Slower}});
+  const std::string watched = record(temp_path("watched.gif"), &view);
+  const std::string headless = record(temp_path("headless.gif"), nullptr);
+  EXPECT_GT(headless.size(), 1000u);
+  EXPECT_TRUE(watched == headless);
 }
 
 constexpr const char* THREE = "race selsort shlsort quiksort ";
