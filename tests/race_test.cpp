@@ -216,10 +216,11 @@ class ScriptedView final : public pc::RaceView {
     std::string speed;
     bool paused;
     std::vector<std::string> live;  // the race's emulated time, "12.35 s", and at the end more
+    bool help;
   };
   explicit ScriptedView(std::vector<std::vector<pc::Input::Kind>> script) : script_(std::move(script)) {}
   void show(const pc::Race&, const pc::Status& status) override {
-    shown.push_back({status.speed, status.paused, status.live});
+    shown.push_back({status.speed, status.paused, status.live, status.help});
   }
   void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
     now_ = std::max(now_, deadline);
@@ -300,6 +301,31 @@ TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
   }
 }
 
+// F1 shows the help and holds the race where it stands; the next key, whatever it is, only
+// closes it, and the race goes on.
+TEST(RaceWatched, TheHelpHoldsTheRaceUntilAnyKeyClosesIt) {
+  using K = pc::Input::Kind;
+  const struct Case {
+    std::vector<std::vector<K>> script;  // then character keys
+    std::size_t held;                    // frames shown with the help: as it opens, then one a listen
+  } cases[] = {{{{}, {}, {K::Help}, {}, {}, {}}, 5}, {{{}, {K::Help}, {K::Faster}, {}}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    ScriptedView view(c.script);
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    ASSERT_TRUE(pc::watch_race(race, view, 1));
+    std::vector<ScriptedView::Shown> with_help;
+    for (const auto& shown : view.shown)
+      if (shown.help) with_help.push_back(shown);
+    ASSERT_EQ(with_help.size(), c.held);
+    for (const auto& shown : with_help) {
+      EXPECT_EQ(shown.live.front(), with_help.front().live.front());
+      EXPECT_EQ(shown.speed, "1x");  // the key that closed it did nothing else
+    }
+    EXPECT_EQ(view.shown.back().live.back(), "finished: any key ends the race");
+  }
+}
+
 // The recording follows emulated time alone: watched, whatever the speed keys and the pauses
 // do, it is the very file the race run straight through writes.
 TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {
@@ -359,6 +385,29 @@ TEST(RaceTerminal, CtrlCMidRaceGives130AndLeavesNoFile) {
   EXPECT_EQ(run.exit_code(), 130);
   run.expect_terminal_restored();
   EXPECT_FALSE(std::filesystem::exists(stats));
+}
+
+TEST(RaceTerminal, F1ShowsTheRacesHelpInTheColourAndAnyKeyClosesIt) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=1/4 --colour=amber " + START);
+  ASSERT_TRUE(run.shows("race   speed 1/4x")) << run.pane().capture();
+  static const std::regex AMBER("\x1b\\[(?:[0-9;]*;)?38;(?:5;214|2;255;176;0)m");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); }))
+      << run.pane().capture("-e");
+  for (const char* show : {"F1", "?"}) {
+    SCOPED_TRACE(show);
+    run.pane().send_keys(show);
+    ASSERT_TRUE(run.shows("Hot keys of the race")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("Now: race, speed 1/4x")) << run.pane().capture();
+    run.pane().send_keys("F12");  // a hot key, had the help not taken it
+    ASSERT_TRUE(run.lost("Hot keys")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("race   speed 1/4x")) << run.pane().capture();
+  }
+  run.pane().send_keys("F12");
+  ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ constexpr const char* USAGE =
     "                     its program, algorithm and emulated time, then its rank (the choice\n"
     "                     when run in a terminal; at the end a key leaves), or no picture\n"
     "  --speed=N|max      how many times faster than the original PCs the race is shown (1);\n"
-    "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame\n"
+    "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame,\n"
+    "                     F1 shows the keys until any key\n"
     "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
     "  --clock=emulated|ticks|host\n"
     "                     as the programs' --clock\n"
@@ -105,7 +106,7 @@ int race_command(std::span<const std::string_view> args) {
   std::unique_ptr<pc::RaceView> view;
   if (settings.display != pc::DisplayKind::None) {
     std::string error;
-    view = pc::make_race_terminal(programs.size(), error);
+    view = pc::make_race_terminal(programs.size(), settings.colour, error);
     if (!view && settings.display == pc::DisplayKind::Terminal) {
       complain(error);
       return 2;

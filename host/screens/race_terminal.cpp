@@ -1,6 +1,8 @@
 #include "host/screens/race_terminal.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"
@@ -66,6 +68,8 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     return out;
   }
   const std::vector<Race::Label> labels = race.labels();
+  // The cells between the tiles are blank again after the help.
+  std::fill(cells_.begin(), cells_.end(), U' ');
   for (std::size_t i = 0; i < areas_.size(); ++i) {
     const CellArea& area = areas_[i];
     draw_braille(race.screen(i), cells_, columns_, area, counts_);
@@ -80,9 +84,19 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
       cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] =
           static_cast<unsigned char>(label[c]);
   }
+  if (status.help) {
+    const std::vector<std::string> lines = race_help_lines(status);
+    const HelpBox box = help_box(lines, columns_, rows_ - 1);
+    for (int row = 0; row < box.rows; ++row)
+      for (int column = 0; column < box.columns; ++column)
+        cells_[static_cast<std::size_t>((box.top + row) * columns_ + box.left + column)] =
+            static_cast<unsigned char>(box.cell(lines, row, column));
+  }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
-  append_status_line(out, status, columns_, rows_, status_drawn_, {});
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
+  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
   return out;
 }
 
@@ -90,7 +104,7 @@ namespace {
 
 class RaceTerminal final : public RaceView {
  public:
-  explicit RaceTerminal(std::size_t tiles) : picture_(tiles) {}
+  RaceTerminal(std::size_t tiles, std::string colour) : picture_(tiles, std::move(colour)) {}
   void open() override { session_.open(); }
   void close() override { session_.close(); }
 
@@ -111,9 +125,10 @@ class RaceTerminal final : public RaceView {
 
 }  // namespace
 
-std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error) {
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  return std::make_unique<RaceTerminal>(tiles);
+  return std::make_unique<RaceTerminal>(tiles,
+                                        terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 
 }  // namespace pc

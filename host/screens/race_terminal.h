@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/options.h"
 #include "host/race_watch.h"
 #include "host/screens/terminal_cells.h"
 
@@ -18,7 +20,9 @@ class RaceTerminalPicture {
   static constexpr int MIN_TILE_COLUMNS = 32;
   static constexpr int MIN_TILE_ROWS = 12;
 
-  explicit RaceTerminalPicture(std::size_t tiles) : tiles_(tiles) {}
+  // `colour` is the control sequence of the phosphor's colour, or empty.
+  explicit RaceTerminalPicture(std::size_t tiles, std::string colour = {})
+      : tiles_(tiles), colour_(std::move(colour)) {}
   // The terminal's size; the next frame redraws everything.
   void resize(int columns, int rows);
   std::string frame(const Race& race, const Status& status);
@@ -28,6 +32,7 @@ class RaceTerminalPicture {
 
  private:
   std::size_t tiles_;
+  std::string colour_;
   int columns_ = 0, rows_ = 0;
   std::vector<CellArea> areas_;
   std::vector<char32_t> cells_;  // everything above the status line
@@ -41,8 +46,9 @@ class RaceTerminalPicture {
 // they would be smaller than the least legible.
 std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows);
 
-// The race on the terminal of standard input and output; null, with the reason in `error`,
-// when that is not a terminal.
-std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error);
+// The race on the terminal of standard input and output, lit dots and labels in the phosphor's
+// colour where the terminal has colours; null, with the reason in `error`, when that is not a
+// terminal.
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error);
 
 }  // namespace pc
