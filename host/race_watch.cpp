@@ -109,6 +109,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
                                                  : Clock::cycles_in(WallTime(static_cast<std::int64_t>(
                                                        static_cast<double>(FRAME.count()) * pace))));
     const WallTime before = view.now();
+    race.set_patient(!full);
     running = race.advance_to(at);
     WallTime now = view.now();
     if (full) {

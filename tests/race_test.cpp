@@ -208,6 +208,31 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
   }
 }
 
+// A frame drawn over the one before, where only the bars redrawn since are drawn again, is
+// the frame drawn afresh; so is one after the help closes.
+TEST(RaceTerminal, EachFrameDrawnOverTheLastIsTheFrameDrawnAfresh) {
+  const ProgramDescription* const programs[] = {&DSTSORT, &HEAPSRT5, &SELSORT};
+  const struct Case { int columns, rows; } cases[] = {{100, 30}, {203, 61}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    pc::Race race(programs, 10ULL * 3600 * 1'000'000, pc::ClockSource::Emulated);
+    pc::RaceTerminalPicture over(std::size(programs));
+    over.resize(c.columns, c.rows);
+    std::size_t differing = 0, frames = 0;
+    for (std::uint64_t at = pc::Clock::HZ / 60; race.advance_to(at); at += pc::Clock::HZ / 60, ++frames) {
+      pc::Status status{"race", "1x", false, {}};
+      status.help = frames % 400 >= 390;
+      over.frame(race, status);
+      pc::RaceTerminalPicture afresh(std::size(programs));
+      afresh.resize(c.columns, c.rows);
+      afresh.frame(race, status);
+      differing += over.cells() != afresh.cells() ? 1u : 0u;
+    }
+    EXPECT_GT(frames, 60u * 20);
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 // A watched race on a wall clock of its own, which moves only while the view listens; each
 // listen types the next keys of a script, and after the script a character key.
 class ScriptedView final : public pc::RaceView {

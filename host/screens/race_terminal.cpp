@@ -44,9 +44,34 @@ void RaceTerminalPicture::resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   areas_ = race_tile_areas(tiles_, columns, rows);
+  shown_.assign(areas_.size(), std::nullopt);
   drawn_.clear();
   status_drawn_.clear();
   cells_.assign(too_small() ? 0 : static_cast<std::size_t>(columns * (rows - 1)), U' ');
+}
+
+void RaceTerminalPicture::draw_changes(const VideoMemory::Bytes& screen, const CellArea& area,
+                                       std::optional<VideoMemory::Bytes>& shown) {
+  // At a frame of a paced race a machine has redrawn a few bars, or nothing: only the cell
+  // columns over the pixel columns that changed are counted again, a column more each side for
+  // the dots that straddle them.
+  int first = 0, end = area.columns;
+  if (shown) {
+    std::size_t low = VideoMemory::BYTES_PER_ROW, high = 0;
+    for (std::size_t row = 0; row < VideoMemory::HEIGHT; ++row) {
+      const std::size_t offset = VideoMemory::offset_of(0, static_cast<std::uint16_t>(row));
+      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+        if (screen[offset + b] != (*shown)[offset + b]) {
+          low = std::min(low, b);
+          high = std::max(high, b + 1);
+        }
+    }
+    if (high == 0) return;
+    first = static_cast<int>(low * 8) * area.columns / VideoMemory::WIDTH - 1;
+    end = static_cast<int>(high * 8) * area.columns / VideoMemory::WIDTH + 2;
+  }
+  draw_braille(screen, cells_, columns_, area, counts_, first, end);
+  shown = screen;
 }
 
 std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
@@ -68,11 +93,15 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     return out;
   }
   const std::vector<Race::Label> labels = race.labels();
-  // The cells between the tiles are blank again after the help.
-  std::fill(cells_.begin(), cells_.end(), U' ');
+  if (help_drawn_) {
+    // The cells the help covered are drawn again, the ones between the tiles blank.
+    std::fill(cells_.begin(), cells_.end(), U' ');
+    for (std::optional<VideoMemory::Bytes>& shown : shown_) shown.reset();
+    help_drawn_ = false;
+  }
   for (std::size_t i = 0; i < areas_.size(); ++i) {
     const CellArea& area = areas_[i];
-    draw_braille(race.screen(i), cells_, columns_, area, counts_);
+    draw_changes(race.screen(i), area, shown_[i]);
     // The standing at the right, the program and algorithm before it, cut to what is left.
     const auto width = static_cast<std::size_t>(area.columns);
     std::string label(width, ' ');
@@ -85,6 +114,7 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
           static_cast<unsigned char>(label[c]);
   }
   if (status.help) {
+    help_drawn_ = true;
     const std::vector<std::string> lines = race_help_lines(status);
     const HelpBox box = help_box(lines, columns_, rows_ - 1);
     for (int row = 0; row < box.rows; ++row)

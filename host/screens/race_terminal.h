@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,13 @@ class RaceTerminalPicture {
   bool too_small() const { return areas_.empty(); }
   // Each tile's picture, in the order of the race; its label is the row above.
   const std::vector<CellArea>& areas() const { return areas_; }
+  // The cells of the last frame above the status line, row after row.
+  const std::vector<char32_t>& cells() const { return cells_; }
 
  private:
+  // Draws the tile's picture where it changed since `shown`, which then holds it.
+  void draw_changes(const VideoMemory::Bytes& screen, const CellArea& area, std::optional<VideoMemory::Bytes>& shown);
+
   std::size_t tiles_;
   std::string colour_;
   int columns_ = 0, rows_ = 0;
@@ -39,6 +45,8 @@ class RaceTerminalPicture {
   std::vector<char32_t> drawn_;
   std::string status_drawn_;
   std::vector<std::uint16_t> counts_;
+  std::vector<std::optional<VideoMemory::Bytes>> shown_;  // each tile's picture as drawn, none when not
+  bool help_drawn_ = false;
 };
 
 // The largest tiles of `count` at 4:3 that fit a terminal of `columns` x `rows` with a label
