@@ -3,7 +3,8 @@
 // given), each frame built as the terminal's race builds it and written to a pseudo-terminal
 // that a thread reads, against the same ten machines advanced to the same moment in one go.
 // The CPU time of the whole process counts (the programs' contexts are threads), but for the
-// reading thread's, which stands for the terminal and is told apart.
+// reading thread's, which stands for the terminal and is told apart. With "max", the whole
+// race watched at full speed against the ten programs run headless one after the other.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -15,13 +16,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "host/race.h"
 #include "host/race_watch.h"
+#include "host/screens/headless.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
+#include "program/driver.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ double cpu_seconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The terminal's race, its frames written to `fd`, closed once `stretch` of wall time has gone.
+// The terminal's race, its frames written to `fd`, closed once `stretch` of wall time has gone;
+// with no stretch, it runs to the end, where the key typed at each look ends it.
 class PtyView final : public pc::RaceView {
  public:
   PtyView(int fd, std::size_t tiles, pc::WallTime stretch) : fd_(fd), picture_(tiles), stretch_(stretch) {
@@ -51,6 +56,10 @@ class PtyView final : public pc::RaceView {
     ++frames;
   }
   void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
+    if (stretch_ == pc::WallTime{}) {
+      inputs.push_back({pc::Input::Kind::Character, 'x'});
+      return;
+    }
     if (pc::host_now() >= end_) {
       inputs.push_back({pc::Input::Kind::Close});
       return;
@@ -67,47 +76,92 @@ class PtyView final : public pc::RaceView {
   pc::WallTime end_{};
 };
 
-}  // namespace
+// The pseudo-terminal, and a thread that reads whatever is written to it.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
+    terminal_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (terminal_ < 0) std::abort();
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      while (::read(master_, buffer, sizeof buffer) > 0) reader_cpu_ = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    });
+  }
+  ~Pty() {
+    ::close(terminal_);  // the reader's next read fails, and it ends
+    reader_.join();
+    ::close(master_);
+  }
+  int terminal() const { return terminal_; }
+  double reader_cpu() const { return reader_cpu_; }
 
-int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
-  const int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-  if (terminal < 0) return 1;
-  std::atomic<double> reader_cpu{0};
-  std::thread reader([&] {
-    char buffer[65536];
-    while (::read(master, buffer, sizeof buffer) > 0) reader_cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
-  });
+ private:
+  int master_ = -1, terminal_ = -1;
+  std::atomic<double> reader_cpu_{0};
+  std::thread reader_;
+};
 
-  pc::Race watched(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
-  PtyView view(terminal, std::size(sorttest::ALL_PROGRAMS),
-               std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double>(seconds)));
-  const double watched_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID), reader_start = reader_cpu;
+// CPU and wall seconds of the race watched on `view`, the terminal's reading told apart.
+struct Watched {
+  double cpu, wall, reading;
+};
+Watched watch(pc::Race& race, PtyView& view, const Pty& pty, double speed) {
+  const double cpu_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID), reader_start = pty.reader_cpu();
   const pc::WallTime wall_start = pc::host_now();
-  pc::watch_race(watched, view, 1.0);
-  const double wall = std::chrono::duration<double>(pc::host_now() - wall_start).count();
-  const double reading = reader_cpu - reader_start;
-  const double watching = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - watched_start - reading;
+  pc::watch_race(race, view, speed);
+  const double reading = pty.reader_cpu() - reader_start;
+  return {cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start - reading,
+          std::chrono::duration<double>(pc::host_now() - wall_start).count(), reading};
+}
+
+void at_full_speed() {
+  Pty pty;
+  pc::Race race(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
+  PtyView view(pty.terminal(), std::size(sorttest::ALL_PROGRAMS), {});
+  const Watched watched = watch(race, view, pty, pc::FULL_SPEED);
+  const pc::WallTime start = pc::host_now();
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+    pc::EnterScreen screen;
+    pc::Machine machine(screen);
+    machine.clock.start_at(START_MICROS);
+    sorttest::run_on(machine, *program);
+  }
+  const double alone = std::chrono::duration<double>(pc::host_now() - start).count();
+  std::printf(
+      "race of ten watched at --speed=max on a %d x %d pseudo-terminal: %.1f ms (%zu frames); the ten run headless "
+      "one after the other %.1f ms: %.2fx\n",
+      COLUMNS, ROWS, 1000 * watched.wall, view.frames, 1000 * alone, watched.wall / alone);
+}
+
+void at_the_pcs_pace(double seconds) {
+  Pty pty;
+  pc::Race race(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
+  PtyView view(pty.terminal(), std::size(sorttest::ALL_PROGRAMS),
+               std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double>(seconds)));
+  const Watched watched = watch(race, view, pty, 1.0);
   // Where the race got to: every machine still running stands at or just past its moment.
   std::uint64_t reached = pc::Clock::NEVER;
-  for (std::size_t lane = 0; lane < watched.size(); ++lane)
-    if (!watched.ended(lane)) reached = std::min(reached, watched.machine(lane).clock.cycles());
+  for (std::size_t lane = 0; lane < race.size(); ++lane)
+    if (!race.ended(lane)) reached = std::min(reached, race.machine(lane).clock.cycles());
 
   pc::Race alone(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
   const double alone_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
   alone.advance_to(reached);
   const double emulating = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - alone_start;
-
-  ::close(terminal);  // the reader's next read fails, and it ends
-  reader.join();
-  ::close(master);
   const double emulated = static_cast<double>(reached) / static_cast<double>(pc::Clock::HZ);
   std::printf(
       "race of ten watched at --speed=1 on a %d x %d pseudo-terminal: %.2f s of emulated time in %.2f s, %zu frames\n"
       "CPU: watched %.3f s, the ten emulations to the same moment %.3f s; beyond them %.1f%% of one core "
       "(the terminal's reading %.1f%% more)\n",
-      COLUMNS, ROWS, emulated, wall, view.frames, watching, emulating, 100 * (watching - emulating) / wall,
-      100 * reading / wall);
+      COLUMNS, ROWS, emulated, watched.wall, view.frames, watched.cpu, emulating,
+      100 * (watched.cpu - emulating) / watched.wall, 100 * watched.reading / watched.wall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "max") at_full_speed();
+  else at_the_pcs_pace(argc > 1 ? std::atof(argv[1]) : 20.0);
 }
