@@ -13,7 +13,7 @@ namespace pc {
 // A GIF of the race in the layout of its screenshot, a frame per 1/25 s as it plays at `speed`:
 // frame k shows the race at the k-th frame boundary of emulated time, each machine by the rule
 // of every frame (the first complete point at or after it), and after the last boundary the
-// end with every rank, held for three seconds more. A frame that shows nothing new lengthens
+// end with every rank, held for three seconds. A frame that shows nothing new lengthens
 // the one before; each holds the rectangle that changed, unchanged pixels in it transparent.
 class RaceRecording final : public Race::Observer {
  public:

@@ -40,13 +40,6 @@ bool tile_shows(const std::vector<std::uint32_t>& race, int width, std::size_t i
   return true;
 }
 
-Picture own_screenshot(std::string_view program, const std::string& more) {
-  const std::string path = temp_path(std::string(program) + ".png");
-  std::string out;
-  EXPECT_EQ(run_program(program, std::string("--display=none ") + START + " --screenshot=" + path + more, out), 0);
-  return read_png(path);
-}
-
 // A race's PNG as colours: each grey level, or palette index, as the colour it shows.
 std::vector<std::uint32_t> colours_of(const Picture& picture) {
   std::vector<std::uint32_t> colours;
@@ -58,6 +51,13 @@ std::vector<std::uint32_t> colours_of(const Picture& picture) {
 }
 
 #ifdef SORTTEST_HAVE_GIF
+
+Picture own_screenshot(std::string_view program) {
+  const std::string path = temp_path(std::string(program) + ".png");
+  std::string out;
+  EXPECT_EQ(run_program(program, std::string("--display=none ") + START + " --screenshot=" + path, out), 0);
+  return read_png(path);
+}
 
 // A GIF composed frame by frame: the picture each frame leaves, as colours, and its delay.
 struct Composed {
@@ -158,7 +158,7 @@ TEST(RaceRecording, EachFrameIsTheRaceAtItsBoundaryAndTheEndEachProgramsOwnLastS
     EXPECT_TRUE(composed.pictures.back() == colours_of(race.picture(true)));
     for (std::size_t i = 0; i < std::size(TWO); ++i) {
       SCOPED_TRACE(TWO[i]->name);
-      EXPECT_TRUE(tile_shows(composed.pictures.back(), composed.width, i, own_screenshot(TWO[i]->name, ""), 0xFFFFFF));
+      EXPECT_TRUE(tile_shows(composed.pictures.back(), composed.width, i, own_screenshot(TWO[i]->name), 0xFFFFFF));
     }
   }
 }
@@ -170,7 +170,7 @@ TEST(RaceRecording, TheColourGivesTheGifAndThePngTheirPalettes) {
     const char* colour;
     std::uint32_t lit;
   } cases[] = {{"white", 0xFFFFFF}, {"green", pc::lit_rgb(pc::Phosphor::Green)}, {"amber", 0xFFB000}};
-  const Picture own = own_screenshot("dstsort", "");
+  const Picture own = own_screenshot("dstsort");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
     const std::string gif = temp_path("race.gif"), png = temp_path("race.png");
