@@ -80,7 +80,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A moment past the end of the run is known from a run of the program headless: the same
   // work, as it does not depend on the keys, and in no time at all.
   if (settings.screenshot_at) {
-    const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock);
+    const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock, settings.input);
     if (!extent.holds(*settings.screenshot_at)) {
       complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
                                  extent.end_for(*settings.screenshot_at) + ")");
