@@ -47,7 +47,8 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Close: controls.closed = true; break;
       case Input::Kind::Extended: break;  // no machine has the keyboard
       case Input::Kind::Help: controls.help = true; break;
-      case Input::Kind::Sound: break;  // the race has no sound
+      case Input::Kind::Sound: break;   // the race has no sound
+      case Input::Kind::SeekTo: break;  // nor a history to seek in
     }
   }
 }
