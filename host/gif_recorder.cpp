@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/frame_sampler.h"
+#include "host/highlight.h"
 
 namespace pc {
 namespace {
@@ -70,7 +71,7 @@ class GifFile final : public GifWriter {
       map[i] = {static_cast<GifByteType>(colours[i] >> 16), static_cast<GifByteType>(colours[i] >> 8),
                 static_cast<GifByteType>(colours[i])};
     ColorMapObject* colour_map = GifMakeMapObject(static_cast<int>(map.size()), map.data());
-    check(EGifPutScreenDesc(gif_, width, height, colour_map->BitsPerPixel, 0, colour_map));
+    check(EGifPutScreenDesc(gif_, width, height, 1, 0, colour_map));
     GifFreeMapObject(colour_map);
     // Loop for ever, as a picture in a page should.
     static const GifByteType NETSCAPE[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -127,11 +128,16 @@ class GifFile final : public GifWriter {
 
 class GifRecorder final : public Recording {
  public:
-  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit)
+  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
+              std::optional<std::uint32_t> highlight)
       : machine_(machine),
+        highlighted_(highlight.has_value()),
         frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(gif_frame_cycles(speed)) {
-    const std::uint32_t colours[] = {0x000000, lit};
+    // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
+    std::vector<std::uint32_t> colours{0x000000, lit};
+    for (auto age = Highlight::FRESH; highlight && age > 0; --age)
+      colours.push_back(highlighted_rgb(lit, *highlight, age));
     gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, colours);
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
@@ -188,22 +194,62 @@ class GifRecorder final : public Recording {
     pending_delay_ = std::min(pending_delay_ + rest + hold, GIF_MAX_DELAY);
   }
 
+  // The palette entries of the picture pending, with its columns' shades: black, the
+  // phosphor's colour, or the highlight's shade of its column's age.
+  void shade_pending() {
+    highlight_.next(pending_);
+    shaded_.resize(static_cast<std::size_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT));
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
+        const std::uint8_t age = highlight_.ages()[static_cast<std::size_t>(x)];
+        shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
+            !lit_in(pending_, x, y) ? 0 : static_cast<GifPixelType>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
+      }
+  }
+
+  // The smallest rectangle whose shades differ from those written; empty for none.
+  Rectangle shades_changed() const {
+    int left = VideoMemory::WIDTH, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
+        const auto at = static_cast<std::size_t>(y * VideoMemory::WIDTH + x);
+        if (shaded_[at] == written_shades_[at]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return right < 0 ? Rectangle{} : Rectangle{left, top, right - left + 1, bottom - top + 1};
+  }
+
+  GifPixelType pixel(int x, int y) const {
+    if (highlighted_) return shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)];
+    return lit_in(pending_, x, y) ? 1 : 0;
+  }
+
   void write_pending() {
-    Rectangle area =
-        frames_ == 0 ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT} : changed_between(written_, pending_);
+    if (highlighted_) shade_pending();
+    Rectangle area = frames_ == 0   ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
+                     : highlighted_ ? shades_changed()
+                                    : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     std::vector<std::uint8_t> pixels;
     pixels.reserve(static_cast<std::size_t>(area.width * area.height * ROW_REPEAT));
     for (int y = area.top; y < area.top + area.height; ++y)
       for (int repeat = 0; repeat < ROW_REPEAT; ++repeat)
-        for (int x = area.left; x < area.left + area.width; ++x) pixels.push_back(lit_in(pending_, x, y) ? 1 : 0);
+        for (int x = area.left; x < area.left + area.width; ++x) pixels.push_back(pixel(x, y));
     gif_->frame({area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT}, pending_delay_, pixels,
                 GifWriter::NO_TRANSPARENT);
     written_ = pending_;
+    written_shades_ = shaded_;
     ++frames_;
   }
 
   Machine& machine_;
+  const bool highlighted_;
+  Highlight highlight_;                       // of the frames written
+  std::vector<GifPixelType> shaded_;          // with the highlight: the pending picture's entries
+  std::vector<GifPixelType> written_shades_;  // and those the frames written so far show
   FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
   std::optional<GifFile> gif_;
@@ -224,8 +270,9 @@ std::unique_ptr<GifWriter> open_gif(std::FILE* file, int width, int height, std:
   return std::make_unique<GifFile>(file, width, height, colours);
 }
 
-std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit) {
-  return std::make_unique<GifRecorder>(machine, file, speed, lit);
+std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
+                                               std::optional<std::uint32_t> highlight) {
+  return std::make_unique<GifRecorder>(machine, file, speed, lit, highlight);
 }
 
 }  // namespace pc

@@ -10,11 +10,11 @@
 namespace pc {
 namespace {
 
-// Keeps the cycle of the latest wait for a key.
+// Keeps the cycle of each wait for a key.
 class PauseCycles final : public Probe {
  public:
-  void key_wait(const Machine& machine) override { last = machine.clock.cycles(); }
-  std::uint64_t last = 0;
+  void key_wait(const Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
+  std::vector<std::uint64_t> cycles;
 };
 
 }  // namespace
@@ -54,7 +54,8 @@ RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t
   PauseCycles pauses;
   machine.attach(pauses);
   sorttest::run_on(machine, program, {}, input);
-  return {machine.clock.tally(Tally::Redraws), pauses.last};
+  const std::uint64_t last = pauses.cycles.empty() ? 0 : pauses.cycles.back();
+  return {machine.clock.tally(Tally::Redraws), last, std::move(pauses.cycles)};
 }
 
 MomentCapture::MomentCapture(Machine& machine, Moment at)
