@@ -409,7 +409,7 @@ class RaceGridWindow final : public RaceWindow {
  public:
   RaceGridWindow(std::size_t tiles, Phosphor colour) : drawn_(tiles) {
     const std::uint32_t lit = lit_colour(colour);
-    colours_ = {BLACK_ARGB, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LABEL_GREY), lit};
+    colours_ = {BLACK_ARGB, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LIT), lit};
   }
   ~RaceGridWindow() override { close(); }
 
