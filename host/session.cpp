@@ -156,7 +156,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     machine.attach(history.emplace(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
                                                             : std::vector<const char*>{"sort"}));
     bar_watchers.push_back(&*history);
-    screen->keep(*history);
+    // What is heard live replays the past too; the sound of a file is the run's alone.
+    screen->keep(*history, audio_device ? &*sound : nullptr);
   }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });

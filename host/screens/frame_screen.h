@@ -7,6 +7,7 @@
 namespace pc {
 
 class History;
+class ReplayListener;
 
 // Where the host wants a run to stop next, besides a wait for a key and the end.
 struct Until {
@@ -26,8 +27,9 @@ class FrameScreen : public Screen {
   virtual void frame(Machine&) {}
   // The person watching closed the screen: the run is to end where it stands.
   virtual bool closed() const { return false; }
-  // The run's history, kept for a screen that shows its past moments while paused.
-  virtual void keep(const History&) {}
+  // The run's history, kept for a screen that shows its past moments while paused; `replays`,
+  // when given, hears the replays of the past.
+  virtual void keep(const History&, ReplayListener*) {}
 };
 
 }  // namespace pc

@@ -190,7 +190,9 @@ class PacedScreen final : public FrameScreen {
   bool sound_on() const { return sound_on_; }
   // The speed the show runs at now.
   double speed() const { return speed_; }
-  void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history); }
+  void keep(const History& history, ReplayListener* replays) override {
+    seeker_ = std::make_unique<Seeker>(history, replays);
+  }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
