@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <array>
@@ -51,10 +52,14 @@ void take_all_again() {
     if (auto* take_again = holding.take_again.load()) take_again();
 }
 
-void clean_up() {
-  give_all_back();
+void remove_pending_files() {
   for (std::size_t i = 0; i < MAX_FILES; ++i)
     if (pending_used[i].load()) ::unlink(pending_paths[i].data());
+}
+
+void clean_up() {
+  give_all_back();
+  remove_pending_files();
 }
 
 // Lets the signal's default action happen now (the end of the process, or a stop until
@@ -146,6 +151,10 @@ void forget_temporary(int slot) {
 }
 
 void install_interrupt_handlers() {
+  // A library may end the process with exit() (Xlib does when its display goes away): that way
+  // out leaves no temporary either.
+  static const bool removing_at_exit = std::atexit(remove_pending_files) == 0;
+  (void)removing_at_exit;
   for (int signal_number : ENDINGS) install(signal_number, handle_ending, 0);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
     install(signal_number, handle_ending, 0);

@@ -10,7 +10,8 @@ namespace pc {
 // as it would have. A stop (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU) gives back what was taken over,
 // stops, and when the process goes on lets it take it again. A signal inherited as ignored
 // (nohup, a background job of a script) stays ignored, and one that already has a handler
-// keeps it. SIGKILL and SIGSTOP cannot be caught.
+// keeps it. SIGKILL and SIGSTOP cannot be caught. An exit() from inside a library removes the
+// temporary files too.
 void install_interrupt_handlers();
 
 // Something the run has taken over (the terminal): `give_back` runs on every way out and before

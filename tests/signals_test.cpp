@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/interrupts.h"
 #include "support/fixtures.h"
 #include "support/watching.h"
 
@@ -180,6 +181,9 @@ const char* moment_name(Moment moment) {
   return "";
 }
 
+// Names the moment in the tests' listings rather than as bytes.
+void PrintTo(Moment moment, std::ostream* out) { *out << moment_name(moment); }
+
 class EndedBySignal : public ::testing::TestWithParam<Moment> {};
 
 TEST_P(EndedBySignal, LeavesNoTemporaryFileAndExits128PlusTheSignal) {
@@ -204,6 +208,23 @@ TEST_P(EndedBySignal, LeavesNoTemporaryFileAndExits128PlusTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Moments, EndedBySignal,
                          ::testing::Values(Moment::BeforeTheScreen, Moment::AtAPause, Moment::MidSort),
                          [](const auto& moment) { return moment_name(moment.param); });
+
+// Xlib, for one, calls exit() when its display goes away.
+TEST(EndedByALibrary, AnExitFromInsideLeavesNoTemporaryFile) {
+  const fs::path folder = temp_path("library_exit");
+  fs::create_directories(folder);
+  std::string pattern = (folder / "screenshot.png.XXXXXX").string();
+  EXPECT_EXIT(
+      {
+        pc::install_interrupt_handlers();
+        int slot = -1;
+        if (pc::create_temporary(pattern.data(), slot) < 0 || slot < 0) std::_Exit(2);
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(fs::is_empty(folder));
+  fs::remove_all(folder);
+}
 
 TEST(IgnoredSignal, StaysIgnoredAndTheRunGoesToItsEnd) {
   // nohup ignores SIGHUP; a shell script's background job starts with SIGINT and SIGQUIT ignored.
