@@ -166,17 +166,27 @@ void Sound::steady_to(std::uint64_t end) {
   const std::uint32_t bar_step = bar_.level == 0 ? 0 : bar_.step;
   const std::uint32_t speaker_step = speaker_.level == 0 ? 0 : speaker_.step;
   std::uint32_t bar_phase = bar_.phase, speaker_phase = speaker_.phase;
+  const auto wave = [](std::uint32_t phase, std::int32_t loudness) {
+    const std::int32_t down = static_cast<std::int32_t>(phase) >> 31;  // 0 or -1
+    return (loudness ^ down) - down;
+  };
+  // Mostly the speaker is silent: then the samples are the bar's wave alone.
+  const auto make = [&]<bool SPEAKER>(std::int16_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::int32_t value = wave(bar_phase, bar_loudness);
+      bar_phase += bar_step;
+      if constexpr (SPEAKER) {
+        value += wave(speaker_phase, speaker_loudness);
+        speaker_phase += speaker_step;
+      }
+      out[i] = static_cast<std::int16_t>(value);
+    }
+  };
   while (made_ < end) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - made_, SOUND_BUFFER - buffered_));
     std::int16_t* out = buffer_.data() + buffered_;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::int32_t bar_down = static_cast<std::int32_t>(bar_phase) >> 31;  // 0 or -1
-      const std::int32_t speaker_down = static_cast<std::int32_t>(speaker_phase) >> 31;
-      out[i] = static_cast<std::int16_t>(((bar_loudness ^ bar_down) - bar_down) +
-                                         ((speaker_loudness ^ speaker_down) - speaker_down));
-      bar_phase += bar_step;
-      speaker_phase += speaker_step;
-    }
+    if (speaker_.level == 0) make.operator()<false>(out, count);
+    else make.operator()<true>(out, count);
     made_ += count;
     buffered_ += count;
     hand_on_when_full();
