@@ -180,7 +180,8 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "speed on and off, F5 pause and resume, F6 one redraw while paused, F8 sound off and\n"
                      "on (--sound), F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
-                     "Home/End the phase's start/end (again: the phase before/after).\n\n"
+                     "Home/End the phase's start/end (again: the phase before/after). In the window, a\n"
+                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n\n"
                      "Options:\n" +
                      options_text(option_table()) + inputs_text();
   text +=

@@ -42,6 +42,7 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Extended: break;  // no machine has the keyboard
       case Input::Kind::Help: break;      // the race has no help of its own yet
       case Input::Kind::Sound: break;     // nor a sound
+      case Input::Kind::SeekTo: break;    // nor a history to seek in
     }
   }
 }

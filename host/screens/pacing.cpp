@@ -105,6 +105,7 @@ Status PacedScreen::status() const {
     status.live = counter_fields(shown.clock);
     status.live.insert(status.live.begin(), time);
     if (seeker_ && (paused_ || seeker_->away())) status.position = seeker_->position(*machine_);
+    if (seeker_) status.timeline = seeker_->timeline(*machine_);
   }
   return status;
 }
@@ -219,6 +220,15 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
       case Input::Kind::FullScreen: presenter_->toggle_full_screen(); break;
       case Input::Kind::Sound: sound_on_ = !sound_on_; break;
       case Input::Kind::Help: help_ = true; break;
+      case Input::Kind::SeekTo:
+        // The timeline's moments are the history's, the same as the keys move through; a
+        // click while the run goes on stops it there.
+        if (seeker_) {
+          paused_ = true;
+          step_ = false;
+          seeker_->follow(input.at, machine);
+        }
+        break;
       case Input::Kind::Close:
         // The run ends where it stands; the session cleans up.
         presenter_->close();

@@ -37,9 +37,11 @@ struct Input {
     FullScreen,  // F11
     Help,        // F1 or ?: the help shown over the picture, until the next key
     Close,       // the window was closed
+    SeekTo,      // a click or a drag on the timeline: stop the run and show the moment at `at`
   };
   Kind kind;
   std::uint8_t code = 0;  // the character, or the scan code for Kind::Extended
+  std::uint64_t at = 0;   // for Kind::SeekTo, the emulated cycle since the program started
 };
 
 // What the status line or title tells about the show.
@@ -53,6 +55,7 @@ struct Status {
   bool help = false;                     // the help is shown over the picture
   const VideoMemory* picture = nullptr;  // with the help, the picture to show instead of the machine's
   std::string position{};                // while paused or replaying: the moment shown and the phases' marks
+  Timeline timeline{};                   // with a history kept: the run so far, for the window's timeline
   friend bool operator==(const Status&, const Status&) = default;
 };
 
