@@ -65,8 +65,18 @@ bool Seeker::go(Seek seek, const Machine& live) {
   return true;
 }
 
+std::size_t Seeker::point_at(std::uint64_t cycle) const {
+  return history_.point_of({Moment::Kind::Cycle, cycle}).value_or(history_.size() - 1);
+}
+
+bool Seeker::go_to(std::uint64_t cycle, const Machine& live) {
+  end_replay();
+  show(point_at(cycle), live);
+  return away();
+}
+
 bool Seeker::follow(std::uint64_t cycle, const Machine& live) {
-  const std::size_t point = history_.point_of({Moment::Kind::Cycle, cycle}).value_or(history_.size() - 1);
+  const std::size_t point = point_at(cycle);
   if (replays_ != nullptr && away()) {
     if (!replaying_) replays_->replay_from(view_);
     replaying_ = true;

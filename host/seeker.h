@@ -40,6 +40,9 @@ class Seeker {
   // Shows the moment at `cycle` of the recorded run, or the live run when that is where it has
   // got, replaying the redraws on the way; answers whether a moment of the past is still shown.
   bool follow(std::uint64_t cycle, const Machine& live);
+  // The same as a move: the moment at `cycle` at once (a click on the timeline), no replay on
+  // the way.
+  bool go_to(std::uint64_t cycle, const Machine& live);
   bool away() const { return point_.has_value(); }
   const Machine& shown(const Machine& live) const { return away() ? view_ : live; }
   // The moment shown and the phases so far, the one shown in brackets:
@@ -50,6 +53,8 @@ class Seeker {
 
  private:
   std::size_t current() const;
+  // The point that shows the moment at `cycle`, or the latest.
+  std::size_t point_at(std::uint64_t cycle) const;
   void show(std::size_t point, const Machine& live);
   void end_replay();
 

@@ -157,7 +157,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
                                                             : std::vector<const char*>{"sort"}));
     bar_watchers.push_back(&*history);
     // What is heard live replays the past too; the sound of a file is the run's alone.
-    screen->keep(*history, audio_device ? &*sound : nullptr);
+    if (audio_device) screen->hear_replays(*sound);
+    screen->keep(*history);
   }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });

@@ -311,17 +311,19 @@ TEST(Sound, AtANewSpeedItGoesOnAtThatPaceFromWhereItStands) {
 }
 
 // A replay from a moment of the past sounds each redraw it passes at the pace of the replay's
-// own clock, and the run's sound goes on where it stood; without anyone to hear it, a replay
-// makes no sound.
+// own clock, and the run's sound goes on where it stood; a move or a jump to the moment sounds
+// nothing on the way, and without anyone to hear it, a replay makes no sound.
 TEST(Sound, AReplayAfterASeekSoundsTheRedrawsItPasses) {
   struct Case {
     const char* moment;
     std::vector<pc::Seek> moves;
+    std::vector<double> clicks;  // the seconds of the moments jumped to after the moves
   };
   const Case cases[] = {
-      {"the sort's start", {pc::Seek::PhaseStart}},
-      {"three seconds before the end", {pc::Seek::SecondBack, pc::Seek::SecondBack, pc::Seek::SecondBack}},
-      {"the drawing's start", {pc::Seek::PhaseStart, pc::Seek::PhaseStart}}};
+      {"the sort's start", {pc::Seek::PhaseStart}, {}},
+      {"three seconds before the end", {pc::Seek::SecondBack, pc::Seek::SecondBack, pc::Seek::SecondBack}, {}},
+      {"the drawing's start", {pc::Seek::PhaseStart, pc::Seek::PhaseStart}, {}},
+      {"clicks on the timeline at 12 s, then at 3 s", {}, {12.0, 3.0}}};
   QuietScreen screen;
   pc::Machine machine(screen);
   pc::History history;
@@ -342,6 +344,8 @@ TEST(Sound, AReplayAfterASeekSoundsTheRedrawsItPasses) {
     for (const bool heard : {false, true}) {
       pc::Seeker seeker(history, heard ? &sound : nullptr);
       for (const pc::Seek move : c.moves) ASSERT_TRUE(seeker.go(move, machine));
+      for (const double click : c.clicks)
+        seeker.go_to(static_cast<std::uint64_t>(click * static_cast<double>(pc::Clock::HZ)), machine);
       ASSERT_TRUE(seeker.away());
       const std::uint64_t from = seeker.shown(machine).clock.cycles();
       const std::size_t before = sink.kept.size();

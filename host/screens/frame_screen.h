@@ -27,9 +27,10 @@ class FrameScreen : public Screen {
   virtual void frame(Machine&) {}
   // The person watching closed the screen: the run is to end where it stands.
   virtual bool closed() const { return false; }
-  // The run's history, kept for a screen that shows its past moments while paused; `replays`,
-  // when given, hears the replays of the past.
-  virtual void keep(const History&, ReplayListener*) {}
+  // The run's history, kept for a screen that shows its past moments while paused.
+  virtual void keep(const History&) {}
+  // Who hears the replays of the past from the history kept next (the sound heard live).
+  virtual void hear_replays(ReplayListener&) {}
 };
 
 }  // namespace pc

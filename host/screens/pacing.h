@@ -193,9 +193,8 @@ class PacedScreen final : public FrameScreen {
   bool sound_on() const { return sound_on_; }
   // The speed the show runs at now.
   double speed() const { return speed_; }
-  void keep(const History& history, ReplayListener* replays) override {
-    seeker_ = std::make_unique<Seeker>(history, replays);
-  }
+  void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history, replays_); }
+  void hear_replays(ReplayListener& replays) override { replays_ = &replays; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -241,6 +240,7 @@ class PacedScreen final : public FrameScreen {
   bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
   std::unique_ptr<Seeker> seeker_;  // with a history kept: the moment shown while paused
+  ReplayListener* replays_ = nullptr;
 };
 
 // F9 and F10: the speed halved, or doubled, within the range of --speed; halving max gives the
