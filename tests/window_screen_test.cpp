@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/screens/pacing.h"
 #include "host/screens/window.h"
 #include "host/screens/window_layout.h"
@@ -276,6 +277,34 @@ TEST_F(WindowScreen, LitPixelsHaveThePhosphorsColourOnBlack) {
     window_->close();
     EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
   }
+}
+
+TEST_F(WindowScreen, WithTheHighlightTheLastBarsDrawnAreInItsShadesAndF4TurnsItOff) {
+  Background run(run_command("--speed=8 --highlight --colour=green"));
+  ASSERT_TRUE(window_->find("selsort"));
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - generating - press a key") != std::string::npos; }));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - drawing - press a key - 100%") != std::string::npos; }))
+      << window_->title();
+  // The shades of the last frames' bars, between the phosphor's colour and the highlight's;
+  // F4 leaves the phosphor's alone, and F4 again brings them back, the picture unchanged.
+  const std::set<std::uint32_t> plain{0x000000, 0x33FF66};
+  const std::set<std::uint32_t> highlighted = window_->colours();
+  EXPECT_TRUE(highlighted.contains(pc::highlight_rgb(pc::Phosphor::Green))) << highlighted.size();
+  EXPECT_GT(highlighted.size(), plain.size());
+  std::set<std::uint32_t> shades{0x000000};
+  for (std::uint8_t age = 0; age <= pc::Highlight::FRESH; ++age)
+    shades.insert(pc::highlighted_rgb(0x33FF66, pc::highlight_rgb(pc::Phosphor::Green), age));
+  for (std::uint32_t colour : highlighted) EXPECT_TRUE(shades.contains(colour)) << std::hex << colour;
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return window_->colours() == plain; }));
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return window_->colours() == highlighted; }));
+  EXPECT_NE(window_->title().find(" - drawing - press a key"), std::string::npos) << window_->title();
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - done - press a key") != std::string::npos; }));
+  window_->key("Return");
+  EXPECT_EQ(run.exit_code(), 0);
 }
 
 TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {

@@ -127,7 +127,10 @@ class TimelineStrip {
 
 class WindowPresenter final : public Presenter {
  public:
-  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {}
+  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {
+    for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
+      shades_[age] = 0xFF000000 | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
+  }
   ~WindowPresenter() override { close(); }
 
   // Opens the window; answers the problem, or empty.
@@ -218,13 +221,17 @@ class WindowPresenter final : public Presenter {
  private:
   void draw() {
     if (shown_ == nullptr) return;
-    // Each byte of the adapter is eight pixels, the leftmost in bit 7.
+    // Each byte of the adapter is eight pixels, the leftmost in bit 7; a lit pixel of a column
+    // just redrawn is in its shade of the highlight.
+    std::array<std::uint32_t, VideoMemory::WIDTH> lit;
+    for (std::size_t x = 0; x < lit.size(); ++x)
+      lit[x] = status_.highlight != nullptr ? shades_[status_.highlight->ages()[x]] : lit_;
     for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
       const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
       const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-        for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
+      for (std::size_t x = 0; x < lit.size(); ++x)
+        row[x] = (static_cast<unsigned>(bytes[x >> 3]) >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
     }
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -318,6 +325,7 @@ class WindowPresenter final : public Presenter {
 
   std::string program_;
   std::uint32_t lit_;
+  std::array<std::uint32_t, Highlight::FRESH + 1> shades_;  // a lit pixel's colour by its column's age
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
