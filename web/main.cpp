@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
 std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
 std::string text;                                           // the latest string answered, alive until the next
+std::span<const std::int16_t> taken;                        // the latest samples taken
 
 const char* answer(std::string_view value) {
   text.assign(value);
@@ -67,6 +69,7 @@ EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not
 // finite is max. Any run or race before it ends where it stands.
 EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double speed, int automatic_keys) {
+  taken = {};
   current.reset();
   current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
                                            speed_of(speed), automatic_keys != 0);
@@ -79,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE void sorttest_measure_progress() {
 // A race: its programs one by one, in the order of its grid, then its start as a run's.
 EMSCRIPTEN_KEEPALIVE void sorttest_race_enter(int index) { entrants.push_back(sorttest::ALL_PROGRAMS[index]); }
 EMSCRIPTEN_KEEPALIVE void sorttest_race_start(double start_micros, double speed) {
+  taken = {};
   current.reset();
   current = std::make_unique<web::PageRace>(entrants, static_cast<std::uint64_t>(start_micros), speed_of(speed));
   entrants.clear();
@@ -127,6 +131,19 @@ EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
     default: break;
   }
 }
+
+// The sound on (1) or off (0); off, none is made. A race has none.
+EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) {
+  if (web::PageSound* sound = current->sound()) sound->turn(on != 0);
+}
+// Makes the sound up to the run's clock; answers where its samples not yet played begin (16-bit,
+// mono, at 44100 Hz), sorttest_sound_count how many there are. They stay there until the next call.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* sorttest_sound_take() {
+  web::PageSound* sound = current->sound();
+  taken = sound != nullptr ? sound->take() : std::span<const std::int16_t>{};
+  return taken.data();
+}
+EMSCRIPTEN_KEEPALIVE int sorttest_sound_count() { return static_cast<int>(taken.size()); }
 
 // The picture as RGBA, sorttest_width() x sorttest_height(), lit pixels in the colour given.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture(int red, int green, int blue) {

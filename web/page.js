@@ -65,6 +65,7 @@ async function main() {
   const timeline = $('timeline');
   // Read back for the PNG and by the tests; drawn whole each frame, never by the GPU's own means.
   const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
+  const audio = createPageAudio(pc);
 
   const entry = (parent, value, label) => {
     const option = document.createElement('option');
@@ -153,6 +154,7 @@ async function main() {
   // that has finished stands still, and its status still shows the controls.
   function advance() {
     pc._sorttest_frame();
+    audio.frame();
     const state = STATE[pc._sorttest_state()];
     if (state === 'finished' && lastState === 'finished') return;
     if (state === 'finished') finishedAt = performance.now();
@@ -183,6 +185,7 @@ async function main() {
       startedAt = performance.now();
     }
     document.body.classList.toggle('race', racing());
+    audio.started();
     // The first frame at once, not at the next animation frame: a short run at max is done in it.
     advance();
   }
@@ -198,13 +201,17 @@ async function main() {
       $('colour').firstChild.textContent = `${PHOSPHORS[phosphor].name} `;
       if (lastState === 'finished') draw();
     },
+    F8: () => {
+      audio.toggle();
+      $('sound').setAttribute('aria-pressed', String(audio.on));
+    },
     F1: () => {
       const help = $('help');
       help.hidden = !help.hidden;
       $('help-button').setAttribute('aria-expanded', String(!help.hidden));
     },
   };
-  const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', 'help-button': 'F1' };
+  const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', sound: 'F8', 'help-button': 'F1' };
   for (const [id, key] of Object.entries(buttons)) $(id).addEventListener('click', hotKeys[key]);
   $('restart').addEventListener('click', () => {
     chosen = picker.value;

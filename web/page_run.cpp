@@ -22,8 +22,9 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
   machine.attach(history_);
+  machine.attach(sound_);
   run_.start([this](pc::Machine& on) {
-    sorttest::BarWatcher* const watchers[] = {&history_};
+    sorttest::BarWatcher* const watchers[] = {&history_, &sound_};
     return sorttest::run_on(on, program_, watchers);
   });
   rebase(pc::host_now());

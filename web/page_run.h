@@ -7,6 +7,7 @@
 #include "host/program_run.h"
 #include "host/seeker.h"
 #include "page_show.h"
+#include "page_sound.h"
 #include "program/driver.h"
 #include "program/pause_capture.h"
 #include "program/stats.h"
@@ -46,6 +47,7 @@ class PageRun final : public PageShow, public pc::Screen {
   std::uint64_t shown_cycles() const override { return shown().clock.cycles(); }
   std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
   void step() override;
+  PageSound* sound() override { return &sound_; }
 
   // The machine's side.
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
@@ -68,6 +70,7 @@ class PageRun final : public PageShow, public pc::Screen {
   pc::Seeker seeker_{history_};
   pc::PhaseProgress progress_;
   pc::PauseCapture capture_;
+  PageSound sound_{run_.machine(), [this] { return speed(); }};
   std::string transcript_;
   std::vector<std::uint8_t> rgba_;
   bool automatic_keys_;

@@ -11,6 +11,8 @@
 
 namespace web {
 
+class PageSound;
+
 // What the page shows and drives, one program's run or a race: a frame at a time, never
 // waiting, with the watched screens' controls and pace (wall time follows the emulated clock at
 // the chosen speed; at max the emulation takes most of each frame), a status line and a picture.
@@ -53,6 +55,8 @@ class PageShow {
   // The run laid along the timeline under the screen, as the window's timeline has it; empty
   // where there is nothing to go through.
   virtual pc::Timeline timeline() const { return {}; }
+  // The sound the run makes, where it has one.
+  virtual PageSound* sound() { return nullptr; }
   // The emulated cycles of the moment shown, and of the latest one.
   virtual std::uint64_t shown_cycles() const = 0;
   virtual std::uint64_t live_cycles() const { return shown_cycles(); }
