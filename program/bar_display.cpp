@@ -1,5 +1,7 @@
 #include "program/bar_display.h"
 
+#include <array>
+
 namespace sorttest {
 namespace {
 
@@ -75,7 +77,58 @@ void tell_watchers(WorkArea& w, std::uint16_t slot) {
 
 }  // namespace bar_redraw
 
+namespace {
+
+constexpr std::uint16_t FIRST_DRAWN = 2;
+
+// Writes the picture that PLOT_BAR of every slot from 2 to 639 leaves, whatever the columns
+// held, and charges those redraws; false, writing nothing, when an alarm is due before their end.
+bool draw_all_at_once(WorkArea& w) {
+  std::array<std::uint8_t, SCREEN_WIDTH> lit_from{};
+  std::uint64_t pixels = 0;
+  std::uint64_t cycles = 0;
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    const BarRows rows = bar_rows(w.records[slot]);
+    lit_from[slot] = rows.lit_from;
+    pixels += rows.pixels;
+    cycles += rows.cycles();
+  }
+  pc::Clock& clock = w.pc.clock;
+  if (clock.alarm_within(cycles)) return false;
+
+  std::uint8_t* memory = w.pc.video.claimed_data();
+  const std::uint8_t lit_fill = w.COLOUR_FILL[1];
+  const std::uint8_t clear_fill = w.COLOUR_FILL[0];
+  for (std::uint16_t first = 0; first < SCREEN_WIDTH; first += 8) {
+    // The columns of this byte that are drawn, each lit from its row down.
+    std::uint8_t drawn = 0;
+    std::array<std::uint8_t, SCREEN_HEIGHT> lit_from_here{};
+    for (std::uint16_t column = first; column < first + 8; ++column) {
+      if (column < FIRST_DRAWN || column > SORT_LAST) continue;
+      drawn |= pc::VideoMemory::mask_of(column);
+      lit_from_here[lit_from[column]] |= pc::VideoMemory::mask_of(column);
+    }
+    std::uint8_t lit = 0;
+    for (std::uint16_t row = 0; row < SCREEN_HEIGHT; ++row) {
+      lit |= lit_from_here[row];
+      std::uint8_t& byte = memory[pc::VideoMemory::offset_of(first, row)];
+      byte = static_cast<std::uint8_t>((byte & ~drawn) | (lit & lit_fill) | (~lit & drawn & clear_fill));
+    }
+  }
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    w.bar_tops[slot] = lit_from[slot];
+    w.pc.video.claim(slot);
+  }
+  clock.charge_quietly(pc::cost::BAR_REDRAW, SORT_LAST - FIRST_DRAWN + 1);
+  clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
+  w.pc.update_complete(pc::Update::Drawing);
+  return true;
+}
+
+}  // namespace
+
 void DRAW_ALL_BARS(WorkArea& w) {
+  if (w.bar_watchers.empty() && w.pc.probes.empty() && draw_all_at_once(w)) return;
   for (std::uint16_t counter = SORT_LAST - 1; counter >= 1; --counter)
     PLOT_BAR(w, static_cast<std::uint16_t>(counter + 1));
 }
