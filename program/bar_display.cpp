@@ -99,20 +99,23 @@ bool draw_all_at_once(WorkArea& w) {
   std::uint8_t* memory = w.pc.video.claimed_data();
   const std::uint8_t lit_fill = w.COLOUR_FILL[1];
   const std::uint8_t clear_fill = w.COLOUR_FILL[0];
-  for (std::uint16_t first = 0; first < SCREEN_WIDTH; first += 8) {
-    // The columns of this byte that are drawn, each lit from its row down.
-    std::uint8_t drawn = 0;
-    std::array<std::uint8_t, SCREEN_HEIGHT> lit_from_here{};
-    for (std::uint16_t column = first; column < first + 8; ++column) {
-      if (column < FIRST_DRAWN || column > SORT_LAST) continue;
-      drawn |= pc::VideoMemory::mask_of(column);
-      lit_from_here[lit_from[column]] |= pc::VideoMemory::mask_of(column);
-    }
-    std::uint8_t lit = 0;
-    for (std::uint16_t row = 0; row < SCREEN_HEIGHT; ++row) {
-      lit |= lit_from_here[row];
-      std::uint8_t& byte = memory[pc::VideoMemory::offset_of(first, row)];
-      byte = static_cast<std::uint8_t>((byte & ~drawn) | (lit & lit_fill) | (~lit & drawn & clear_fill));
+  // For each byte of a pixel row, the columns drawn there; for each row, the columns whose bar
+  // is lit from that row down.
+  constexpr std::size_t ROW_BYTES = pc::VideoMemory::BYTES_PER_ROW;
+  std::array<std::uint8_t, ROW_BYTES> drawn{};
+  std::array<std::array<std::uint8_t, ROW_BYTES>, SCREEN_HEIGHT> lit_from_row{};
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    drawn[slot >> 3] |= pc::VideoMemory::mask_of(slot);
+    lit_from_row[lit_from[slot]][slot >> 3] |= pc::VideoMemory::mask_of(slot);
+  }
+  // Whole rows from the top down, each pixel lit once its bar has begun at or above it.
+  std::array<std::uint8_t, ROW_BYTES> lit{};
+  for (std::uint16_t row = 0; row < SCREEN_HEIGHT; ++row) {
+    std::uint8_t* bytes = memory + pc::VideoMemory::offset_of(0, row);
+    for (std::size_t i = 0; i < ROW_BYTES; ++i) {
+      lit[i] |= lit_from_row[row][i];
+      bytes[i] =
+          static_cast<std::uint8_t>((bytes[i] & ~drawn[i]) | (lit[i] & lit_fill) | (~lit[i] & drawn[i] & clear_fill));
     }
   }
   for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
