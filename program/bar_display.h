@@ -78,11 +78,12 @@ void tell_watchers(WorkArea& w, std::uint16_t slot);
     // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
     // it before the redraw ends (no frame can be taken half way, so the machine need not hear
     // that a drawing begins): only the rows between the old and the new top change, and the two
-    // lines are charged whole at the end.
-    if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
-    else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
+    // lines are charged whole. Charged before the rows are written, the clock is done with
+    // while its cycles are at hand, not read back after the stores to graphics memory.
     clock.charge_quietly(pc::cost::BAR_REDRAW);
     clock.charge_quietly(pc::cost::PIXEL_WRITE, rows.pixels);
+    if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
+    else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
   }
   shown = lit_from;
   if (!w.bar_watchers.empty()) [[unlikely]]
