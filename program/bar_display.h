@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "program/cost_model.h"
@@ -22,8 +23,13 @@ PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y);
 
 // The key read as two base-25 digits ("A" to "Y"), 0 for AA to 624 for YY; and the bar height.
 inline std::uint16_t key_value(const Record& record) {
-  const auto first = static_cast<std::uint8_t>(record.key[0] - 65);
-  return static_cast<std::uint16_t>(first * 25 + record.key[1] - 65);
+  // Both letters read as one word: a record just copied is read back from the store at once,
+  // where two byte reads of it would wait for the store to reach the cache.
+  const auto word = std::bit_cast<std::uint16_t>(record.key);
+  constexpr bool LITTLE = std::endian::native == std::endian::little;
+  const auto first = static_cast<std::uint8_t>((LITTLE ? word : word >> 8) - 65);
+  const auto second = static_cast<std::uint8_t>(LITTLE ? word >> 8 : word);
+  return static_cast<std::uint16_t>(first * 25 + second - 65);
 }
 inline std::uint16_t bar_height(std::uint16_t value) {
   return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
