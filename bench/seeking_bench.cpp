@@ -12,6 +12,7 @@
 #include "host/history.h"
 #include "host/program_run.h"
 #include "host/screens/headless.h"
+#include "host/seeker.h"
 #include "program/catalogue.h"
 #include "program/driver.h"
 
@@ -87,6 +88,19 @@ void BM_SeekJustBeforeAKeyframe(benchmark::State& state) {
   });
 }
 
+// A click, or a step of a drag, on a timeline 1280 columns wide: the moment under the pointer
+// found by its time and rebuilt, and the timeline to draw again.
+void BM_TimelineClick(benchmark::State& state) {
+  pc::Seeker seeker(kept().history);
+  const pc::Timeline line = seeker.timeline(kept().machine);
+  constexpr int WIDTH = 1280;
+  std::mt19937_64 random(14);
+  for (auto _ : state) {
+    seeker.follow(line.cycle_at(std::uniform_int_distribution<int>(0, WIDTH - 1)(random), WIDTH), kept().machine);
+    benchmark::DoNotOptimize(seeker.timeline(kept().machine));
+  }
+}
+
 // The other way: the program re-run headless from its start to a moment, here the middle of
 // the sort and its last redraw.
 void BM_RerunTo(benchmark::State& state) {
@@ -108,5 +122,6 @@ BENCHMARK(BM_InssortBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InssortWithHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeekJustBeforeAKeyframe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineClick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RerunTo)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

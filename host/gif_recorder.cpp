@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/frame_sampler.h"
+#include "host/highlight.h"
 
 namespace pc {
 namespace {
@@ -60,8 +61,10 @@ int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
 
 class GifRecorder final : public Recording {
  public:
-  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit)
+  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
+              std::optional<std::uint32_t> highlight)
       : machine_(machine),
+        highlighted_(highlight.has_value()),
         frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
             1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / FRAMES_PER_SECOND)))) {
@@ -72,10 +75,12 @@ class GifRecorder final : public Recording {
       return;
     }
     EGifSetGifVersion(gif_, true);
-    GifColorType colours[2] = {
-        {0, 0, 0},
-        {static_cast<GifByteType>(lit >> 16), static_cast<GifByteType>(lit >> 8), static_cast<GifByteType>(lit)}};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
+    // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
+    std::vector<GifColorType> colours{{0, 0, 0}, colour_of(lit)};
+    for (auto age = Highlight::FRESH; highlight && age > 0; --age)
+      colours.push_back(colour_of(highlighted_rgb(lit, *highlight, age)));
+    colours.resize(std::bit_ceil(colours.size()), GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     check(EGifPutScreenDesc(gif_, VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, 1, 0, map));
     GifFreeMapObject(map);
     // Loop for ever, as a picture in a page should.
@@ -151,10 +156,49 @@ class GifRecorder final : public Recording {
     pending_delay_ = std::min(pending_delay_ + rest + hold, MAX_DELAY);
   }
 
+  static GifColorType colour_of(std::uint32_t rgb) {
+    return {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
+  }
+
+  // The palette entries of the picture pending, with its columns' shades: black, the
+  // phosphor's colour, or the highlight's shade of its column's age.
+  void shade_pending() {
+    highlight_.next(pending_);
+    shaded_.resize(static_cast<std::size_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT));
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
+        const std::uint8_t age = highlight_.ages()[static_cast<std::size_t>(x)];
+        shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
+            !lit_in(pending_, x, y) ? 0 : static_cast<GifPixelType>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
+      }
+  }
+
+  // The smallest rectangle whose shades differ from those written; empty for none.
+  Rectangle shades_changed() const {
+    int left = VideoMemory::WIDTH, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
+        const auto at = static_cast<std::size_t>(y * VideoMemory::WIDTH + x);
+        if (shaded_[at] == written_shades_[at]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return right < 0 ? Rectangle{} : Rectangle{left, top, right - left + 1, bottom - top + 1};
+  }
+
+  GifPixelType pixel(int x, int y) const {
+    if (highlighted_) return shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)];
+    return lit_in(pending_, x, y) ? 1 : 0;
+  }
+
   void write_pending() {
     if (gif_ == nullptr || !problem_.empty()) return;
-    Rectangle area =
-        frames_ == 0 ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT} : changed_between(written_, pending_);
+    if (highlighted_) shade_pending();
+    Rectangle area = frames_ == 0   ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
+                     : highlighted_ ? shades_changed()
+                                    : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -168,11 +212,11 @@ class GifRecorder final : public Recording {
         EGifPutImageDesc(gif_, area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT, false, nullptr));
     std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
     for (int y = area.top; y < area.top + area.height && problem_.empty(); ++y) {
-      for (int x = 0; x < area.width; ++x)
-        line[static_cast<std::size_t>(x)] = lit_in(pending_, area.left + x, y) ? 1 : 0;
+      for (int x = 0; x < area.width; ++x) line[static_cast<std::size_t>(x)] = pixel(area.left + x, y);
       for (int repeat = 0; repeat < ROW_REPEAT; ++repeat) check(EGifPutLine(gif_, line.data(), area.width));
     }
     written_ = pending_;
+    written_shades_ = shaded_;
     ++frames_;
   }
 
@@ -182,6 +226,10 @@ class GifRecorder final : public Recording {
   }
 
   Machine& machine_;
+  const bool highlighted_;
+  Highlight highlight_;                       // of the frames written
+  std::vector<GifPixelType> shaded_;          // with the highlight: the pending picture's entries
+  std::vector<GifPixelType> written_shades_;  // and those the frames written so far show
   FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
   GifFileType* gif_ = nullptr;
@@ -199,8 +247,9 @@ class GifRecorder final : public Recording {
 
 bool gif_recording_built() { return true; }
 
-std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit) {
-  return std::make_unique<GifRecorder>(machine, file, speed, lit);
+std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
+                                               std::optional<std::uint32_t> highlight) {
+  return std::make_unique<GifRecorder>(machine, file, speed, lit, highlight);
 }
 
 }  // namespace pc

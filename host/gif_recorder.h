@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/output_file.h"
@@ -28,8 +29,11 @@ class Recording : public Probe {
 bool gif_recording_built();
 
 // Starts recording `machine` into `file`, shown `speed` times as fast as the original PC, lit
-// pixels in the colour `lit` (0xRRGGBB). Null when recording is not built in.
+// pixels in the colour `lit` (0xRRGGBB); with a `highlight` colour, the columns that changed in
+// the last frames are in its shades, fading back to `lit` (a palette of eight then, else two).
+// Null when recording is not built in.
 std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed,
-                                               std::uint32_t lit = 0xFFFFFF);
+                                               std::uint32_t lit = 0xFFFFFF,
+                                               std::optional<std::uint32_t> highlight = std::nullopt);
 
 }  // namespace pc

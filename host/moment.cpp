@@ -10,11 +10,11 @@
 namespace pc {
 namespace {
 
-// Keeps the cycle of the latest wait for a key.
+// Keeps the cycle of each wait for a key.
 class PauseCycles final : public Probe {
  public:
-  void key_wait(const Machine& machine) override { last = machine.clock.cycles(); }
-  std::uint64_t last = 0;
+  void key_wait(const Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
+  std::vector<std::uint64_t> cycles;
 };
 
 }  // namespace
@@ -45,15 +45,17 @@ std::string RunExtent::end_for(const Moment& moment) const {
   return "it ends at " + fixed_point(static_cast<double>(last_pause_cycle) / static_cast<double>(Clock::HZ), 2) + " s";
 }
 
-RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source) {
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source,
+                      const sorttest::Input& input) {
   EnterScreen screen;
   Machine machine(screen);
   machine.clock.start_at(start_micros);
   machine.clock.set_source(source);
   PauseCycles pauses;
   machine.attach(pauses);
-  sorttest::run_on(machine, program);
-  return {machine.clock.tally(Tally::Redraws), pauses.last};
+  sorttest::run_on(machine, program, {}, input);
+  const std::uint64_t last = pauses.cycles.empty() ? 0 : pauses.cycles.back();
+  return {machine.clock.tally(Tally::Redraws), last, std::move(pauses.cycles)};
 }
 
 MomentCapture::MomentCapture(Machine& machine, Moment at)

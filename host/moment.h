@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/frame_sampler.h"
 #include "machine/machine.h"
@@ -29,16 +30,19 @@ std::optional<Moment> parse_moment(std::string_view text);
 struct RunExtent {
   std::uint64_t last_redraw = 0;
   std::uint64_t last_pause_cycle = 0;
+  std::vector<std::uint64_t> pause_cycles;  // the cycle of each wait for a key, the last one last
 
   bool holds(const Moment& moment) const;
   // "the last is redraw 101673" or "it ends at 415.96 s", for a message about `moment`.
   std::string end_for(const Moment& moment) const;
 };
 
-// Runs `program` headless, each wait answered with Enter at once, on a machine started as
-// `start_micros` and `source` say, and answers how far it got. The work of a run does not
-// depend on the keys, so a watched run gets at least as far.
-RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source);
+// Runs `program` headless on `input`, each wait answered with Enter at once, on a machine
+// started as `start_micros` and `source` say, and answers how far it got. The work of a run
+// does not depend on the keys, so a watched run gets at least as far, and does the same work
+// between its waits.
+RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source,
+                      const sorttest::Input& input = {});
 
 // Keeps the picture at a moment, for --screenshot-at. A redraw's moment is the end of that
 // redraw (redraw 0: the last complete point before the first); a cycle's is taken by the rule

@@ -131,6 +131,13 @@ constexpr Row OPTIONS[] = {
     {{"colour", ValueKind::Required, "white|green|amber", "the picture's colour: window, terminal, GIF, PNG", 0,
       "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
+    {{"highlight", ValueKind::None, "",
+      "when watched, and in --record's GIF, the bars just redrawn in a second colour, fading "
+      "back over a few frames; F4 toggles it"},
+     [](Settings& s, std::string_view, bool) -> std::string {
+       s.highlight = true;
+       return {};
+     }},
     HELP_OPTION<Settings>,
     VERSION_OPTION<Settings>,
 };
@@ -178,9 +185,10 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
                      "Watched in a window or terminal: F1 or ? help, F9 slower, F10 faster, F12 full\n"
                      "speed on and off, F5 pause and resume, F6 one redraw while paused, F8 sound off and\n"
-                     "on (--sound), F11 full screen (window).\n"
+                     "on (--sound), F4 highlight on and off, F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
-                     "Home/End the phase's start/end (again: the phase before/after).\n\n"
+                     "Home/End the phase's start/end (again: the phase before/after). In the window, a\n"
+                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n\n"
                      "Options:\n" +
                      options_text(option_table()) + inputs_text();
   text +=

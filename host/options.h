@@ -52,7 +52,8 @@ struct Settings {
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
   Phosphor colour = Phosphor::White;
-  sorttest::Input input;  // --input: the records sorted
+  bool highlight = false;  // --highlight: the bars just redrawn in a second colour, when watched
+  sorttest::Input input;   // --input: the records sorted
   bool help = false;
   bool version = false;
 };

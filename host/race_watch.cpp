@@ -38,10 +38,12 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Pause: controls.paused = !controls.paused; break;
       case Input::Kind::Step: controls.step = controls.paused; break;
       case Input::Kind::FullScreen: view.toggle_full_screen(); break;
+      case Input::Kind::Highlight: break;
       case Input::Kind::Close: controls.closed = true; break;
       case Input::Kind::Extended: break;  // no machine has the keyboard
       case Input::Kind::Help: break;      // the race has no help of its own yet
       case Input::Kind::Sound: break;     // nor a sound
+      case Input::Kind::SeekTo: break;    // nor a history to seek in
     }
   }
 }

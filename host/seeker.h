@@ -5,6 +5,7 @@
 
 #include "host/history.h"
 #include "host/screens/headless.h"
+#include "host/timeline.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -32,6 +33,8 @@ class Seeker {
   // The moment shown and the phases so far, the one shown in brackets:
   // "redraw 700 at 4.52 s  generation drawing [sort]".
   std::string position(const Machine& live) const;
+  // The run so far along a line: the moment shown, the live run's cycles and the phases.
+  Timeline timeline(const Machine& live) const;
 
  private:
   std::size_t current() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/history.h"
 #include "host/interrupts.h"
 #include "host/moment.h"
@@ -45,7 +46,12 @@ std::string version_text(std::string_view program_name) {
 
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   return run_session(program, args, [&](const Settings& settings, std::string& error) {
-    return make_screen(settings, sorttest::run_title(program.name, settings.input), error);
+    std::unique_ptr<FrameScreen> screen =
+        make_screen(settings, sorttest::run_title(program.name, settings.input), error);
+    // A watched run tells each phase's progress, from the same run made headless first.
+    if (auto* paced = dynamic_cast<PacedScreen*>(screen.get()))
+      paced->plan(measure_run(program, *settings.start_micros, settings.clock, settings.input).pause_cycles);
+    return screen;
   });
 }
 
@@ -55,12 +61,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // Before any output file is there, so that none is without the cleanup that removes it.
   install_interrupt_handlers();
   const std::string_view program_name = program.name;
-  const ParseResult parsed = parse_options(args);
+  ParseResult parsed = parse_options(args);
   if (!parsed.error.empty()) {
     complain(program_name, parsed.error);
     return 2;
   }
-  const Settings& settings = parsed.settings;
+  Settings& settings = parsed.settings;
   if (settings.help) {
     // The help names the program's algorithm, and where the other nine are.
     const std::string about = "Tests " + std::string(program.algorithm) + " (sorttest list shows all ten).\n" +
@@ -80,7 +86,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A moment past the end of the run is known from a run of the program headless: the same
   // work, as it does not depend on the keys, and in no time at all.
   if (settings.screenshot_at) {
-    const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock);
+    const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock, settings.input);
     if (!extent.holds(*settings.screenshot_at)) {
       complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
                                  extent.end_for(*settings.screenshot_at) + ")");
@@ -99,6 +105,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   // The screen comes after the outputs, so that a bad path never opens a window or takes over
   // the terminal first.
+  // The host's time of day only when none was given: reading it loads the time zone. The
+  // screen has it too, to plan the run.
+  if (!settings.start_micros) settings.start_micros = host_micros_of_day();
   std::string error;
   std::unique_ptr<FrameScreen> screen = make_screen(settings, error);
   if (!screen) {
@@ -109,8 +118,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 
   ProgramRun run(*screen);
   Machine& machine = run.machine();
-  // The host's time of day only when none was given: reading it loads the time zone.
-  machine.clock.start_at(settings.start_micros ? *settings.start_micros : host_micros_of_day());
+  machine.clock.start_at(*settings.start_micros);
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
@@ -128,7 +136,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
   if (record_file.is_open())
-    machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour))));
+    machine.attach(*(recording = start_gif_recording(
+                         machine, record_file, recorded_speed, lit_rgb(settings.colour),
+                         settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt)));
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
   // heard goes on silent.
   std::optional<WavFile> wav;

@@ -23,7 +23,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 // The same from a program's entry point.
 int run_session(const sorttest::ProgramDescription& program, int argc, char** argv);
 
-// Makes the screen a session shows its run on; on failure answers null and says why in `error`.
+// Makes the screen a session shows its run on (the settings' start_micros always set); on
+// failure answers null and says why in `error`.
 using ScreenMaker = std::function<std::unique_ptr<FrameScreen>(const Settings&, std::string& error)>;
 // The same on a screen of the caller's making. Closed by the person watching, the run ends
 // where it stands, nothing is written and the session answers 130, as if interrupted.

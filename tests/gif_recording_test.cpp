@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/options.h"
 #include "machine/services.h"
 #include "program/bar_display.h"
@@ -33,6 +35,7 @@ struct Decoded {
   std::vector<bool> last_picture;      // 640 x 200: every other row of the composed 640 x 400
   std::vector<std::uint32_t> palette;  // the global colour map, 0xRRGGBB
   std::vector<int> delays;             // hundredths of a second, per frame
+  std::set<int> entries;               // the palette entries the frames use
 };
 
 // Decodes the GIF and composes its frames, checking each one on the way.
@@ -94,7 +97,7 @@ Decoded decode(const std::string& path) {
     }
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x)
-        canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = pixel(x, y);
+        result.entries.insert(canvas[static_cast<std::size_t>((d.Top + y) * WIDTH + d.Left + x)] = pixel(x, y));
   }
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x)
@@ -157,6 +160,43 @@ TEST(GifRecording, TheColourGivesTheGifAndThePngTheirPalettesAndTheSamePixels) {
     EXPECT_EQ(picture.palette, palette);
     EXPECT_EQ(picture.bit_depth, 1);
     EXPECT_EQ(lit_pixels(picture), white);
+  }
+}
+
+TEST(GifRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRunIsTheSame) {
+  struct Case {
+    const char* colour;
+    pc::Phosphor phosphor;
+  };
+  for (const Case& c : {Case{"white", pc::Phosphor::White}, Case{"amber", pc::Phosphor::Amber}}) {
+    SCOPED_TRACE(c.colour);
+    const std::string options = std::string("--time 10:00:00.00 --speed=4 --colour=") + c.colour;
+    std::vector<std::string> outputs, screenshots;
+    std::vector<Decoded> gifs;
+    for (const char* highlight : {"", " --highlight"}) {
+      const std::string gif = temp_path("shades.gif"), png = temp_path("shades.png");
+      std::string out;
+      ASSERT_EQ(run_program("selsort", options + highlight + " --record " + gif + " --screenshot=" + png, out), 0);
+      outputs.push_back(out);
+      screenshots.push_back(read_file(png));
+      gifs.push_back(decode(gif));
+      std::remove(gif.c_str());
+      std::remove(png.c_str());
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(screenshots[0], screenshots[1]);
+    // The same pictures, lit where they are lit; plain, two colours, and with the highlight
+    // the shades from the freshest to the oldest too, each of them used.
+    EXPECT_EQ(gifs[0].last_picture, gifs[1].last_picture);
+    EXPECT_EQ(gifs[0].delays.size(), gifs[1].delays.size());
+    const std::uint32_t lit = pc::lit_rgb(c.phosphor), fresh = pc::highlight_rgb(c.phosphor);
+    EXPECT_EQ(gifs[0].palette, (std::vector<std::uint32_t>{0x000000, lit}));
+    EXPECT_EQ(gifs[1].palette,
+              (std::vector<std::uint32_t>{0x000000, lit, pc::highlighted_rgb(lit, fresh, 4),
+                                          pc::highlighted_rgb(lit, fresh, 3), pc::highlighted_rgb(lit, fresh, 2),
+                                          pc::highlighted_rgb(lit, fresh, 1), 0x000000, 0x000000}));
+    EXPECT_EQ(gifs[0].entries, (std::set<int>{0, 1}));
+    EXPECT_EQ(gifs[1].entries, (std::set<int>{0, 1, 2, 3, 4, 5}));
   }
 }
 

@@ -32,15 +32,8 @@ Standing standing_of(const pc::Machine& machine) {
 }
 
 // The whole run's history, every wait answered with Enter.
-struct Recorded {
-  explicit Recorded(const ProgramDescription& program) {
-    machine.attach(history);
-    BarWatcher* watchers[] = {&history};
-    run_on(machine, program, watchers);
-  }
-  QuietScreen screen;
-  pc::Machine machine{screen};
-  pc::History history;
+struct Recorded : RecordedRun {
+  explicit Recorded(const ProgramDescription& program) : RecordedRun(program) {}
   QuietScreen view_screen;
   pc::Machine view{view_screen};
 

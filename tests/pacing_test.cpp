@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/history.h"
 #include "host/program_run.h"
 #include "host/screens/pacing.h"
 #include "machine/machine.h"
@@ -427,6 +428,49 @@ TEST(Pacing, TheHelpHoldsTheRunAndTheKeyThatClosesItGoesNoFurther) {
   EXPECT_NE(help->status.picture->bytes(), help->picture);
   EXPECT_FALSE(rig.screen.status().help);
   EXPECT_EQ(rig.screen.status().picture, nullptr);
+}
+
+TEST(Pacing, ASeekOnTheTimelineStopsTheRunAtThatMomentAndF5PlaysOnFromThereToTheSameEnd) {
+  const auto seek_to = [](std::uint64_t cycle) { return Input{Input::Kind::SeekTo, 0, cycle}; };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<WallTime, Input>> script;  // the seek is the last but one, F5 the last
+    std::uint64_t asked;
+  };
+  const Case cases[] = {
+      {"while the run goes on", {{600ms, seek_to(SECOND / 4)}, {1600ms, key(Input::Kind::Pause)}}, SECOND / 4},
+      {"paused",
+       {{500ms, key(Input::Kind::Pause)}, {700ms, seek_to(SECOND / 10)}, {1700ms, key(Input::Kind::Pause)}},
+       SECOND / 10},
+      {"past the live run", {{600ms, seek_to(2 * SECOND)}, {1600ms, key(Input::Kind::Pause)}}, 2 * SECOND},
+  };
+  Rig unseeked(1.0);
+  unseeked.run_to(SECOND);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig(1.0);
+    History history;
+    rig.machine.attach(history);
+    rig.screen.keep(history);
+    rig.host.script = {c.script.begin(), c.script.end()};
+    rig.run_to(SECOND);
+    const WallTime sought = c.script[c.script.size() - 2].first, resumed = c.script.back().first;
+    const auto after_seek = std::ranges::find_if(rig.host.shown, [&](const Shown& s) { return s.at >= sought; });
+    ASSERT_NE(after_seek, rig.host.shown.end());
+    const Shown& seen = *after_seek;
+    EXPECT_TRUE(seen.status.paused);
+    // The moment asked for, from the history as the keys move through it; past it, the live run.
+    const std::optional<std::size_t> point = history.point_of({Moment::Kind::Cycle, c.asked});
+    EXPECT_EQ(seen.status.timeline.shown, seen.cycles);
+    if (point) EXPECT_EQ(seen.cycles, history.cycles_at(*point));
+    else EXPECT_EQ(seen.status.timeline.shown, seen.status.timeline.end);
+    EXPECT_NE(seen.status.position.find(" [generation]"), std::string::npos) << seen.status.position;
+    // Still until F5; then the recorded run and the live one at the pace of the run, to the end
+    // an unseeked run reaches.
+    for (auto s = after_seek; s != rig.host.shown.end() && s->at < resumed; ++s) EXPECT_EQ(s->cycles, seen.cycles);
+    EXPECT_NEAR(seconds(rig.host.now), seconds(resumed) + 1 - emulated_seconds(seen.cycles), 0.05);
+    EXPECT_EQ(rig.machine.clock.cycles(), unseeked.machine.clock.cycles());
+  }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/screens/pacing.h"
 #include "host/screens/window.h"
+#include "host/screens/window_layout.h"
 #include "machine/font.h"
 #include "machine/video_memory.h"
 #include "support/fixtures.h"
@@ -94,6 +96,22 @@ class ShownWindow {
     return picture;
   }
   bool open() const { return display_ != nullptr; }
+  // The window's own width and height.
+  std::pair<int, int> size() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, id_, &attributes);
+    return {attributes.width, attributes.height};
+  }
+  // A press of the left button at (x, y) of the window, moved along `through` while held, and
+  // released at the last point.
+  void drag(int x, int y, const std::vector<std::pair<int, int>>& through = {}) const {
+    const std::string window = " --window " + std::to_string(id_) + " ";
+    std::string command = "DISPLAY=" + display_name_ + " xdotool mousemove" + window + std::to_string(x) + " " +
+                          std::to_string(y) + " mousedown 1";
+    for (const auto& [to_x, to_y] : through)
+      command += " mousemove" + window + std::to_string(to_x) + " " + std::to_string(to_y);
+    shell(command + " mouseup 1");
+  }
   void resize(int width, int height) const {
     shell("DISPLAY=" + display_name_ + " xdotool windowsize " + std::to_string(id_) + " " + std::to_string(width) +
           " " + std::to_string(height));
@@ -163,11 +181,22 @@ class WindowScreen : public ::testing::Test {
     window_ = std::make_unique<ShownWindow>(*display_);
     ASSERT_TRUE(window_->open());
   }
-  std::string run_command(const std::string& options) const {
+  std::string run_command(const std::string& options, const std::string& output = "/dev/null") const {
     // The X, D-Bus and GL libraries under SDL keep allocations to the end that the leak checker
     // of a sanitized build would count; the program's own code is leak-checked in its other runs.
     return "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->name() + " " + program_path("selsort") +
-           " --display=window --time 10:00:00.00 " + options + " </dev/null >/dev/null";
+           " --display=window --time 10:00:00.00 " + options + " </dev/null >" + output;
+  }
+
+  // Played on, at the highest pace, from the moment shown to the last pause, which is answered:
+  // the run ends with the trace of `plain_trace`'s run, never seeked.
+  void play_on_to_the_end(Background& run, const std::string& trace, const std::string& plain_trace) const {
+    window_->key("F12");
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
+    window_->key("Return");
+    ASSERT_EQ(run.exit_code(), 0);
+    EXPECT_EQ(read_file(trace), read_file(plain_trace));
   }
 
   std::unique_ptr<VirtualDisplay> display_;
@@ -250,6 +279,34 @@ TEST_F(WindowScreen, LitPixelsHaveThePhosphorsColourOnBlack) {
   }
 }
 
+TEST_F(WindowScreen, WithTheHighlightTheLastBarsDrawnAreInItsShadesAndF4TurnsItOff) {
+  Background run(run_command("--speed=8 --highlight --colour=green"));
+  ASSERT_TRUE(window_->find("selsort"));
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - generating - press a key") != std::string::npos; }));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - drawing - press a key - 100%") != std::string::npos; }))
+      << window_->title();
+  // The shades of the last frames' bars, between the phosphor's colour and the highlight's;
+  // F4 leaves the phosphor's alone, and F4 again brings them back, the picture unchanged.
+  const std::set<std::uint32_t> plain{0x000000, 0x33FF66};
+  const std::set<std::uint32_t> highlighted = window_->colours();
+  EXPECT_TRUE(highlighted.contains(pc::highlight_rgb(pc::Phosphor::Green))) << highlighted.size();
+  EXPECT_GT(highlighted.size(), plain.size());
+  std::set<std::uint32_t> shades{0x000000};
+  for (std::uint8_t age = 0; age <= pc::Highlight::FRESH; ++age)
+    shades.insert(pc::highlighted_rgb(0x33FF66, pc::highlight_rgb(pc::Phosphor::Green), age));
+  for (std::uint32_t colour : highlighted) EXPECT_TRUE(shades.contains(colour)) << std::hex << colour;
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return window_->colours() == plain; }));
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return window_->colours() == highlighted; }));
+  EXPECT_NE(window_->title().find(" - drawing - press a key"), std::string::npos) << window_->title();
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - done - press a key") != std::string::npos; }));
+  window_->key("Return");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
 TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
   const std::string trace = temp_path("closed.trace"), shot = temp_path("closed.png");
   Background run(run_command("--speed=1 --trace " + trace + " --screenshot " + shot));
@@ -320,14 +377,74 @@ TEST_F(WindowScreen, PausedItStepsBackAndForwardToThePictureItLeftAndPlaysOnToTh
   window_->key("Home");
   EXPECT_TRUE(eventually([&] { return same(window_->capture(), at_sort_start); }));
 
-  // Played on, at the highest pace, from the start of the sort to the end.
-  window_->key("F12");
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return shows_text(window_->capture(), " finis.", 6); }));
-  window_->key("Return");
-  ASSERT_EQ(run.exit_code(), 0);
-  EXPECT_EQ(read_file(trace), read_file(plain_trace));
+  play_on_to_the_end(run, trace, plain_trace);
   for (const std::string& file : {trace, plain_trace, drawn}) std::remove(file.c_str());
+}
+
+// The number after `word` in the title, or -1.
+double number_after(const std::string& title, const std::string& word) {
+  const auto at = title.find(word);
+  return at == std::string::npos ? -1 : std::stod(title.substr(at + word.size()));
+}
+
+TEST_F(WindowScreen, ClickedTheTimelineShowsThatMomentAndDraggedToTheSortsStartPlaysOnFromThereToTheSameEnd) {
+  const std::string trace = temp_path("clicked.trace"), plain_trace = temp_path("plain.trace");
+  const std::string out = temp_path("clicked.out"), shot = temp_path("moment.png");
+  std::string unseeked;
+  ASSERT_EQ(run_program("selsort", "--time 10:00:00.00 --trace " + plain_trace, unseeked), 0);
+  // The picture a headless run takes at a redraw.
+  const auto picture_at = [&](long redraw) {
+    std::string ignored;
+    if (run_program("selsort", "--screenshot-at=" + std::to_string(redraw) + " --screenshot " + shot, ignored) != 0)
+      return Picture{};
+    Picture picture;
+    for (const bool lit : lit_pixels(read_png(shot))) picture.push_back(lit ? 1 : 0);
+    return picture;
+  };
+
+  Background run(run_command("--speed=1 --trace " + trace, out));
+  ASSERT_TRUE(window_->find("selsort"));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - drawing - press a key") != std::string::npos; }));
+  window_->key("Return");
+  ASSERT_TRUE(eventually([&] { return number_after(window_->title(), " - redraws ") > 1000; })) << window_->title();
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return window_->title().find(" - paused - ") != std::string::npos; }));
+  const double end = number_after(window_->title(), " at ");  // paused at the live run: how far it got
+  // The start of the sort, by the key that goes there, then back to the live run.
+  window_->key("Home");
+  ASSERT_TRUE(eventually([&] { return window_->title().find("redraw 638 at ") != std::string::npos; }));
+  const double sort_start = number_after(window_->title(), "redraw 638 at ");
+  window_->key("End");
+  ASSERT_TRUE(eventually([&] { return number_after(window_->title(), " at ") == end; })) << window_->title();
+
+  const auto [width, height] = window_->size();
+  const pc::Box strip = pc::timeline_strip(pc::picture_box(width, height), height, true);
+  ASSERT_FALSE(strip.empty());
+  const int middle = strip.y + strip.h / 2;
+  // A click nine tenths along, some way into the sort: that moment, as a headless run shows it.
+  const std::string live_title = window_->title();
+  window_->drag(strip.x + strip.w * 9 / 10, middle);
+  ASSERT_TRUE(eventually([&] { return window_->title() != live_title; }));
+  const long clicked = static_cast<long>(number_after(window_->title(), "redraw "));
+  EXPECT_GT(clicked, 638);
+  EXPECT_NE(window_->title().find(" [sort]"), std::string::npos) << window_->title();
+  const Picture expected = picture_at(clicked);
+  EXPECT_TRUE(eventually([&] { return window_->capture() == expected; })) << clicked;
+
+  // Dragged back from there over the drawing to the sort's start: the bars all drawn, none moved.
+  const int sort_column = strip.x + static_cast<int>(sort_start / end * (strip.w - 1));
+  window_->drag(strip.x + strip.w * 9 / 10, middle, {{strip.x + strip.w / 4, middle}, {sort_column, middle}});
+  EXPECT_TRUE(eventually([&] { return window_->title().find("redraw 638 at ") != std::string::npos; }))
+      << window_->title();
+  const Picture drawn = picture_at(638);
+  EXPECT_TRUE(eventually([&] { return window_->capture() == drawn; }));
+
+  play_on_to_the_end(run, trace, plain_trace);
+  // The sort's elapsed time, which no wait and no pause enters, is printed as unseeked.
+  const std::string elapsed = unseeked.substr(unseeked.find("  0:00:"), 12);
+  EXPECT_NE(read_file(out).find(elapsed), std::string::npos) << read_file(out);
+  for (const std::string& file : {trace, plain_trace, out, shot}) std::remove(file.c_str());
 }
 
 #else

@@ -70,6 +70,18 @@ double slower_speed(double speed) { return std::isinf(speed) ? FASTEST_SPEED : s
 
 double faster_speed(double speed) { return speed * 2 > FASTEST_SPEED ? FULL_SPEED : speed * 2; }
 
+std::string time_left_text(WallTime left) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+  char text[32];
+  if (seconds >= 3600)
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  else
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+  return text;
+}
+
 std::string speed_text(double speed) {
   if (std::isinf(speed)) return "max";
   char text[32];
@@ -105,8 +117,26 @@ Status PacedScreen::status() const {
     status.live = counter_fields(shown.clock);
     status.live.insert(status.live.begin(), time);
     if (seeker_ && (paused_ || seeker_->away())) status.position = seeker_->position(*machine_);
+    if (seeker_) status.timeline = seeker_->timeline(*machine_);
+    // A moment of the past has its own place in its phase, which the status does not tell.
+    if (!seeker_ || !seeker_->away()) tell_progress(status);
   }
+  if (highlight_on_ && !help_) status.highlight = &highlight_;
   return status;
+}
+
+void PacedScreen::tell_progress(Status& status) const {
+  const auto phase = static_cast<std::size_t>(pauses_);
+  if (phase >= pause_cycles_.size()) return;
+  // The phase's work is what a run that never waits did between its waits; here the clock
+  // ran on while waiting, so the work done is counted from the end of the last wait.
+  const std::uint64_t total = pause_cycles_[phase] - (phase == 0 ? 0 : pause_cycles_[phase - 1]);
+  const std::uint64_t done = waiting_ ? total : std::min(total, machine_->clock.cycles() - phase_began_);
+  status.done = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+  // Rounded down, so that 100% is the phase's end and nothing before it.
+  status.progress = std::to_string(total == 0 ? 100 : done * 100 / total) + "%";
+  const double speed = wanted_speed();
+  if (done < total && !std::isinf(speed)) status.left = time_left_text(scaled(total - done, speed)) + " left";
 }
 
 bool PacedScreen::stopped() const { return paused_ || help_ || presenter_->held(); }
@@ -120,6 +150,7 @@ void PacedScreen::attach(Machine& machine) {
   const WallTime now = presenter_->now();
   rebase(machine, now);
   last_shown_ = now - FRAME;
+  phase_began_ = machine.clock.cycles();
   arm(machine);
 }
 
@@ -165,13 +196,15 @@ void PacedScreen::rebase(const Machine& machine, WallTime now) {
 
 void PacedScreen::show(const Machine& machine) {
   if (closed_) return;
+  const Machine& shown = seeker_ ? seeker_->shown(machine) : machine;
+  highlight_.next(shown.video.bytes());
   shown_status_ = status();
   if (help_) {
     help_picture_ = machine.video;
     draw_help(help_lines(shown_status_), help_picture_);
   }
   last_shown_ = presenter_->now();
-  presenter_->show(seeker_ ? seeker_->shown(machine) : machine, shown_status_);
+  presenter_->show(shown, shown_status_);
 }
 
 void PacedScreen::hear(Machine& machine, WallTime deadline) {
@@ -219,6 +252,16 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
       case Input::Kind::FullScreen: presenter_->toggle_full_screen(); break;
       case Input::Kind::Sound: sound_on_ = !sound_on_; break;
       case Input::Kind::Help: help_ = true; break;
+      case Input::Kind::SeekTo:
+        // The timeline's moments are the history's, the same as the keys move through; a
+        // click while the run goes on stops it there.
+        if (seeker_) {
+          paused_ = true;
+          step_ = false;
+          seeker_->follow(input.at, machine);
+        }
+        break;
+      case Input::Kind::Highlight: highlight_on_ = !highlight_on_; break;
       case Input::Kind::Close:
         // The run ends where it stands; the session cleans up.
         presenter_->close();
@@ -328,6 +371,7 @@ void PacedScreen::wait_for_key(Machine& machine) {
   }
   waiting_ = false;
   ++pauses_;
+  phase_began_ = machine.clock.cycles();
   take_up_speed(machine, last);
   rebase(machine, last);
   arm(machine);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/options.h"
 #include "host/screens/frame_screen.h"
 #include "host/seeker.h"
@@ -36,10 +37,13 @@ struct Input {
     Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
     Help,        // F1 or ?: the help shown over the picture, until the next key
+    Highlight,   // F4: the bars just redrawn in a second colour, on and off
     Close,       // the window was closed
+    SeekTo,      // a click or a drag on the timeline: stop the run and show the moment at `at`
   };
   Kind kind;
   std::uint8_t code = 0;  // the character, or the scan code for Kind::Extended
+  std::uint64_t at = 0;   // for Kind::SeekTo, the emulated cycle since the program started
 };
 
 // What the status line or title tells about the show.
@@ -53,6 +57,11 @@ struct Status {
   bool help = false;                     // the help is shown over the picture
   const VideoMemory* picture = nullptr;  // with the help, the picture to show instead of the machine's
   std::string position{};                // while paused or replaying: the moment shown and the phases' marks
+  Timeline timeline{};                   // with a history kept: the run so far, for the window's timeline
+  std::string progress{};                // how far the phase has got, "37%"; empty when not known
+  std::string left{};                    // the phase's time left at the speed, "1:05 left"; empty at max
+  double done = -1;                      // the same as a fraction, from 0 to 1; -1 when not known
+  const Highlight* highlight = nullptr;  // with --highlight or F4, the columns just changed
   friend bool operator==(const Status&, const Status&) = default;
 };
 
@@ -62,6 +71,7 @@ inline std::vector<std::string> help_lines(const Status& status) {
       "Hot keys (they never reach the program)",
       "",
       "F1, ?   this help; any key closes it",
+      "F4      highlight the bars just redrawn, on and off",
       "F5      pause and resume the run",
       "F6      while paused, run one bar redraw",
       "F8      the sound of --sound off and on",
@@ -80,7 +90,8 @@ inline std::vector<std::string> help_lines(const Status& status) {
           .append(status.program)
           .append(", speed ")
           .append(status.speed)
-          .append(status.paused ? ", paused" : ""),
+          .append(status.paused ? ", paused" : "")
+          .append(status.highlight != nullptr ? ", highlight on" : ""),
   };
 }
 
@@ -106,9 +117,9 @@ inline HelpBox help_box(const std::vector<std::string>& lines, int columns, int 
 }
 
 // The status as one line of fields `between` apart, at most `width` long: when all do not fit,
-// whole fields drop, the least wanted first (the counters, then the time of day, then the phase),
-// never the program, its speed, "paused" or the prompt, and no field is ever cut. Inline, as the
-// window's module shows it too.
+// whole fields drop, the least wanted first (the counters, then the time of day, the time left,
+// the progress, then the phase), never the program, its speed, "paused" or the prompt, and no
+// field is ever cut. Inline, as the window's module shows it too.
 inline std::string status_text(const Status& status, std::size_t width, std::string_view between) {
   struct Field {
     std::string_view text;
@@ -124,6 +135,8 @@ inline std::string status_text(const Status& status, std::size_t width, std::str
   if (!status.live.empty()) fields.push_back({status.live.front(), 70});
   if (!status.phase.empty()) fields.push_back({status.phase, 80});
   if (!status.prompt.empty()) fields.push_back({status.prompt, 95});
+  if (!status.progress.empty()) fields.push_back({status.progress, 78});
+  if (!status.left.empty()) fields.push_back({status.left, 75});
   if (!status.position.empty()) fields.push_back({status.position, 85});
   for (std::size_t i = 1; i < status.live.size(); ++i) fields.push_back({status.live[i], 70 - static_cast<int>(i)});
   const auto length = [&] {
@@ -191,6 +204,11 @@ class PacedScreen final : public FrameScreen {
   // The speed the show runs at now.
   double speed() const { return speed_; }
   void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history); }
+  // The cycles of the run's waits for a key, from a run of the same program headless (the
+  // work does not depend on the keys): the status then tells each phase's progress.
+  void plan(std::vector<std::uint64_t> pause_cycles) { pause_cycles_ = std::move(pause_cycles); }
+  // Whether the columns just redrawn are shown in a second colour (--highlight; F4 toggles it).
+  void set_highlight(bool on) { highlight_on_ = on; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -211,6 +229,8 @@ class PacedScreen final : public FrameScreen {
   double wanted_speed() const;
   // Paused, showing the help, or held while the picture cannot be shown.
   bool stopped() const;
+  // The phase's progress and time left, when the plan knows the phase's work.
+  void tell_progress(Status& status) const;
 
   std::unique_ptr<Presenter> presenter_;
   std::string program_;
@@ -235,7 +255,11 @@ class PacedScreen final : public FrameScreen {
   bool open_ = false;
   bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
-  std::unique_ptr<Seeker> seeker_;  // with a history kept: the moment shown while paused
+  std::unique_ptr<Seeker> seeker_;           // with a history kept: the moment shown while paused
+  std::vector<std::uint64_t> pause_cycles_;  // the plan: the cycle of each wait of a run without waiting
+  std::uint64_t phase_began_ = 0;            // the cycle the current phase's work began at
+  bool highlight_on_ = false;
+  Highlight highlight_;
 };
 
 // F9 and F10: the speed halved, or doubled, within the range of --speed; halving max gives the
@@ -245,5 +269,8 @@ double faster_speed(double speed);
 
 // The speed as the status shows it: "1x", "0.25x", "max".
 std::string speed_text(double speed);
+
+// A length of wall time as the status shows what is left of a phase: "0:07", "6:54", "1:02:03".
+std::string time_left_text(WallTime left);
 
 }  // namespace pc

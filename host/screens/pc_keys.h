@@ -47,6 +47,7 @@ inline std::uint8_t with_control(std::uint8_t scan) {
 inline Input key_of(std::uint8_t scan) {
   switch (scan) {
     case F1: return {Input::Kind::Help};
+    case F4: return {Input::Kind::Highlight};
     case F5: return {Input::Kind::Pause};
     case F6: return {Input::Kind::Step};
     case F8: return {Input::Kind::Sound};

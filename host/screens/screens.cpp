@@ -51,7 +51,9 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
     return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout, std::move(prompt));
   }
   if (!presenter) return nullptr;
-  return std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);
+  auto screen = std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);
+  screen->set_highlight(settings.highlight);
+  return screen;
 }
 
 }  // namespace pc

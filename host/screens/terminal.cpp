@@ -191,7 +191,10 @@ namespace {
 
 class TerminalPresenter final : public Presenter {
  public:
-  explicit TerminalPresenter(std::string colour) { picture_.set_colour(std::move(colour)); }
+  TerminalPresenter(std::string colour, std::vector<std::string> shades) {
+    picture_.set_colour(std::move(colour));
+    picture_.set_highlight(std::move(shades));
+  }
   void open() override { session_.open(); }
   void close() override { session_.close(); }
 
@@ -213,9 +216,10 @@ class TerminalPresenter final : public Presenter {
 
 }  // namespace
 
-std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm) {
-  if ((no_color != nullptr && *no_color != '\0') || colour == Phosphor::White) return {};
-  const std::uint32_t rgb = lit_rgb(colour);
+namespace {
+
+// The control sequence of a foreground colour, as near as the terminal's palette has it.
+std::string colour_sequence(std::uint32_t rgb, const char* colorterm) {
   const unsigned red = rgb >> 16, green = (rgb >> 8) & 0xff, blue = rgb & 0xff;
   char sequence[32];
   const std::string_view depth = colorterm != nullptr ? colorterm : "";
@@ -229,10 +233,30 @@ std::string terminal_colour(Phosphor colour, const char* no_color, const char* c
   return sequence;
 }
 
+bool colourless(const char* no_color) { return no_color != nullptr && *no_color != '\0'; }
+
+}  // namespace
+
+std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm) {
+  if (colourless(no_color) || colour == Phosphor::White) return {};
+  return colour_sequence(lit_rgb(colour), colorterm);
+}
+
+std::vector<std::string> highlight_shades(Phosphor colour, const char* no_color, const char* colorterm) {
+  // Without colours, the terminal's bold stands for every shade.
+  if (colourless(no_color)) return std::vector<std::string>(Highlight::FRESH, "\x1b[1m");
+  std::vector<std::string> shades;
+  for (auto age = Highlight::FRESH; age > 0; --age)
+    shades.push_back(colour_sequence(highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age), colorterm));
+  return shades;
+}
+
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  return std::make_unique<TerminalPresenter>(
-      terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* colorterm = std::getenv("COLORTERM");
+  return std::make_unique<TerminalPresenter>(terminal_colour(colour, no_color, colorterm),
+                                             highlight_shades(colour, no_color, colorterm));
 }
 
 }  // namespace pc

@@ -29,6 +29,9 @@ std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string&
 // The control sequence that sets the phosphor's colour on a terminal of this environment, or
 // empty for the terminal's own.
 std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm);
+// The control sequences of a highlighted column's shades on such a terminal, the freshest
+// first, fading towards the phosphor's colour.
+std::vector<std::string> highlight_shades(Phosphor colour, const char* no_color, const char* colorterm);
 
 // Whether standard input and output are a terminal; else false, with the reason in `error`.
 bool terminal_available(std::string& error);

@@ -90,27 +90,48 @@ void move_to(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area) {
+namespace {
+
+// Both forms of cell_changes: `styles` null for cells without.
+std::string changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
+                    const CellStyles* styles) {
   std::string out;
   if (drawn.size() != cells.size()) {
     out = "\x1b[0m\x1b[H\x1b[2J";
     drawn.assign(cells.size(), U' ');
+    if (styles != nullptr) styles->drawn.assign(cells.size(), 0);
   }
   int cursor_row = -1, cursor_column = -1;
+  std::uint8_t style = 0;  // the style the terminal writes in
   for (int row = 0; row < area.rows; ++row) {
     for (int column = 0; column < area.columns; ++column) {
       const auto at = static_cast<std::size_t>(row * area.columns + column);
-      if (cells[at] == drawn[at]) continue;
+      const std::uint8_t wanted = styles != nullptr ? styles->now[at] : 0;
+      if (cells[at] == drawn[at] && (styles == nullptr || wanted == styles->drawn[at])) continue;
       const int screen_row = area.top + row;
       const int screen_column = area.left + column;
       if (screen_row != cursor_row || screen_column != cursor_column) move_to(out, screen_row, screen_column);
+      if (wanted != style) out += styles->codes[style = wanted];
       append_utf8(out, cells[at]);
       drawn[at] = cells[at];
+      if (styles != nullptr) styles->drawn[at] = wanted;
       cursor_row = screen_row;
       cursor_column = screen_column + 1;
     }
   }
+  if (style != 0) out += styles->codes[0];
   return out;
+}
+
+}  // namespace
+
+std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area) {
+  return changes(cells, drawn, area, nullptr);
+}
+
+std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
+                         const CellStyles& styles) {
+  return changes(cells, drawn, area, &styles);
 }
 
 }  // namespace pc

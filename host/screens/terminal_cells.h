@@ -29,4 +29,15 @@ void move_to(std::string& out, int row, int column);
 // of another size is unknown: the terminal is cleared and everything written.
 std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area);
 
+// Cells with a style each: the index of the control sequence that sets it, 0 the plain one.
+struct CellStyles {
+  const std::vector<std::uint8_t>& now;  // a style for each of the cells
+  std::vector<std::uint8_t>& drawn;      // the styles the terminal shows, kept as `drawn` is
+  const std::vector<std::string>& codes;
+};
+// The same with styles: a cell whose style changed is written again, each run of one style
+// after its sequence, and the plain style set again at the end.
+std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
+                         const CellStyles& styles);
+
 }  // namespace pc

@@ -84,6 +84,7 @@ void TerminalPicture::resize(int columns, int rows) {
   else height = std::min(height, (3 * width + 4) / 8);
   area_ = {(columns - width) / 2, (free_rows - height) / 2, width, height};
   cells_.assign(static_cast<std::size_t>(width * height), U' ');
+  styles_.assign(cells_.size(), 0);
 }
 
 std::string TerminalPicture::frame(const VideoMemory& video, const Console& console, const Status& status) {
@@ -96,7 +97,18 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   draw_text(video, console);
   if (status.help) draw_help(help_lines(status));
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
-  std::string out = cell_changes(cells_, drawn_, {area_.left, area_.top, area_.columns, area_.rows});
+  const CellArea at{area_.left, area_.top, area_.columns, area_.rows};
+  std::string out;
+  if (shades_.empty()) {
+    out = cell_changes(cells_, drawn_, at);
+  } else {
+    style_cells(status.highlight);
+    if (codes_.empty()) {
+      codes_.push_back("\x1b[0m" + colour_);
+      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
+    }
+    out = cell_changes(cells_, drawn_, at, {styles_, drawn_styles_, codes_});
+  }
   // Each frame starts in the colour: the status line's reset ends it.
   if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
   append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
@@ -145,6 +157,24 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   }
 }
 
+void TerminalPicture::style_cells(const Highlight* highlight) {
+  std::fill(styles_.begin(), styles_.end(), 0);
+  if (highlight == nullptr) return;
+  // A cell stands for the pixel columns of its two dots across; the freshest of them styles it.
+  const int width = area_.columns;
+  const int fresh = static_cast<int>(shades_.size());
+  for (int column = 0; column < width; ++column) {
+    const auto first = highlight->ages().begin() + column * VideoMemory::WIDTH / width;
+    const auto end = highlight->ages().begin() + (column + 1) * VideoMemory::WIDTH / width;
+    const int age = *std::max_element(first, std::max(end, first + 1));
+    if (age == 0) continue;
+    const auto style = static_cast<std::uint8_t>(1 + std::max(0, fresh - age));  // the freshest is shades_[0]
+    // A blank cell shows no colour: it is left plain, so that nothing is written for it.
+    for (int row = 0; row < area_.rows; ++row)
+      if (const auto at = static_cast<std::size_t>(row * width + column); cells_[at] != U' ') styles_[at] = style;
+  }
+}
+
 void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
   const HelpBox box = help_box(lines, area_.columns, area_.rows);
   for (int row = 0; row < box.rows; ++row)
@@ -157,11 +187,22 @@ void append_status_line(std::string& out, const Status& status, int columns, int
                         const std::string& colour) {
   constexpr std::string_view HINT = "F1 help ";
   constexpr std::string_view KEYS = "F1 help  F5 pause  F6 step  F9 slower  F10 faster  F12 max ";
+  // The phase's progress as a bar between the fields and the keys, where it has room: this
+  // many cells at least and at most, three spaces each side.
+  constexpr std::size_t BAR_LEAST = 10, BAR_MOST = 40, BAR_MARGIN = 3;
   const auto width = static_cast<std::size_t>(columns);
   // A space at each end, and three before the hint.
   std::string line = " " + status_text(status, width - 1 - 3 - HINT.size(), "   ");
   const std::string_view keys = line.size() + 3 + KEYS.size() <= width ? KEYS : HINT;
-  line += std::string(width - line.size() - keys.size(), ' ');
+  std::size_t gap = width - line.size() - keys.size();
+  if (status.done >= 0 && gap >= BAR_LEAST + 2 * BAR_MARGIN) {
+    const std::size_t cells = std::min(BAR_MOST, gap - 2 * BAR_MARGIN);
+    const auto full = static_cast<std::size_t>(status.done * static_cast<double>(cells));
+    line += std::string(BAR_MARGIN, ' ');
+    for (std::size_t cell = 0; cell < cells; ++cell) line += cell < full ? "\u2501" : "\u2500";  // heavy, then light
+    gap -= BAR_MARGIN + cells;
+  }
+  line += std::string(gap, ' ');
   line += keys;
   if (line == drawn) return;
   move_to(out, rows - 1, 0);

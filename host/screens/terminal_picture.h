@@ -24,7 +24,16 @@ class TerminalPicture {
   void resize(int columns, int rows);
   // The control sequence that colours the picture and the status line (empty: the terminal's
   // own colours).
-  void set_colour(std::string sequence) { colour_ = std::move(sequence); }
+  void set_colour(std::string sequence) {
+    colour_ = std::move(sequence);
+    codes_.clear();
+  }
+  // The control sequences of a highlighted column's colour, from the freshest down to the
+  // oldest; none: no highlight.
+  void set_highlight(std::vector<std::string> shades) {
+    shades_ = std::move(shades);
+    codes_.clear();
+  }
   std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
@@ -39,6 +48,8 @@ class TerminalPicture {
  private:
   void draw_text(const VideoMemory& video, const Console& console);
   void draw_help(const std::vector<std::string>& lines);
+  // Each cell's style: 0 plain, else the index in codes of its columns' freshest highlight.
+  void style_cells(const Highlight* highlight);
   std::string too_small_message() const;
 
   int columns_ = 0, rows_ = 0;
@@ -47,7 +58,11 @@ class TerminalPicture {
   std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
   std::string status_drawn_;
   std::string colour_;
-  std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
+  std::vector<std::string> shades_;
+  std::vector<std::string> codes_;          // the plain style's sequence, then the shades; made at the first frame
+  std::vector<std::uint8_t> styles_;        // this frame's, a style for each cell
+  std::vector<std::uint8_t> drawn_styles_;  // what the terminal shows
+  std::vector<std::uint16_t> row_counts_;   // lit pixels of each pixel row under each dot
 };
 
 // Appends the status line, in reverse video on the terminal's bottom row, when it differs from

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/screens/pc_keys.h"
+#include "host/screens/window_layout.h"
 #include "host/screens/window_module.h"
 #include "host/sound.h"
 #include "machine/machine.h"
@@ -18,10 +19,16 @@
 namespace pc {
 namespace {
 
-constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across, at 4:3
-constexpr int DEFAULT_HEIGHT = 960;
+// A window as tall as a 4:3 picture `width` across, with a border above and below it as tall
+// as the timeline, which stands in the lower one.
+constexpr int height_for(int width) {
+  const int picture = width * 3 / 4;
+  return picture + 2 * timeline_height({0, 0, width, picture});
+}
+constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across
+constexpr int DEFAULT_HEIGHT = height_for(DEFAULT_WIDTH);
 constexpr int SMALL_WIDTH = 640;  // for displays too small for the default
-constexpr int SMALL_HEIGHT = 480;
+constexpr int SMALL_HEIGHT = height_for(SMALL_WIDTH);
 
 std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
 
@@ -56,9 +63,74 @@ bool init_quietly() {
   return started;
 }
 
+// The timeline under the picture, in the phosphor's colour on black as the picture is: each
+// phase a bar from its start to its end, filled up to the moment shown, a tick where each
+// begins, each wait for a key a thin line, and the moment shown as a tall mark. A press on it,
+// and a drag on from there to the release, asks for the moment under the pointer.
+class TimelineStrip {
+ public:
+  void draw(SDL_Renderer* renderer, std::uint32_t lit, const Box& picture, int height, const Status& status) {
+    timeline_ = status.timeline;
+    // Over the picture only while the person watching moves through the run.
+    strip_ = timeline_.end == 0 ? Box{} : timeline_strip(picture, height, !status.position.empty());
+    if (strip_.empty()) return;
+    constexpr std::uint32_t DARK = 0;
+    const auto fill = [renderer](std::uint32_t rgb, int x, int y, int w, int h) {
+      SDL_SetRenderDrawColor(renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+      const SDL_Rect rect{x, y, w, h};
+      SDL_RenderFillRect(renderer, &rect);
+    };
+    fill(DARK, strip_.x, strip_.y, strip_.w, strip_.h);
+    const int bar_top = strip_.y + strip_.h / 4, bar = strip_.h / 2, tick = strip_.h / 8;
+    const int shown = column(timeline_.shown);
+    for (const Timeline::Stretch& phase : timeline_.phases) {
+      const int from = column(phase.from), to = column(phase.to) + 1;
+      fill(lit, from, bar_top, to - from, 1);
+      fill(lit, from, bar_top + bar - 1, to - from, 1);
+      fill(lit, to - 1, bar_top, 1, bar);
+      fill(lit, from, strip_.y + tick, 1, strip_.h - 2 * tick);
+      if (shown > from) fill(lit, from, bar_top, std::min(shown, to) - from, bar);
+    }
+    // A wait for a key is a thin line through the bars: the clock ran, the run did not.
+    for (const Timeline::Stretch& wait : timeline_.waits) {
+      const int from = column(wait.from) + 1, to = column(wait.to);
+      if (to <= from) continue;
+      fill(DARK, from, bar_top, to - from, bar);
+      fill(lit, from, bar_top + bar / 2, to - from, 1);
+    }
+    // The mark stands apart from the bars by a dark column on each side.
+    fill(DARK, shown - 2, bar_top, 5, bar);
+    fill(lit, shown - 1, strip_.y + 1, 3, strip_.h - 2);
+  }
+
+  // Takes a press, a move or a release of the mouse at (x, y) in the renderer's pixels.
+  void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
+    const bool left = event.type != SDL_MOUSEMOTION && event.button.button == SDL_BUTTON_LEFT;
+    const bool released = event.type == SDL_MOUSEBUTTONUP && left && dragging_;
+    if (event.type == SDL_MOUSEBUTTONDOWN && left && strip_.contains(x, y)) dragging_ = true;
+    if (released) dragging_ = false;
+    if (!dragging_ && !released) return;
+    // A drag asks only for where it has got: a newer move waiting makes this one stale.
+    SDL_Event newer;
+    if (event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&newer, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0)
+      return;
+    inputs.push_back({Input::Kind::SeekTo, 0, timeline_.cycle_at(x - strip_.x, strip_.w)});
+  }
+
+ private:
+  int column(std::uint64_t cycle) const { return strip_.x + timeline_.column_of(cycle, strip_.w); }
+
+  Timeline timeline_;
+  Box strip_;  // where it was last drawn; empty when it was not
+  bool dragging_ = false;
+};
+
 class WindowPresenter final : public Presenter {
  public:
-  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {}
+  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {
+    for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
+      shades_[age] = 0xFF000000 | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
+  }
   ~WindowPresenter() override { close(); }
 
   // Opens the window; answers the problem, or empty.
@@ -149,32 +221,37 @@ class WindowPresenter final : public Presenter {
  private:
   void draw() {
     if (shown_ == nullptr) return;
-    // Each byte of the adapter is eight pixels, the leftmost in bit 7.
+    // Each byte of the adapter is eight pixels, the leftmost in bit 7; a lit pixel of a column
+    // just redrawn is in its shade of the highlight.
+    std::array<std::uint32_t, VideoMemory::WIDTH> lit;
+    for (std::size_t x = 0; x < lit.size(); ++x)
+      lit[x] = status_.highlight != nullptr ? shades_[status_.highlight->ages()[x]] : lit_;
     for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
       const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
       const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
-        for (int bit = 0; bit < 8; ++bit) *row++ = (bytes[b] >> (7 - bit)) & 1u ? lit_ : DARK;
+      for (std::size_t x = 0; x < lit.size(); ++x)
+        row[x] = (static_cast<unsigned>(bytes[x >> 3]) >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
     }
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect shape = picture_rectangle();
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Box picture = picture_box(width, height);
+    const SDL_Rect shape{picture.x, picture.y, picture.w, picture.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
+    timeline_.draw(renderer_, lit_, picture, height, status_);
     SDL_RenderPresent(renderer_);
   }
 
-  // The largest 4:3 rectangle in the middle of the window; the rest is the black border.
-  SDL_Rect picture_rectangle() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_Rect shape{0, 0, width, height};
-    if (width * 3 > height * 4) shape.w = height * 4 / 3;
-    else shape.h = width * 3 / 4;
-    shape.x = (width - shape.w) / 2;
-    shape.y = (height - shape.h) / 2;
-    return shape;
+  // The pointer's place in the renderer's pixels, which a display scaled for its density sets
+  // apart from the window's own.
+  void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
+    timeline_.pointer(event, x * pixels_w / std::max(window_w, 1), y * pixels_h / std::max(window_h, 1), inputs);
   }
 
   void take(const SDL_Event& event, std::vector<Input>& inputs) {
@@ -192,6 +269,9 @@ class WindowPresenter final : public Presenter {
             inputs.push_back({Input::Kind::Character, static_cast<std::uint8_t>(*c)});
         break;
       case SDL_KEYDOWN: key(event.key, inputs); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: pointer(event, event.button.x, event.button.y, inputs); break;
+      case SDL_MOUSEMOTION: pointer(event, event.motion.x, event.motion.y, inputs); break;
       default: break;
     }
   }
@@ -245,6 +325,7 @@ class WindowPresenter final : public Presenter {
 
   std::string program_;
   std::uint32_t lit_;
+  std::array<std::uint32_t, Highlight::FRESH + 1> shades_;  // a lit pixel's colour by its column's age
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
@@ -253,6 +334,7 @@ class WindowPresenter final : public Presenter {
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
   const Machine* shown_ = nullptr;
   Status status_;
+  TimelineStrip timeline_;
   std::string title_;
 };
 

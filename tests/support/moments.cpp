@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host/program_run.h"
 #include "program/cost_model.h"
 #include "program/driver.h"
@@ -29,6 +31,13 @@ void stop_at(const ProgramDescription& program, const pc::Moment& moment,
     if (stop == pc::ProgramRun::Stop::KeyWait) screen.wait_for_key(machine);
   }
   look(machine);
+}
+
+RecordedRun::RecordedRun(const ProgramDescription& program, std::vector<const char*> timed)
+    : history(std::move(timed)) {
+  machine.attach(history);
+  BarWatcher* watchers[] = {&history};
+  run_on(machine, program, watchers);
 }
 
 std::vector<pc::PhaseStats> phases_of(const ProgramDescription& program) {

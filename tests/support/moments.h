@@ -2,7 +2,9 @@
 #include <functional>
 #include <vector>
 
+#include "host/history.h"
 #include "host/moment.h"
+#include "host/screens/headless.h"
 #include "machine/machine.h"
 #include "program/catalogue.h"
 #include "program/stats.h"
@@ -15,6 +17,15 @@ namespace sorttest::testing {
 // ends it is echoed as a carriage return, which draws nothing, and the drawing begins.
 void stop_at(const ProgramDescription& program, const pc::Moment& moment,
              const std::function<void(const pc::Machine&)>& look);
+
+// A whole headless run's history, every wait answered with Enter; `timed` names the program's
+// timed phases.
+struct RecordedRun {
+  explicit RecordedRun(const ProgramDescription& program, std::vector<const char*> timed = {"sort"});
+  pc::EnterScreen screen;
+  pc::Machine machine{screen};
+  pc::History history;
+};
 
 // The timed phases of a headless run of the program, with their redraw numbers.
 std::vector<pc::PhaseStats> phases_of(const ProgramDescription& program);
