@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/frame_sampler.h"
@@ -15,17 +16,12 @@
 namespace pc {
 namespace {
 
-constexpr int FRAMES_PER_SECOND = 25;
-constexpr int FRAME_DELAY = 100 / FRAMES_PER_SECOND;  // GIF delays are in hundredths of a second
+constexpr int FRAME_DELAY = GIF_FRAME_DELAY;  // GIF delays are in hundredths of a second
 constexpr int PAUSE_HOLD = 100;
-constexpr int LAST_HOLD = 300;
-constexpr int MAX_DELAY = 65535;
+constexpr int LAST_HOLD = GIF_LAST_HOLD;
 constexpr int ROW_REPEAT = 2;  // 640 x 200 shown as 640 x 400
 
-struct Rectangle {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool empty() const { return width == 0; }
-};
+using Rectangle = GifWriter::Area;
 
 // The smallest rectangle of pixels that differ between two pictures.
 Rectangle changed_between(const VideoMemory::Bytes& before, const VideoMemory::Bytes& after) {
@@ -59,30 +55,24 @@ int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
 }
 
-class GifRecorder final : public Recording {
+class GifFile final : public GifWriter {
  public:
-  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
-              std::optional<std::uint32_t> highlight)
-      : machine_(machine),
-        highlighted_(highlight.has_value()),
-        frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
-        interval_(std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / FRAMES_PER_SECOND)))) {
+  GifFile(std::FILE* file, int width, int height, std::span<const std::uint32_t> colours) {
     int error = 0;
-    gif_ = EGifOpen(file.stream(), write_to_file, &error);
+    gif_ = EGifOpen(file, write_to_file, &error);
     if (gif_ == nullptr) {
       problem_ = std::string("cannot start the GIF encoder: ") + GifErrorString(error);
       return;
     }
     EGifSetGifVersion(gif_, true);
-    // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
-    std::vector<GifColorType> colours{{0, 0, 0}, colour_of(lit)};
-    for (auto age = Highlight::FRESH; highlight && age > 0; --age)
-      colours.push_back(colour_of(highlighted_rgb(lit, *highlight, age)));
-    colours.resize(std::bit_ceil(colours.size()), GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-    check(EGifPutScreenDesc(gif_, VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, 1, 0, map));
-    GifFreeMapObject(map);
+    // A colour map holds a power of two of entries, at least two.
+    std::vector<GifColorType> map(std::max<std::size_t>(2, std::bit_ceil(colours.size())), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      map[i] = {static_cast<GifByteType>(colours[i] >> 16), static_cast<GifByteType>(colours[i] >> 8),
+                static_cast<GifByteType>(colours[i])};
+    ColorMapObject* colour_map = GifMakeMapObject(static_cast<int>(map.size()), map.data());
+    check(EGifPutScreenDesc(gif_, width, height, 1, 0, colour_map));
+    GifFreeMapObject(colour_map);
     // Loop for ever, as a picture in a page should.
     static const GifByteType NETSCAPE[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType FOREVER[] = {1, 0, 0};
@@ -90,14 +80,68 @@ class GifRecorder final : public Recording {
     check(EGifPutExtensionBlock(gif_, sizeof NETSCAPE, NETSCAPE));
     check(EGifPutExtensionBlock(gif_, sizeof FOREVER, FOREVER));
     check(EGifPutExtensionTrailer(gif_));
+  }
+  GifFile(const GifFile&) = delete;
+  GifFile& operator=(const GifFile&) = delete;
+  ~GifFile() override {
+    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  }
+
+  void frame(Area area, int delay, std::span<const std::uint8_t> pixels, int transparent) override {
+    if (gif_ == nullptr || !problem_.empty()) return;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = std::min(delay, GIF_MAX_DELAY);
+    control.TransparentColor = transparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+    check(EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
+    for (int y = 0; y < area.height && problem_.empty(); ++y) {
+      const auto row = pixels.subspan(static_cast<std::size_t>(y * area.width), line.size());
+      std::copy(row.begin(), row.end(), line.begin());
+      check(EGifPutLine(gif_, line.data(), area.width));
+    }
+  }
+
+  std::string finish() override {
+    if (gif_ != nullptr) {
+      int error = 0;
+      if (EGifCloseFile(gif_, &error) != GIF_OK && problem_.empty())
+        problem_ = std::string("the GIF encoder failed: ") + GifErrorString(error);
+      gif_ = nullptr;
+    }
+    return problem_;
+  }
+
+ private:
+  void check(int status) {
+    if (status != GIF_OK && problem_.empty())
+      problem_ = std::string("the GIF encoder failed: ") + GifErrorString(gif_->Error);
+  }
+
+  GifFileType* gif_ = nullptr;
+  std::string problem_;
+};
+
+class GifRecorder final : public Recording {
+ public:
+  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
+              std::optional<std::uint32_t> highlight)
+      : machine_(machine),
+        highlighted_(highlight.has_value()),
+        frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
+        interval_(gif_frame_cycles(speed)) {
+    // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
+    std::vector<std::uint32_t> colours{0x000000, lit};
+    for (auto age = Highlight::FRESH; highlight && age > 0; --age)
+      colours.push_back(highlighted_rgb(lit, *highlight, age));
+    gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, colours);
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
     arm(interval_);
-  }
-  GifRecorder(const GifRecorder&) = delete;
-  GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder() override {
-    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
   }
 
   void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
@@ -115,13 +159,7 @@ class GifRecorder final : public Recording {
     frames_due_.clear();
     pending_delay_ = std::max(pending_delay_, LAST_HOLD);
     write_pending();
-    if (gif_ != nullptr) {
-      int error = 0;
-      if (EGifCloseFile(gif_, &error) != GIF_OK && problem_.empty())
-        problem_ = std::string("the GIF encoder failed: ") + GifErrorString(error);
-      gif_ = nullptr;
-    }
-    return problem_;
+    return gif_->finish();
   }
 
  private:
@@ -144,7 +182,7 @@ class GifRecorder final : public Recording {
   // nothing) already showed this picture. `hold` is added to what is shown now.
   void capture(int hold) {
     const int first = ticks_due_ > 0 ? FRAME_DELAY : 0;
-    const int rest = static_cast<int>(std::min<std::uint64_t>(ticks_due_, MAX_DELAY)) * FRAME_DELAY - first;
+    const int rest = static_cast<int>(std::min<std::uint64_t>(ticks_due_, GIF_MAX_DELAY)) * FRAME_DELAY - first;
     ticks_due_ = 0;
     pending_delay_ += first;
     if (machine_.mode == Machine::GRAPHICS_MODE && machine_.video.bytes() != pending_) {
@@ -153,11 +191,7 @@ class GifRecorder final : public Recording {
       pending_ = machine_.video.bytes();
       pending_delay_ = 0;
     }
-    pending_delay_ = std::min(pending_delay_ + rest + hold, MAX_DELAY);
-  }
-
-  static GifColorType colour_of(std::uint32_t rgb) {
-    return {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
+    pending_delay_ = std::min(pending_delay_ + rest + hold, GIF_MAX_DELAY);
   }
 
   // The palette entries of the picture pending, with its columns' shades: black, the
@@ -194,35 +228,21 @@ class GifRecorder final : public Recording {
   }
 
   void write_pending() {
-    if (gif_ == nullptr || !problem_.empty()) return;
     if (highlighted_) shade_pending();
     Rectangle area = frames_ == 0   ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
                      : highlighted_ ? shades_changed()
                                     : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = std::min(pending_delay_, MAX_DELAY);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-    check(
-        EGifPutImageDesc(gif_, area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT, false, nullptr));
-    std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
-    for (int y = area.top; y < area.top + area.height && problem_.empty(); ++y) {
-      for (int x = 0; x < area.width; ++x) line[static_cast<std::size_t>(x)] = pixel(area.left + x, y);
-      for (int repeat = 0; repeat < ROW_REPEAT; ++repeat) check(EGifPutLine(gif_, line.data(), area.width));
-    }
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width * area.height * ROW_REPEAT));
+    for (int y = area.top; y < area.top + area.height; ++y)
+      for (int repeat = 0; repeat < ROW_REPEAT; ++repeat)
+        for (int x = area.left; x < area.left + area.width; ++x) pixels.push_back(pixel(x, y));
+    gif_->frame({area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT}, pending_delay_, pixels,
+                GifWriter::NO_TRANSPARENT);
     written_ = pending_;
     written_shades_ = shaded_;
     ++frames_;
-  }
-
-  void check(int status) {
-    if (status != GIF_OK && problem_.empty())
-      problem_ = std::string("the GIF encoder failed: ") + GifErrorString(gif_->Error);
   }
 
   Machine& machine_;
@@ -232,8 +252,7 @@ class GifRecorder final : public Recording {
   std::vector<GifPixelType> written_shades_;  // and those the frames written so far show
   FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
-  GifFileType* gif_ = nullptr;
-  std::string problem_;
+  std::optional<GifFile> gif_;
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
@@ -246,6 +265,10 @@ class GifRecorder final : public Recording {
 }  // namespace
 
 bool gif_recording_built() { return true; }
+
+std::unique_ptr<GifWriter> open_gif(std::FILE* file, int width, int height, std::span<const std::uint32_t> colours) {
+  return std::make_unique<GifFile>(file, width, height, colours);
+}
 
 std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
                                                std::optional<std::uint32_t> highlight) {

@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/output_file.h"
@@ -24,6 +28,43 @@ class Recording : public Probe {
   // Writes the last frame and the end of the GIF; answers the problem, or empty.
   virtual std::string finish() = 0;
 };
+
+// An animated GIF of a picture of any size, written frame after frame, looping for ever. Each
+// frame covers a rectangle of the picture and stays over what the frames before it left.
+class GifWriter {
+ public:
+  struct Area {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool empty() const { return width == 0; }
+  };
+  static constexpr int NO_TRANSPARENT = -1;
+
+  virtual ~GifWriter() = default;
+  // Writes `area` from `pixels`, its palette indices row after row, shown for `delay`
+  // hundredths of a second; pixels of the index `transparent` (or NO_TRANSPARENT) leave what
+  // was there.
+  virtual void frame(Area area, int delay, std::span<const std::uint8_t> pixels, int transparent) = 0;
+  // Ends the GIF; answers the first problem met since it was opened, or empty.
+  virtual std::string finish() = 0;
+};
+
+// A GIF of `width` x `height` into `file` with the palette `colours` (0xRRGGBB, at most 256).
+// Null when recording is not built in.
+std::unique_ptr<GifWriter> open_gif(std::FILE* file, int width, int height, std::span<const std::uint32_t> colours);
+
+// The longest a GIF frame is shown, in hundredths of a second.
+inline constexpr int GIF_MAX_DELAY = 65535;
+// A recording's frames: 25 a second as it plays, each as long as a frame lasts.
+inline constexpr int GIF_FRAMES_PER_SECOND = 25;
+inline constexpr int GIF_FRAME_DELAY = 100 / GIF_FRAMES_PER_SECOND;
+// How long a recording's last picture stays, after the time it took.
+inline constexpr int GIF_LAST_HOLD = 300;
+// The emulated cycles from one frame of a recording to the next, shown `speed` times as fast
+// as the original PC.
+inline std::uint64_t gif_frame_cycles(double speed) {
+  return std::max<std::uint64_t>(
+      1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / GIF_FRAMES_PER_SECOND)));
+}
 
 // Whether this build can write GIFs (it was built with giflib).
 bool gif_recording_built();

@@ -29,6 +29,13 @@ constexpr std::uint32_t lit_rgb(Phosphor colour) {
   return 0xFFFFFF;
 }
 
+// A grey level (0 black, 255 white) in the phosphor's light `lit` (0xRRGGBB): that share of it.
+constexpr std::uint32_t lit_share(std::uint32_t lit, std::uint8_t grey) {
+  std::uint32_t rgb = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) rgb |= ((lit >> shift & 0xFFu) * grey + 127) / 255 << shift;
+  return rgb;
+}
+
 // --speed=max: as fast as the host can.
 inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
 // The range of --speed and of the hot keys that halve and double it.

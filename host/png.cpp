@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <vector>
+
+#include "host/options.h"
 
 namespace pc {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 struct Format {
   int width, height, bit_depth;
   bool tall_pixels;              // the pHYs of the adapter's picture on a 4:3 monitor
-  std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of black and it
+  std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of its shades
 };
 
 // Encodes rows that `row(y)` points to, each already in the PNG's own row layout.
@@ -28,10 +31,14 @@ std::string encode(std::FILE* file, const Format& format, RowOf row) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
                format.bit_depth, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const png_color palette[2] = {{0, 0, 0},
-                                {static_cast<png_byte>(format.lit >> 16), static_cast<png_byte>(format.lit >> 8),
-                                 static_cast<png_byte>(format.lit)}};
-  if (!grey) png_set_PLTE(png, info, palette, 2);
+  // Each grey level of the picture in its share of the lit colour: black and it at one bit.
+  const int levels = 1 << format.bit_depth;
+  std::vector<png_color> palette;
+  for (int i = 0; i < levels && !grey; ++i) {
+    const std::uint32_t rgb = lit_share(format.lit, static_cast<std::uint8_t>(i * 255 / (levels - 1)));
+    palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+  }
+  if (!grey) png_set_PLTE(png, info, palette.data(), levels);
   if (format.tall_pixels) png_set_pHYs(png, info, 12, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < format.height; ++y) png_write_row(png, row(y));
@@ -48,10 +55,11 @@ std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::u
                 [&](int y) { return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y)); });
 }
 
-std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels) {
+std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
+                           std::uint32_t lit) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return "the picture's size does not match its pixels";
-  return encode(file, {width, height, 8, false},
+  return encode(file, {width, height, 8, false, lit},
                 [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); });
 }
 

@@ -14,8 +14,10 @@ namespace pc {
 // Answers the problem, or empty.
 std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit = 0xFFFFFF);
 
-// Writes an 8-bit grey picture of square pixels, row after row from the top.
+// Writes an 8-bit grey picture of square pixels, row after row from the top; in another
+// colour than white (0xRRGGBB), each grey level that share of the colour.
 // Answers the problem, or empty.
-std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels);
+std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
+                           std::uint32_t lit = 0xFFFFFF);
 
 }  // namespace pc

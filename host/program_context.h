@@ -24,6 +24,10 @@ class ProgramContext {
   void resume();
   // The program's side: gives the turn to the host and waits until it comes back.
   void yield();
+  // Whether the host comes back for the program only after a while, as at each frame of a show
+  // paced on the wall clock: the program then waits for its turn asleep at once, rather than
+  // first watching for it. The host sets it while it has the turn.
+  void set_patient(bool patient) { patient_ = patient; }
   // After the body has returned: the context is taken down.
   void join();
 
@@ -33,6 +37,7 @@ class ProgramContext {
   std::function<void()> body_;
   std::unique_ptr<Native> native_;
   bool started_ = false;
+  bool patient_ = false;
 };
 
 }  // namespace pc

@@ -17,13 +17,13 @@ struct ProgramContext::Native {
     turn.notify_one();
   }
 
-  void wait_for_turn(Turn mine) {
+  void wait_for_turn(Turn mine, bool patient = false) {
     // A frame at full speed is a few microseconds of the host's time: the turn usually comes
     // back sooner than a sleeping thread would wake, so it is watched for a moment first.
-    for (int look = 0; look < SPINS; ++look)
+    for (int look = 0; look < SPINS && !patient; ++look)
       if (turn.load(std::memory_order_acquire) == mine) return;
     // On a busy host the other side may be waiting for a processor: let it have this one.
-    for (int look = 0; look < YIELDS; ++look) {
+    for (int look = 0; look < YIELDS && !patient; ++look) {
       if (turn.load(std::memory_order_acquire) == mine) return;
       std::this_thread::yield();
     }
@@ -31,9 +31,9 @@ struct ProgramContext::Native {
       turn.wait(now, std::memory_order_acquire);
   }
 
-  void hand_over(Turn to) {
+  void hand_over(Turn to, bool patient = false) {
     give_turn(to);
-    wait_for_turn(to == Turn::Program ? Turn::Host : Turn::Program);
+    wait_for_turn(to == Turn::Program ? Turn::Host : Turn::Program, patient);
   }
 
   std::thread thread;
@@ -62,7 +62,7 @@ void ProgramContext::start(std::function<void()> body) {
 }
 
 void ProgramContext::resume() { native_->hand_over(Native::Turn::Program); }
-void ProgramContext::yield() { native_->hand_over(Native::Turn::Host); }
+void ProgramContext::yield() { native_->hand_over(Native::Turn::Host, patient_); }
 
 void ProgramContext::join() {
   if (!started_) return;

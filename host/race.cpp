@@ -9,10 +9,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t BAND_GREY = 64;  // the label bands and the gaps, set off from the black screens
-constexpr std::uint8_t LABEL_GREY = 255;
-constexpr int LABEL_INSET = 4;  // the label's glyphs centred in the band's 16 rows
-
 // Whether `text` at `at` holds a time as the programs print it: H:MM:SS.hh or HH:MM:SS.hh.
 std::size_t time_length(std::string_view text, std::size_t at) {
   auto digit = [&](std::size_t i) {
@@ -63,6 +59,17 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
 }
 
 bool Race::advance_to(std::uint64_t cycle) {
+  for (;;) {
+    std::uint64_t moment = cycle;
+    for (const Observer* observer : observers_) moment = std::min(moment, observer->next_moment());
+    if (!step_to(moment)) return false;
+    for (Observer* observer : observers_)
+      if (observer->next_moment() == moment) observer->at_moment(*this);
+    if (moment == cycle) return true;
+  }
+}
+
+bool Race::step_to(std::uint64_t cycle) {
   bool running = false;
   for (const auto& lane : lanes_) {
     if (lane->ended) continue;
@@ -87,6 +94,10 @@ bool Race::advance_to(std::uint64_t cycle) {
 }
 
 void Race::run_to_end() {
+  if (!observers_.empty()) {
+    advance_to(Clock::NEVER);
+    return;
+  }
   for (const auto& lane : lanes_) {
     if (lane->ended) continue;
     lane->run.show_on(lane->screen);
@@ -135,17 +146,18 @@ std::vector<Race::Label> Race::labels() const {
 Canvas Race::picture(bool final) const {
   const std::size_t rows = (lanes_.size() + RACE_COLUMNS - 1) / RACE_COLUMNS;
   const int columns = static_cast<int>(std::min<std::size_t>(lanes_.size(), RACE_COLUMNS));
-  Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP, BAND_GREY);
+  Canvas canvas(columns * RACE_TILE_WIDTH - RACE_GAP, static_cast<int>(rows) * RACE_TILE_HEIGHT - RACE_GAP,
+                RACE_BAND_GREY);
   const std::vector<Label> tile_labels = labels();
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     const Lane& lane = *lanes_[i];
     const int left = race_tile_left(i), top = race_tile_top(i);
-    canvas.picture(left, top, final ? lane.last_pause.picture : lane.run.machine().video.bytes());
+    canvas.picture(left, top, final ? lane.last_pause.picture : screen(i));
     const Label& label = tile_labels[i];
     constexpr int GLYPH = 8;
-    canvas.text(left, top - RACE_LABEL_HEIGHT + LABEL_INSET, label.program, LABEL_GREY);
+    canvas.text(left, top - RACE_LABEL_HEIGHT + RACE_LABEL_INSET, label.program, RACE_LIT);
     canvas.text(left + VideoMemory::WIDTH - static_cast<int>(label.standing.size()) * GLYPH,
-                top - RACE_LABEL_HEIGHT + LABEL_INSET, label.standing, LABEL_GREY);
+                top - RACE_LABEL_HEIGHT + RACE_LABEL_INSET, label.standing, RACE_LIT);
   }
   return canvas;
 }
@@ -168,9 +180,9 @@ std::string standings_table(std::span<const Standing> standings) {
   return aligned_table(rows, 3);
 }
 
-std::string standings_json(std::span<const Standing> standings) {
+std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input) {
   auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  std::string json = "{\n  \"race\": [";
+  std::string json = "{\n  \"input\": " + text(sorttest::input_name(input)) + ",\n  \"race\": [";
   for (std::size_t i = 0; i < standings.size(); ++i) {
     const Standing& s = standings[i];
     json += std::string(i == 0 ? "" : ",") + "\n    {\"rank\": " + std::to_string(s.rank) +

@@ -37,10 +37,28 @@ class Race {
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
+  // Something that takes the race at moments of its own, such as the frames of a recording or
+  // the moment of a screenshot, wherever the advances asked for fall: it is shown the race
+  // when every machine still running stands at the first complete point at or after its next
+  // moment, and then moves that moment on.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual std::uint64_t next_moment() const = 0;  // Clock::NEVER for none
+    virtual void at_moment(const Race& race) = 0;
+  };
+  // `observer` sees every moment of its own from now on; it outlives the race's advances.
+  void observe(Observer& observer) { observers_.push_back(&observer); }
+
   // Advances every program still running and not yet there to the first complete point at or
-  // after `cycle`; answers whether any still runs.
+  // after `cycle`, stopping on the way at the observers' moments; answers whether any still runs.
   bool advance_to(std::uint64_t cycle);
-  // Runs every program still running to its end. No one sees the moments between, so each runs
+  // Whether the advances come a frame of a paced show apart, each machine then waiting for
+  // them asleep; by default they come at once, one after the other.
+  void set_patient(bool patient) {
+    for (const auto& lane : lanes_) lane->run.set_patient(patient);
+  }
+  // Runs every program still running to its end. When no one sees the moments between, each runs
   // straight through on the caller's thread, with no turns to hand over: the same work, and
   // the same pictures at the end, as in lockstep.
   void run_to_end();
@@ -64,11 +82,13 @@ class Race {
   };
   std::vector<Label> labels() const;
 
-  // The race as a picture: each machine's screen in the grid below, under its label; `final`
-  // takes each program's last pause (its " finis." screen) instead of the screen now.
+  // The race as a picture: each machine's screen (as screen() tells it) in the grid below,
+  // under its label; `final` takes each program's last pause (its " finis." screen) instead.
   Canvas picture(bool final) const;
 
  private:
+  bool step_to(std::uint64_t cycle);
+
   struct Lane {
     explicit Lane(const sorttest::ProgramDescription& described) : program(described) {}
     const sorttest::ProgramDescription& program;
@@ -80,6 +100,7 @@ class Race {
   };
   std::vector<std::unique_ptr<Lane>> lanes_;
   sorttest::Input input_;  // what every program sorts
+  std::vector<Observer*> observers_;
 };
 
 // The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row
@@ -89,6 +110,14 @@ inline constexpr int RACE_LABEL_HEIGHT = 16;
 inline constexpr int RACE_GAP = 8;
 inline constexpr int RACE_TILE_WIDTH = VideoMemory::WIDTH + RACE_GAP;                        // 648
 inline constexpr int RACE_TILE_HEIGHT = RACE_LABEL_HEIGHT + VideoMemory::HEIGHT + RACE_GAP;  // 224
+// The grey levels of the race's picture: the screens' black and lit pixels, and the label bands
+// and gaps between, set off from the black screens. The labels' glyphs are lit, centred in the
+// band's 16 rows: the program and its algorithm at the band's left, the time or the rank and
+// final time ending at its right.
+inline constexpr std::uint8_t RACE_DARK = 0;
+inline constexpr std::uint8_t RACE_BAND_GREY = 64;
+inline constexpr std::uint8_t RACE_LIT = 255;
+inline constexpr int RACE_LABEL_INSET = 4;
 // The top-left pixel of tile `index`'s picture.
 inline constexpr int race_tile_left(std::size_t index) {
   return static_cast<int>(index % RACE_COLUMNS) * RACE_TILE_WIDTH;
@@ -102,8 +131,8 @@ inline constexpr int race_tile_top(std::size_t index) {
 std::vector<std::string> printed_elapsed_times(std::string_view console_text);
 
 // The standings as an aligned table: rank, program, algorithm, each phase's printed elapsed
-// time, redraws and comparisons; and the same as JSON.
+// time, redraws and comparisons; and the same as JSON, which names the input raced on.
 std::string standings_table(std::span<const Standing> standings);
-std::string standings_json(std::span<const Standing> standings);
+std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input = {});
 
 }  // namespace pc

@@ -14,6 +14,7 @@ struct Controls {
   double chosen;  // the speed F9 and F10 step from, kept while F12 is on
   bool full_speed = false;
   bool paused = false;
+  bool help = false;  // shown, the race held until a key closes it
   bool step = false;  // F6 while paused: one frame
   bool key = false;   // a key with a character
   bool closed = false;
@@ -24,6 +25,11 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
   std::vector<Input> inputs;
   view.listen(deadline, inputs);
   for (const Input& input : inputs) {
+    // Shown, the help takes the next key to close it, whatever it is.
+    if (controls.help && input.kind != Input::Kind::Close) {
+      controls.help = false;
+      continue;
+    }
     switch (input.kind) {
       case Input::Kind::Character: controls.key = true; break;
       case Input::Kind::Slower:
@@ -41,14 +47,33 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Highlight: break;
       case Input::Kind::Close: controls.closed = true; break;
       case Input::Kind::Extended: break;  // no machine has the keyboard
-      case Input::Kind::Help: break;      // the race has no help of its own yet
-      case Input::Kind::Sound: break;     // nor a sound
-      case Input::Kind::SeekTo: break;    // nor a history to seek in
+      case Input::Kind::Help: controls.help = true; break;
+      case Input::Kind::Sound: break;   // the race has no sound
+      case Input::Kind::SeekTo: break;  // nor a history to seek in
     }
   }
 }
 
 }  // namespace
+
+std::vector<std::string> race_help_lines(const Status& status) {
+  return {
+      "Hot keys of the race",
+      "",
+      "F1, ?   this help; any key closes it",
+      "F5      pause and resume the race",
+      "F6      while paused, run one frame (1/60 s)",
+      "F9      half the speed",
+      "F10     twice the speed (past 1024x, max)",
+      "F11     full screen (window)",
+      "F12     full speed on and off",
+      "",
+      "Each machine's pauses are answered at once.",
+      "At the end, any key ends the race.",
+      "",
+      "Now: " + std::string(status.program) + ", speed " + status.speed + (status.paused ? ", paused" : ""),
+  };
+}
 
 bool watch_race(Race& race, RaceView& view, double speed) {
   constexpr WallTime FRAME = PacedScreen::FRAME;
@@ -61,6 +86,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
                  speed_text(controls.speed()),
                  controls.paused,
                  {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
+    shown.help = controls.help;
     if (!more.empty()) shown.live.emplace_back(more);
     return shown;
   };
@@ -71,7 +97,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   std::uint64_t chunk = frame_cycles;  // at full speed, the emulated time run between looks at the clock
   bool running = true;
   while (running && !controls.closed) {
-    if (controls.paused && !controls.step) {
+    if ((controls.paused || controls.help) && !controls.step) {
       view.show(race, status(""));
       hear(view, view.now() + FRAME, controls);
       origin_cycles = at;
@@ -85,6 +111,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
                                                  : Clock::cycles_in(WallTime(static_cast<std::int64_t>(
                                                        static_cast<double>(FRAME.count()) * pace))));
     const WallTime before = view.now();
+    race.set_patient(!full);
     running = race.advance_to(at);
     WallTime now = view.now();
     if (full) {

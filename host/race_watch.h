@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "host/race.h"
@@ -22,10 +23,15 @@ class RaceView {
   virtual void close() {}
 };
 
+// The race's help, shown over the grid while the status says so: its hot keys, and the show's
+// settings.
+std::vector<std::string> race_help_lines(const Status& status);
+
 // Runs the race to its end on `view`, paced as one program's run is: the race's emulated time
 // follows the wall clock at `speed`, a frame about 60 times a second; F9, F10 and F12 change
 // the speed, F5 stops and starts the race, F6 while stopped runs it one frame of emulated time
-// (1/60 s) on. The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key.
+// (1/60 s) on, F1 shows the help over the grid and holds the race until any key closes it.
+// The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key.
 // Answers false when the person watching closed the view before the end.
 bool watch_race(Race& race, RaceView& view, double speed);
 

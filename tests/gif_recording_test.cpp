@@ -284,13 +284,22 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
 #else
 
 TEST(GifRecording, NotBuiltInIsOneLineAndExitTwo) {
-  const std::string gif = temp_path("selsort.gif");
-  const std::string errors = temp_path("errors.txt");
-  std::string out;
-  EXPECT_EQ(run_program("selsort", "--record " + gif + " 2>" + errors, out), 2);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(read_file(errors), "selsort: --record: GIF recording is not built into this program (it needs giflib)\n");
-  EXPECT_FALSE(std::filesystem::exists(gif));
+  const struct Case {
+    const char* program;
+    const char* arguments;
+    const char* says;  // before ": --record"
+  } cases[] = {{"selsort", "", "selsort"}, {"sorttest", "race dstsort --display=none ", "sorttest race"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::string gif = temp_path("recorded.gif");
+    const std::string errors = temp_path("errors.txt");
+    std::string out;
+    EXPECT_EQ(run_program(c.program, std::string(c.arguments) + "--record " + gif + " 2>" + errors, out), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(read_file(errors),
+              std::string(c.says) + ": --record: GIF recording is not built into this program (it needs giflib)\n");
+    EXPECT_FALSE(std::filesystem::exists(gif));
+  }
 }
 
 #endif

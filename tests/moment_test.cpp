@@ -57,6 +57,29 @@ TEST(ScreenshotAt, ThePictureIsTheScreenOfARunStoppedAtTheMoment) {
   }
 }
 
+// The end is that of the run on the input asked for: insertion sort's sorted records are done
+// in a few seconds, where the generated ones take minutes.
+TEST(ScreenshotAt, TheEndIsThatOfTheRunOnItsInput) {
+  const struct Case {
+    const char* input;
+    const char* moment;
+    int code;
+  } cases[] = {{"original", "100s", 0}, {"sorted", "100s", 2}, {"original", "5000", 0}, {"sorted", "5000", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.moment);
+    const std::string shot = temp_path("shot.png"), errors = temp_path("errors.txt");
+    std::string out;
+    EXPECT_EQ(run_program("inssort",
+                          std::string("--display=none --input=") + c.input + " --screenshot-at=" + c.moment +
+                              " --screenshot=" + shot + " 2>" + errors,
+                          out),
+              c.code);
+    EXPECT_EQ(std::filesystem::exists(shot), c.code == 0);
+    EXPECT_EQ(read_file(errors).find("past the end of the run") != std::string::npos, c.code == 2) << read_file(errors);
+    std::filesystem::remove(shot);
+  }
+}
+
 TEST(ScreenshotAt, AMomentPastTheEndIsABadOptionAndNothingRuns) {
   const std::vector<pc::PhaseStats> phases = phases_of(SELSORT);
   const std::string last = std::to_string(phases.back().last_redraw);

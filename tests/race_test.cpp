@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/gif_recorder.h"
 #include "host/race.h"
+#include "host/race_record.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
@@ -98,6 +101,7 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
                {"race selsort --display=none --stats"},
                {"race selsort --display=none --speed=fast"},
                {"race selsort --display=none --screenshot=" + temp_path("missing/folder.png")},
+               {"race selsort --display=none --record=" + temp_path("missing/folder.gif")},
                {"race selsort --display=none --screenshot=" + left + " --stats=" + left}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -204,6 +208,31 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
   }
 }
 
+// A frame drawn over the one before, where only the bars redrawn since are drawn again, is
+// the frame drawn afresh; so is one after the help closes.
+TEST(RaceTerminal, EachFrameDrawnOverTheLastIsTheFrameDrawnAfresh) {
+  const ProgramDescription* const programs[] = {&DSTSORT, &HEAPSRT5, &SELSORT};
+  const struct Case { int columns, rows; } cases[] = {{100, 30}, {203, 61}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    pc::Race race(programs, 10ULL * 3600 * 1'000'000, pc::ClockSource::Emulated);
+    pc::RaceTerminalPicture over(std::size(programs));
+    over.resize(c.columns, c.rows);
+    std::size_t differing = 0, frames = 0;
+    for (std::uint64_t at = pc::Clock::HZ / 60; race.advance_to(at); at += pc::Clock::HZ / 60, ++frames) {
+      pc::Status status{"race", "1x", false, {}};
+      status.help = frames % 400 >= 390;
+      over.frame(race, status);
+      pc::RaceTerminalPicture afresh(std::size(programs));
+      afresh.resize(c.columns, c.rows);
+      afresh.frame(race, status);
+      differing += over.cells() != afresh.cells() ? 1u : 0u;
+    }
+    EXPECT_GT(frames, 60u * 20);
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 // A watched race on a wall clock of its own, which moves only while the view listens; each
 // listen types the next keys of a script, and after the script a character key.
 class ScriptedView final : public pc::RaceView {
@@ -212,10 +241,11 @@ class ScriptedView final : public pc::RaceView {
     std::string speed;
     bool paused;
     std::vector<std::string> live;  // the race's emulated time, "12.35 s", and at the end more
+    bool help;
   };
   explicit ScriptedView(std::vector<std::vector<pc::Input::Kind>> script) : script_(std::move(script)) {}
   void show(const pc::Race&, const pc::Status& status) override {
-    shown.push_back({status.speed, status.paused, status.live});
+    shown.push_back({status.speed, status.paused, status.live, status.help});
   }
   void listen(pc::WallTime deadline, std::vector<pc::Input>& inputs) override {
     now_ = std::max(now_, deadline);
@@ -296,6 +326,54 @@ TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
   }
 }
 
+// F1 shows the help and holds the race where it stands; the next key, whatever it is, only
+// closes it, and the race goes on.
+TEST(RaceWatched, TheHelpHoldsTheRaceUntilAnyKeyClosesIt) {
+  using K = pc::Input::Kind;
+  const struct Case {
+    std::vector<std::vector<K>> script;  // then character keys
+    std::size_t held;                    // frames shown with the help: as it opens, then one a listen
+  } cases[] = {{{{}, {}, {K::Help}, {}, {}, {}}, 5}, {{{}, {K::Help}, {K::Faster}, {}}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    ScriptedView view(c.script);
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    ASSERT_TRUE(pc::watch_race(race, view, 1));
+    std::vector<ScriptedView::Shown> with_help;
+    for (const auto& shown : view.shown)
+      if (shown.help) with_help.push_back(shown);
+    ASSERT_EQ(with_help.size(), c.held);
+    for (const auto& shown : with_help) {
+      EXPECT_EQ(shown.live.front(), with_help.front().live.front());
+      EXPECT_EQ(shown.speed, "1x");  // the key that closed it did nothing else
+    }
+    EXPECT_EQ(view.shown.back().live.back(), "finished: any key ends the race");
+  }
+}
+
+// The recording follows emulated time alone: watched, whatever the speed keys and the pauses
+// do, it is the very file the race run straight through writes.
+TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {
+  if (!pc::gif_recording_built()) GTEST_SKIP() << "GIF recording is not built in";
+  using K = pc::Input::Kind;
+  auto record = [](const std::string& path, ScriptedView* view) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
+    const std::unique_ptr<pc::RaceRecording> recording = pc::RaceRecording::start(race, file, 4, 0xFFFFFF);
+    race.observe(*recording);
+    if (view != nullptr) EXPECT_TRUE(pc::watch_race(race, *view, 4));
+    else race.run_to_end();
+    EXPECT_EQ(recording->finish(race), "");
+    std::fclose(file);
+    return read_file(path);
+  };
+  ScriptedView view({{}, {K::Faster}, {K::Pause}, {K::Step}, {}, {K::Pause}, {K::FullSpeed}, {}, {K::Slower}});
+  const std::string watched = record(temp_path("watched.gif"), &view);
+  const std::string headless = record(temp_path("headless.gif"), nullptr);
+  EXPECT_GT(headless.size(), 1000u);
+  EXPECT_TRUE(watched == headless);
+}
+
 constexpr const char* THREE = "race selsort shlsort quiksort ";
 
 TEST(RaceTerminal, ThreeProgramsRaceInTmuxWithTheirLabelsAndRanks) {
@@ -332,6 +410,29 @@ TEST(RaceTerminal, CtrlCMidRaceGives130AndLeavesNoFile) {
   EXPECT_EQ(run.exit_code(), 130);
   run.expect_terminal_restored();
   EXPECT_FALSE(std::filesystem::exists(stats));
+}
+
+TEST(RaceTerminal, F1ShowsTheRacesHelpInTheColourAndAnyKeyClosesIt) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", std::string(THREE) + "--speed=1/4 --colour=amber " + START);
+  ASSERT_TRUE(run.shows("race   speed 1/4x")) << run.pane().capture();
+  static const std::regex AMBER("\x1b\\[(?:[0-9;]*;)?38;(?:5;214|2;255;176;0)m");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(run.pane().capture("-e"), AMBER); }))
+      << run.pane().capture("-e");
+  for (const char* show : {"F1", "?"}) {
+    SCOPED_TRACE(show);
+    run.pane().send_keys(show);
+    ASSERT_TRUE(run.shows("Hot keys of the race")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("Now: race, speed 1/4x")) << run.pane().capture();
+    run.pane().send_keys("F12");  // a hot key, had the help not taken it
+    ASSERT_TRUE(run.lost("Hot keys")) << run.pane().capture();
+    EXPECT_TRUE(run.shows("race   speed 1/4x")) << run.pane().capture();
+  }
+  run.pane().send_keys("F12");
+  ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
 }
 
 }  // namespace

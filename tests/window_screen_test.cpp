@@ -2,7 +2,10 @@
 // and compared with the video memory, and a window closed mid-sort.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 
 #include "host/highlight.h"
 #include "host/screens/pacing.h"
+#include "host/screens/race_grid.h"
 #include "host/screens/window.h"
 #include "host/screens/window_layout.h"
 #include "machine/font.h"
@@ -36,6 +40,14 @@ using Picture = std::vector<std::uint8_t>;  // 640 x 200, one byte a pixel, 1 fo
 class ShownWindow {
  public:
   explicit ShownWindow(const VirtualDisplay& display) : display_name_(display.name()) {
+    // A request the server refuses (a window read back while it is being resized) fails that
+    // read, not the whole test binary: Xlib's own handler would exit and leave the programs
+    // under test running.
+    XSetErrorHandler([](::Display*, XErrorEvent* error) {
+      ADD_FAILURE() << "X error " << static_cast<int>(error->error_code) << " on request "
+                    << static_cast<int>(error->request_code);
+      return 0;
+    });
     display_ = XOpenDisplay(display_name_.c_str());
   }
   ~ShownWindow() {
@@ -71,29 +83,42 @@ class ShownWindow {
     XSendEvent(display_, id_, False, NoEventMask, &event);
     XFlush(display_);
   }
-  // The window's picture, each of the 640 x 200 pixels read at the middle of where the 4:3
-  // picture shows it.
-  Picture capture() const {
+  // The window's picture, each of its `width` x `height` pixels (the machine's 640 x 200 unless
+  // said) read at the middle of where the window shows it: each pixel 12/5 as tall as wide, so
+  // that a machine's screen stands at 4:3. Lit where green is above `dark`.
+  Picture capture(int width = pc::VideoMemory::WIDTH, int height = pc::VideoMemory::HEIGHT,
+                  unsigned long dark = 0x8000) const {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, id_, &attributes);
-    const int width = attributes.width, height = attributes.height;
-    Picture picture(pc::VideoMemory::WIDTH * pc::VideoMemory::HEIGHT, 0);
-    XImage* image =
-        XGetImage(display_, id_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    int shown_w = width, shown_h = height;
-    if (width * 3 > height * 4) shown_w = height * 4 / 3;
-    else shown_h = width * 3 / 4;
-    const int left = (width - shown_w) / 2, top = (height - shown_h) / 2;
-    for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
-      for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) {
-        const int wx = left + (2 * x + 1) * shown_w / (2 * pc::VideoMemory::WIDTH);
-        const int wy = top + (2 * y + 1) * shown_h / (2 * pc::VideoMemory::HEIGHT);
-        const unsigned long pixel = XGetPixel(image, wx, wy);
-        picture[static_cast<std::size_t>(y * pc::VideoMemory::WIDTH + x)] = (pixel & 0xFF00) > 0x8000 ? 1 : 0;
+    const int window_w = attributes.width, window_h = attributes.height;
+    Picture picture(static_cast<std::size_t>(width * height), 0);
+    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(window_w), static_cast<unsigned>(window_h),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      ADD_FAILURE() << "window " << id_ << " at " << attributes.x << "," << attributes.y << " " << window_w << "x"
+                    << window_h << " map state " << attributes.map_state;
+      return {};
+    }
+    const long tall = 12L * height, wide = 5L * width;
+    long shown_w = window_w, shown_h = window_h;
+    if (window_w * tall > window_h * wide) shown_w = window_h * wide / tall;
+    else shown_h = window_w * tall / wide;
+    const long left = (window_w - shown_w) / 2, top = (window_h - shown_h) / 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const long wx = left + (2 * x + 1) * shown_w / (2 * width);
+        const long wy = top + (2 * y + 1) * shown_h / (2 * height);
+        const unsigned long pixel = XGetPixel(image, static_cast<int>(wx), static_cast<int>(wy));
+        picture[static_cast<std::size_t>(y * width + x)] = (pixel & 0xFF00) > dark ? 1 : 0;
       }
     XDestroyImage(image);
     return picture;
+  }
+  // The program that shows the window.
+  int pid() const {
+    std::string pid;
+    shell("DISPLAY=" + display_name_ + " xdotool getwindowpid " + std::to_string(id_), &pid);
+    return pid.empty() ? -1 : std::stoi(pid);
   }
   bool open() const { return display_ != nullptr; }
   // The window's own width and height.
@@ -112,9 +137,12 @@ class ShownWindow {
       command += " mousemove" + window + std::to_string(to_x) + " " + std::to_string(to_y);
     shell(command + " mouseup 1");
   }
+  // Moved to the screen's top left first, so that the window stays on the screen, where the
+  // server can read it back.
   void resize(int width, int height) const {
-    shell("DISPLAY=" + display_name_ + " xdotool windowsize " + std::to_string(id_) + " " + std::to_string(width) +
-          " " + std::to_string(height));
+    const std::string id = std::to_string(id_);
+    shell("DISPLAY=" + display_name_ + " xdotool windowmove " + id + " 0 0 windowsize " + id + " " +
+          std::to_string(width) + " " + std::to_string(height));
   }
   // Every colour the window shows, as 0xRRGGBB.
   std::set<std::uint32_t> colours() const {
@@ -447,6 +475,125 @@ TEST_F(WindowScreen, ClickedTheTimelineShowsThatMomentAndDraggedToTheSortsStartP
   for (const std::string& file : {trace, plain_trace, out, shot}) std::remove(file.c_str());
 }
 
+// The race in a window, on a display with room for its grid at its own size.
+class RaceWindow : public ::testing::Test {
+ protected:
+  static constexpr const char* THREE = " race selsort shlsort quiksort --time=10:00:00.00 ";
+  // Two tiles a row, as the race's screenshot has them: three tiles in two rows.
+  static constexpr int GRID_WIDTH = 2 * 648 - 8, GRID_HEIGHT = 2 * 224 - 8;
+
+  void SetUp() override {
+    if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
+    SORTTEST_NEEDS(have_tool("Xvfb") && have_tool("xdotool"), "Xvfb or xdotool is not installed");
+    display_ = std::make_unique<VirtualDisplay>("2600x2200");
+    ASSERT_TRUE(display_->running());
+    window_ = std::make_unique<ShownWindow>(*display_);
+    ASSERT_TRUE(window_->open());
+  }
+  std::string run_command(const std::string& options) const {
+    // As for one program's window: the libraries under SDL keep allocations to the end.
+    return "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->name() + " " + program_path("sorttest") + THREE +
+           options + " </dev/null >/dev/null";
+  }
+  // The race's emulated time in the window's title ("race - speed 1x - 12.34 s"), or -1.
+  double title_seconds() const {
+    const std::string title = window_->title();
+    const std::size_t end = title.rfind(" s");
+    const std::size_t start = title.rfind(" - ", end);
+    return end == std::string::npos || start == std::string::npos ? -1 : std::stod(title.substr(start + 3));
+  }
+
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<ShownWindow> window_;
+};
+
+// The text that a picture `width` pixels wide shows in a row of console characters from
+// (left, top): each cell read as the printable character whose glyph it is, '?' for none.
+std::string text_at(const Picture& picture, int width, int left, int top, int cells) {
+  std::string text;
+  for (int cell = 0; cell < cells; ++cell) {
+    char found = '?';
+    for (int code = 0x20; code < 0x7F && found == '?'; ++code) {
+      const pc::Glyph& glyph = pc::glyph_for(static_cast<std::uint8_t>(code));
+      bool same = true;
+      for (int line = 0; line < 8 && same; ++line)
+        for (int bit = 0; bit < 8 && same; ++bit) {
+          const bool lit = (glyph[static_cast<std::size_t>(line)] >> (7 - bit)) & 1;
+          same = (picture[static_cast<std::size_t>((top + line) * width + left + cell * 8 + bit)] != 0) == lit;
+        }
+      if (same) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  return text;
+}
+
+// Three programs race at full speed: at the end the window shows, pixel for pixel, the race's
+// own screenshot, each label with its program, algorithm and rank; made wider, it keeps the
+// grid's shape between black borders; a key ends the race.
+TEST_F(RaceWindow, ThreeProgramsEndInTheScreenshotsGridWithTheirRanksAndKeepItsShape) {
+  std::string table;
+  ASSERT_EQ(run_program("sorttest", std::string(THREE) + "--display=none", table), 0);
+  const std::vector<Figures> rows = parse_table(table);
+  ASSERT_EQ(rows.size(), 3u) << table;
+  const std::string shot = temp_path("race.png");
+  Background run(run_command("--display=window --speed=max --screenshot=" + shot));
+  ASSERT_TRUE(window_->find("race"));
+  ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
+      << window_->title();
+  // The bands' dark grey counts as lit here, as in the screenshot; only the glyphs below.
+  const Picture shown = window_->capture(GRID_WIDTH, GRID_HEIGHT, 0);
+  const Picture glyphs = window_->capture(GRID_WIDTH, GRID_HEIGHT);
+  const char* order[] = {"selsort", "shlsort", "quiksort"};
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(order[i]);
+    const Figures& row =
+        *std::find_if(rows.begin(), rows.end(), [&](const Figures& r) { return r.at("program") == order[i]; });
+    const std::string label =
+        text_at(glyphs, GRID_WIDTH, static_cast<int>(i % 2) * 648, static_cast<int>(i / 2) * 224 + 4, 80);
+    EXPECT_TRUE(label.starts_with(row.at("program") + "  " + row.at("algorithm") + " ")) << label;
+    EXPECT_NE(label.find(" #" + row.at("rank") + "  "), std::string::npos) << label;
+  }
+  window_->resize(2400, 1056);
+  EXPECT_TRUE(eventually([&] { return window_->capture(GRID_WIDTH, GRID_HEIGHT, 0) == shown; }));
+  EXPECT_FALSE(window_->lit_at(10, 500));  // left of the grid
+  window_->key("Return");
+  ASSERT_EQ(run.exit_code(), 0);
+  const std::vector<bool> grid = lit_pixels(read_png(shot));
+  ASSERT_EQ(grid.size(), shown.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < grid.size(); ++i) differ += grid[i] != (shown[i] != 0);
+  EXPECT_EQ(differ, 0u);
+}
+
+// Resized mid-race, the race goes on; then Ctrl+C in the window, closing it or Ctrl+C in the
+// terminal it was started from ends it with 130 and leaves no file.
+TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
+  struct Case {
+    const char* how;
+    std::function<void(const ShownWindow&)> end;
+  };
+  const Case cases[] = {
+      {"Ctrl+C in the window", [](const ShownWindow& window) { window.key("ctrl+c"); }},
+      {"the window closed", [](const ShownWindow& window) { window.close(); }},
+      {"Ctrl+C in the terminal", [](const ShownWindow& window) { ::kill(window.pid(), SIGINT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string stats = temp_path("race.json");
+    Background run(run_command("--display=window --speed=1 --stats=" + stats));
+    ASSERT_TRUE(window_->find("race"));
+    ASSERT_TRUE(eventually([&] { return title_seconds() > 0; })) << window_->title();
+    window_->resize(700, 900);
+    const double resized = title_seconds();
+    EXPECT_TRUE(eventually([&] { return title_seconds() > resized + 0.5; })) << window_->title();
+    c.end(*window_);
+    EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+    EXPECT_FALSE(std::filesystem::exists(stats));
+    EXPECT_FALSE(temporaries_beside(stats));
+  }
+}
+
 #else
 
 TEST(WindowScreen, IsReadBackFromTheXServer) {
@@ -455,6 +602,34 @@ TEST(WindowScreen, IsReadBackFromTheXServer) {
 }
 
 #endif
+
+// The race's window lays its tiles out in the columns that show them largest on the display,
+// each 640 x 200 screen at 4:3 under its band: four across a landscape display for ten, the
+// screenshot's two on a portrait one, one row when it is wide enough.
+TEST(RaceWindowGrid, TheColumnsThatShowTheTilesLargestInTheRoom) {
+  const struct Case {
+    std::size_t tiles;
+    int room_width, room_height;
+    int columns, rows;
+    int width, height;  // the grid's machine pixels
+  } cases[] = {
+      {10, 1920, 1080, 4, 3, 2584, 664}, {10, 1080, 1920, 2, 5, 1288, 1112}, {3, 2600, 2200, 2, 2, 1288, 440},
+      {2, 2000, 600, 2, 1, 1288, 216},   {1, 640, 480, 1, 1, 640, 216},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tiles) + " in " + std::to_string(c.room_width) + "x" + std::to_string(c.room_height));
+    const pc::RaceGrid grid = pc::race_grid_for(c.tiles, c.room_width, c.room_height);
+    EXPECT_EQ(grid.columns, c.columns);
+    EXPECT_EQ(grid.rows, c.rows);
+    EXPECT_EQ(grid.width(), c.width);
+    EXPECT_EQ(grid.height(), c.height);
+    // The last tile's picture ends at the grid's bottom right when the rows are full.
+    if (c.tiles == static_cast<std::size_t>(c.columns * c.rows)) {
+      EXPECT_EQ(grid.left(c.tiles - 1) + 640, grid.width());
+      EXPECT_EQ(grid.top(c.tiles - 1) + 200, grid.height());
+    }
+  }
+}
 
 // The window tests skip where the window is not built in; where it is, the module must be
 // found, so that a module lost from the build tree fails here rather than skipping them.

@@ -1,7 +1,12 @@
 #include "race.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +15,11 @@
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/race.h"
+#include "host/race_record.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
+#include "host/screens/screens.h"
+#include "host/screens/window.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -25,24 +33,33 @@ constexpr const char* USAGE =
     "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
     "comparisons.\n\n"
     "Options (as the programs take them):\n"
-    "  --display=terminal|none\n"
-    "                     the machines in a grid of Braille tiles on the terminal, each under\n"
-    "                     its program, algorithm and emulated time, then its rank (the choice\n"
-    "                     when run in a terminal; at the end a key leaves), or no picture\n"
+    "  --display=window|terminal|none\n"
+    "                     the machines in a grid in a window or of Braille tiles on the\n"
+    "                     terminal, each under its program, algorithm and emulated time, then\n"
+    "                     its rank (a window where one can be shown, else the terminal when\n"
+    "                     run in one; at the end a key leaves), or no picture\n"
     "  --speed=N|max      how many times faster than the original PCs the race is shown (1);\n"
-    "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame\n"
+    "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame,\n"
+    "                     F1 shows the keys until any key\n"
     "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
     "  --clock=emulated|ticks|host\n"
     "                     as the programs' --clock\n"
     "  --screenshot=FILE  the race at its end as PNG: each program's last screen, two to a\n"
     "                     row, under its name, algorithm, rank and time\n"
+    "  --screenshot-at=Ts the screenshot at T seconds of emulated time (12.5s), each program\n"
+    "                     as its own --screenshot-at shows it then, or its end if it is over;\n"
+    "                     a redraw number is refused, as the programs redraw apart\n"
+    "  --record=FILE.gif  the race as an animated GIF in the layout of the screenshot, a frame\n"
+    "                     per 1/25 s at the speed shown (at max, the PCs' own), the end held\n"
+    "  --colour=white|green|amber\n"
+    "                     the colour of the lit pixels and labels: terminal, GIF, PNG\n"
     "  --stats=FILE       the standings as JSON to FILE\n"
     "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
     "                     kinds); the standings then start with a line \"On KIND:\"\n"
     "  -h, --help         show this help and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
-    "runs); 130 when interrupted.\n";
+    "runs); 130 when interrupted or when the window or terminal was closed before the end.\n";
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
 
@@ -50,6 +67,24 @@ const ProgramDescription* named(std::string_view name) {
   for (const ProgramDescription* program : ALL_PROGRAMS)
     if (program->name == name) return program;
   return nullptr;
+}
+
+// The view the settings ask for, chosen as for one program: a window where one can be shown,
+// else the terminal when the race runs in one; null for none, or with the reason in `error`.
+std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_t tiles, std::string& error) {
+  const pc::DisplayKind display = pc::chosen_display(settings.display);
+  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  if (display == pc::DisplayKind::Window) {
+    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, error);
+    // Asked for nothing in particular, a window that cannot open gives way, as one program's does.
+    if (window || settings.display != pc::DisplayKind::Automatic) return window;
+    pc::say_window_gave_way("sorttest race", error, on_terminal);
+    error.clear();
+    if (!on_terminal) return nullptr;
+  } else if (display != pc::DisplayKind::Terminal) {
+    return nullptr;
+  }
+  return pc::make_race_terminal(tiles, settings.colour, error);
 }
 
 }  // namespace
@@ -79,25 +114,32 @@ int race_command(std::span<const std::string_view> args) {
     std::fputs(USAGE, stdout);
     return pc::with_standard_output("sorttest race", 0);
   }
-  // What the race cannot do yet is refused before anything runs.
+  // What the race cannot do is refused before anything runs.
   for (const auto& [asked, option] :
-       {std::pair{!settings.trace_path.empty(), "--trace"}, std::pair{!settings.record_path.empty(), "--record"},
-        std::pair{settings.version, "--version"}})
+       {std::pair{!settings.trace_path.empty(), "--trace"}, std::pair{settings.version, "--version"}})
     if (asked) {
       complain(std::string(option) + ": not an option of the race");
       return 2;
     }
-  if (settings.display == pc::DisplayKind::Window) {
-    complain("--display: the race is shown on the terminal or headless (--display=terminal or none)");
+  if (!settings.record_path.empty() && !pc::gif_recording_built()) {
+    complain("--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
   }
-  // Asked for nothing in particular, a race started in a terminal is shown there.
-  std::unique_ptr<pc::RaceView> view;
-  if (settings.display != pc::DisplayKind::None) {
-    std::string error;
-    view = pc::make_race_terminal(programs.size(), error);
-    if (!view && settings.display == pc::DisplayKind::Terminal) {
-      complain(error);
+  if (settings.screenshot_at && settings.screenshot_at->kind != pc::Moment::Kind::Cycle) {
+    complain("--screenshot-at: the race's moments are seconds of emulated time (12.5s); its programs redraw apart");
+    return 2;
+  }
+  const std::uint64_t start_micros = settings.start_micros ? *settings.start_micros : pc::host_micros_of_day();
+  // A moment past the end of the longest run is known from the runs headless, as for one program.
+  if (settings.screenshot_at) {
+    pc::RunExtent longest;
+    for (const ProgramDescription* program : programs) {
+      const pc::RunExtent extent = pc::measure_run(*program, start_micros, settings.clock, settings.input);
+      longest.last_pause_cycle = std::max(longest.last_pause_cycle, extent.last_pause_cycle);
+    }
+    if (!longest.holds(*settings.screenshot_at)) {
+      complain("--screenshot-at: the moment is past the end of the race (" + longest.end_for(*settings.screenshot_at) +
+               ")");
       return 2;
     }
   }
@@ -106,35 +148,59 @@ int race_command(std::span<const std::string_view> args) {
     return 2;
   }
 
-  pc::OutputFile screenshot_file, stats_file;
+  pc::OutputFile screenshot_file, stats_file, record_file;
   const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
-                                {"--stats", settings.stats_path, stats_file}};
+                                {"--stats", settings.stats_path, stats_file},
+                                {"--record", settings.record_path, record_file}};
   if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
     complain(problem);
     return 2;
   }
+  // Once the outputs are known to be writable, so that no window opens for a race that cannot run.
+  std::string error;
+  const std::unique_ptr<pc::RaceView> view = race_view(settings, programs.size(), error);
+  if (!error.empty()) {
+    complain(error);
+    return 2;
+  }
 
-  pc::Race race(programs, settings.start_micros ? *settings.start_micros : pc::host_micros_of_day(), settings.clock,
-                settings.input);
+  pc::Race race(programs, start_micros, settings.clock, settings.input);
+  const std::uint32_t lit = pc::lit_rgb(settings.colour);
+  std::unique_ptr<pc::RaceRecording> recording;
+  if (record_file.is_open()) {
+    // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PCs' own.
+    recording =
+        pc::RaceRecording::start(race, record_file.stream(), std::isinf(settings.speed) ? 1.0 : settings.speed, lit);
+    race.observe(*recording);
+  }
+  std::optional<pc::RaceMoment> moment;
+  if (settings.screenshot_at) race.observe(moment.emplace(settings.screenshot_at->value));
   if (!view) race.run_to_end();
-  else if (!pc::watch_race(race, *view, settings.speed)) return 1;  // closed before the end: no standings
+  else if (!pc::watch_race(race, *view, settings.speed)) {
+    // Closed before the end, as one program's window or terminal: no standings, and no outputs.
+    for (const pc::Output& output : outputs) output.file.abandon();
+    return 130;
+  }
   const std::vector<pc::Standing> standings = race.standings();
   // Another input than the original is named over the standings, as the comparison names it.
   if (settings.input != Input{}) std::fputs(("On " + input_name(settings.input) + ":\n").c_str(), stdout);
   std::fputs(pc::standings_table(standings).c_str(), stdout);
   int code = pc::with_standard_output("sorttest race", 0);
 
+  // Each output is finished into its temporary file; a problem abandons that file alone.
+  auto finish = [&](std::string_view option, pc::OutputFile& file, const std::string& problem) {
+    if (problem.empty()) return;
+    complain(std::string(option) + ": " + problem);
+    file.abandon();
+    code = 1;
+  };
   if (screenshot_file.is_open()) {
-    const pc::Canvas picture = race.picture(true);
-    if (auto problem =
-            pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels());
-        !problem.empty()) {
-      complain("--screenshot: " + problem);
-      screenshot_file.abandon();
-      code = 1;
-    }
+    const pc::Canvas picture = moment && moment->picture ? *moment->picture : race.picture(true);
+    finish("--screenshot", screenshot_file,
+           pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels(), lit));
   }
-  if (stats_file.is_open()) std::fputs(pc::standings_json(standings).c_str(), stats_file.stream());
+  if (recording) finish("--record", record_file, recording->finish(race));
+  if (stats_file.is_open()) std::fputs(pc::standings_json(standings, settings.input).c_str(), stats_file.stream());
   for (const pc::Output& output : outputs) {
     if (!output.file.is_open()) continue;
     if (auto problem = output.file.commit(); !problem.empty()) {

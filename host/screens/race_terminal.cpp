@@ -1,6 +1,8 @@
 #include "host/screens/race_terminal.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"
@@ -42,9 +44,34 @@ void RaceTerminalPicture::resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   areas_ = race_tile_areas(tiles_, columns, rows);
+  shown_.assign(areas_.size(), std::nullopt);
   drawn_.clear();
   status_drawn_.clear();
   cells_.assign(too_small() ? 0 : static_cast<std::size_t>(columns * (rows - 1)), U' ');
+}
+
+void RaceTerminalPicture::draw_changes(const VideoMemory::Bytes& screen, const CellArea& area,
+                                       std::optional<VideoMemory::Bytes>& shown) {
+  // At a frame of a paced race a machine has redrawn a few bars, or nothing: only the cell
+  // columns over the pixel columns that changed are counted again, a column more each side for
+  // the dots that straddle them.
+  int first = 0, end = area.columns;
+  if (shown) {
+    std::size_t low = VideoMemory::BYTES_PER_ROW, high = 0;
+    for (std::size_t row = 0; row < VideoMemory::HEIGHT; ++row) {
+      const std::size_t offset = VideoMemory::offset_of(0, static_cast<std::uint16_t>(row));
+      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+        if (screen[offset + b] != (*shown)[offset + b]) {
+          low = std::min(low, b);
+          high = std::max(high, b + 1);
+        }
+    }
+    if (high == 0) return;
+    first = static_cast<int>(low * 8) * area.columns / VideoMemory::WIDTH - 1;
+    end = static_cast<int>(high * 8) * area.columns / VideoMemory::WIDTH + 2;
+  }
+  draw_braille(screen, cells_, columns_, area, counts_, first, end);
+  shown = screen;
 }
 
 std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
@@ -66,9 +93,15 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     return out;
   }
   const std::vector<Race::Label> labels = race.labels();
+  if (help_drawn_) {
+    // The cells the help covered are drawn again, the ones between the tiles blank.
+    std::fill(cells_.begin(), cells_.end(), U' ');
+    for (std::optional<VideoMemory::Bytes>& shown : shown_) shown.reset();
+    help_drawn_ = false;
+  }
   for (std::size_t i = 0; i < areas_.size(); ++i) {
     const CellArea& area = areas_[i];
-    draw_braille(race.screen(i), cells_, columns_, area, counts_);
+    draw_changes(race.screen(i), area, shown_[i]);
     // The standing at the right, the program and algorithm before it, cut to what is left.
     const auto width = static_cast<std::size_t>(area.columns);
     std::string label(width, ' ');
@@ -80,9 +113,20 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
       cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] =
           static_cast<unsigned char>(label[c]);
   }
+  if (status.help) {
+    help_drawn_ = true;
+    const std::vector<std::string> lines = race_help_lines(status);
+    const HelpBox box = help_box(lines, columns_, rows_ - 1);
+    for (int row = 0; row < box.rows; ++row)
+      for (int column = 0; column < box.columns; ++column)
+        cells_[static_cast<std::size_t>((box.top + row) * columns_ + box.left + column)] =
+            static_cast<unsigned char>(box.cell(lines, row, column));
+  }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
-  append_status_line(out, status, columns_, rows_, status_drawn_, {});
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
+  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
   return out;
 }
 
@@ -90,7 +134,7 @@ namespace {
 
 class RaceTerminal final : public RaceView {
  public:
-  explicit RaceTerminal(std::size_t tiles) : picture_(tiles) {}
+  RaceTerminal(std::size_t tiles, std::string colour) : picture_(tiles, std::move(colour)) {}
   void open() override { session_.open(); }
   void close() override { session_.close(); }
 
@@ -111,9 +155,10 @@ class RaceTerminal final : public RaceView {
 
 }  // namespace
 
-std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error) {
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  return std::make_unique<RaceTerminal>(tiles);
+  return std::make_unique<RaceTerminal>(tiles,
+                                        terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
 }
 
 }  // namespace pc

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/options.h"
 #include "host/race_watch.h"
 #include "host/screens/terminal_cells.h"
 
@@ -18,22 +21,32 @@ class RaceTerminalPicture {
   static constexpr int MIN_TILE_COLUMNS = 32;
   static constexpr int MIN_TILE_ROWS = 12;
 
-  explicit RaceTerminalPicture(std::size_t tiles) : tiles_(tiles) {}
+  // `colour` is the control sequence of the phosphor's colour, or empty.
+  explicit RaceTerminalPicture(std::size_t tiles, std::string colour = {})
+      : tiles_(tiles), colour_(std::move(colour)) {}
   // The terminal's size; the next frame redraws everything.
   void resize(int columns, int rows);
   std::string frame(const Race& race, const Status& status);
   bool too_small() const { return areas_.empty(); }
   // Each tile's picture, in the order of the race; its label is the row above.
   const std::vector<CellArea>& areas() const { return areas_; }
+  // The cells of the last frame above the status line, row after row.
+  const std::vector<char32_t>& cells() const { return cells_; }
 
  private:
+  // Draws the tile's picture where it changed since `shown`, which then holds it.
+  void draw_changes(const VideoMemory::Bytes& screen, const CellArea& area, std::optional<VideoMemory::Bytes>& shown);
+
   std::size_t tiles_;
+  std::string colour_;
   int columns_ = 0, rows_ = 0;
   std::vector<CellArea> areas_;
   std::vector<char32_t> cells_;  // everything above the status line
   std::vector<char32_t> drawn_;
   std::string status_drawn_;
   std::vector<std::uint16_t> counts_;
+  std::vector<std::optional<VideoMemory::Bytes>> shown_;  // each tile's picture as drawn, none when not
+  bool help_drawn_ = false;
 };
 
 // The largest tiles of `count` at 4:3 that fit a terminal of `columns` x `rows` with a label
@@ -41,8 +54,9 @@ class RaceTerminalPicture {
 // they would be smaller than the least legible.
 std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows);
 
-// The race on the terminal of standard input and output; null, with the reason in `error`,
-// when that is not a terminal.
-std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, std::string& error);
+// The race on the terminal of standard input and output, lit dots and labels in the phosphor's
+// colour where the terminal has colours; null, with the reason in `error`, when that is not a
+// terminal.
+std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error);
 
 }  // namespace pc

@@ -11,21 +11,21 @@
 
 namespace pc {
 
-namespace {
-
-// The display to use when none was asked for: a window where one can be shown, else the
-// terminal when the program runs in one, else none.
-DisplayKind chosen(DisplayKind asked) {
+DisplayKind chosen_display(DisplayKind asked) {
   if (asked != DisplayKind::Automatic) return asked;
   if (display_present() && window_built_in()) return DisplayKind::Window;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return DisplayKind::Terminal;
   return DisplayKind::None;
 }
 
-}  // namespace
+void say_window_gave_way(std::string_view program, const std::string& error, bool on_terminal) {
+  const std::string why = error.substr(error.find(WINDOW_PROBLEM) + WINDOW_PROBLEM.size());
+  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
+               on_terminal ? "showing in the terminal" : "running without a display");
+}
 
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
-  const DisplayKind display = chosen(settings.display);
+  const DisplayKind display = chosen_display(settings.display);
   const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {
@@ -33,9 +33,7 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
     // Asked for nothing in particular, a window that cannot open gives way to the terminal, or
     // to none; one line says why.
     if (!presenter && settings.display == DisplayKind::Automatic) {
-      const std::string why = error.substr(error.find(WINDOW_PROBLEM) + WINDOW_PROBLEM.size());
-      std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
-                   on_terminal ? "showing in the terminal" : "running without a display");
+      say_window_gave_way(program, error, on_terminal);
       error.clear();
       if (on_terminal) presenter = make_terminal_presenter(settings.colour, error);
     }

@@ -8,6 +8,14 @@
 
 namespace pc {
 
+// The display to use when `asked` is none in particular: a window where one can be shown, else
+// the terminal when the program runs in one, else none.
+DisplayKind chosen_display(DisplayKind asked);
+
+// Says on standard error, for a run that asked for no display in particular, why its window
+// did not open (`error` as opening it answered) and what shows instead.
+void say_window_gave_way(std::string_view program, const std::string& error, bool on_terminal);
+
 // Makes the screen the settings ask for, for the program named; on failure answers null and
 // says why in `error`.
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error);

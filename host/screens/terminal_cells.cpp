@@ -23,16 +23,18 @@ constexpr auto LIT_IN_BYTE = [] {
 }  // namespace
 
 void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cells, int stride, CellArea area,
-                  std::vector<std::uint16_t>& counts) {
+                  std::vector<std::uint16_t>& counts, int first_column, int end_column) {
+  first_column = std::max(first_column, 0);
+  end_column = std::min(end_column, area.columns);
   // A dot is lit when at least half the pixels it stands for are. Its pixels are counted a
   // pixel row at a time, from each row's running count of lit pixels at the dots' edges.
   const int dots_across = 2 * area.columns;
   const int dots_down = 4 * area.rows;
   auto edges = [](int dots, int pixels) {
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(dots));
+    std::vector<std::pair<int, int>> spans;
     for (int d = 0; d < dots; ++d) {
       const int first = d * pixels / dots;
-      spans[static_cast<std::size_t>(d)] = {first, std::max(first + 1, (d + 1) * pixels / dots)};
+      spans.emplace_back(first, std::max(first + 1, (d + 1) * pixels / dots));
     }
     return spans;
   };
@@ -51,11 +53,11 @@ void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cell
       return before[b] + (part == 0 ? 0 : LIT_IN_BYTE[bytes[b] >> (8 - part)]);
     };
     std::uint16_t* row = counts.data() + static_cast<std::size_t>(y) * dots;
-    for (std::size_t d = 0; d < dots; ++d)
+    for (auto d = static_cast<std::size_t>(2 * first_column); d < static_cast<std::size_t>(2 * end_column); ++d)
       row[d] = static_cast<std::uint16_t>(left_of(across[d].second) - left_of(across[d].first));
   }
   for (int row = 0; row < area.rows; ++row) {
-    for (int column = 0; column < area.columns; ++column) {
+    for (int column = first_column; column < end_column; ++column) {
       std::uint8_t bits = 0;
       for (int dy = 0; dy < 4; ++dy) {
         const auto [y0, y1] = down[static_cast<std::size_t>(4 * row + dy)];

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ struct CellArea {
 
 // Draws the whole 640 x 200 picture into `area` of `cells`, a grid `stride` cells wide: two
 // dots across and four down a cell, a dot lit when at least half the pixels it stands for are.
-// `counts` is room for the work, kept between frames.
+// `counts` is room for the work, kept between frames. Only the area's cell columns from
+// `first_column` up to `end_column` are drawn, where a caller knows the others stand as they are.
 void draw_braille(const VideoMemory::Bytes& picture, std::vector<char32_t>& cells, int stride, CellArea area,
-                  std::vector<std::uint16_t>& counts);
+                  std::vector<std::uint16_t>& counts, int first_column = 0, int end_column = INT_MAX);
 
 void append_utf8(std::string& out, char32_t c);
 // The cursor to a row and column counted from 0.

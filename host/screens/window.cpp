@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "host/screens/window_module.h"
 
@@ -58,26 +59,69 @@ void* module_entry(const std::string& module, const char* name, std::string& err
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error) {
+namespace {
+
+// What a window that did not open says: "--display: cannot open a window: " and why.
+std::string cannot_open(std::string_view why) { return std::string("--display: ").append(WINDOW_PROBLEM).append(why); }
+
+// The entry point of this name of the module that opens a window; null, with the reason in
+// `error`, when the module is not there or no display is named to show a window on.
+void* window_entry(const char* name, std::string& error) {
   const std::string module = window_module();
   if (module.empty()) {
     error = "--display: window is not built into this program";
     return nullptr;
   }
-  const std::string cannot = std::string("--display: ").append(WINDOW_PROBLEM);
   if (!display_present()) {
-    error = cannot + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    error = cannot_open("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return nullptr;
   }
-  void* entry = module_entry(module, OPEN_WINDOW_ENTRY, error);
-  if (entry == nullptr) {
-    error = cannot + error;
-    return nullptr;
+  void* entry = module_entry(module, name, error);
+  if (entry == nullptr) error = cannot_open(error);
+  return entry;
+}
+
+// The race on the module's race window: each frame its screens and labels, as the race has them.
+class RaceOnWindow final : public RaceView {
+ public:
+  explicit RaceOnWindow(RaceWindow* window) : window_(window) {}
+  void show(const Race& race, const Status& status) override {
+    const std::vector<Race::Label> labels = race.labels();
+    std::vector<RaceTile> tiles;
+    for (std::size_t i = 0; i < race.size(); ++i)
+      tiles.push_back({&race.screen(i), labels[i].program, labels[i].standing});
+    window_->show(tiles, status);
   }
+  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_->listen(deadline, inputs); }
+  WallTime now() const override { return host_now(); }
+  void toggle_full_screen() override { window_->toggle_full_screen(); }
+  void close() override { window_->close(); }
+
+ private:
+  std::unique_ptr<RaceWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error) {
+  void* entry = window_entry(OPEN_WINDOW_ENTRY, error);
+  if (entry == nullptr) return nullptr;
   std::string problem;
   std::unique_ptr<Presenter> window(reinterpret_cast<OpenWindow>(entry)(program, colour, problem));
-  if (!window) error = cannot + problem;
+  if (!window) error = cannot_open(problem);
   return window;
+}
+
+std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, std::string& error) {
+  void* entry = window_entry(OPEN_RACE_WINDOW_ENTRY, error);
+  if (entry == nullptr) return nullptr;
+  std::string problem;
+  RaceWindow* window = reinterpret_cast<OpenRaceWindow>(entry)(tiles, colour, problem);
+  if (window == nullptr) {
+    error = cannot_open(problem);
+    return nullptr;
+  }
+  return std::make_unique<RaceOnWindow>(window);
 }
 
 std::unique_ptr<SampleSink> open_audio_device(std::string& error) {

@@ -12,15 +12,25 @@ struct Box {
   friend bool operator==(const Box&, const Box&) = default;
 };
 
-// The largest 4:3 rectangle in the middle of a window; the rest is the black border.
-constexpr Box picture_box(int width, int height) {
+// How tall a machine's pixel stood on the colour monitor, to its width: the 640 x 200 picture
+// filled the 4:3 screen.
+inline constexpr int PIXEL_TALL = 12, PIXEL_WIDE = 5;
+
+// The largest rectangle in the middle of a window `width` x `height` that shows a picture of
+// `picture_width` x `picture_height` machine pixels at the monitor's shape of a pixel; the rest
+// is the black border.
+constexpr Box shown_box(int width, int height, int picture_width, int picture_height) {
   Box shape{0, 0, width, height};
-  if (width * 3 > height * 4) shape.w = height * 4 / 3;
-  else shape.h = width * 3 / 4;
+  const long long tall = 1LL * picture_height * PIXEL_TALL, wide = 1LL * picture_width * PIXEL_WIDE;
+  if (width * tall > height * wide) shape.w = static_cast<int>(height * wide / tall);
+  else shape.h = static_cast<int>(width * tall / wide);
   shape.x = (width - shape.w) / 2;
   shape.y = (height - shape.h) / 2;
   return shape;
 }
+
+// The largest 4:3 rectangle in the middle of a window, for the machine's 640 x 200 picture.
+constexpr Box picture_box(int width, int height) { return shown_box(width, height, 640, 200); }
 
 // The timeline's height under a picture: a fortieth of it, within these bounds.
 inline constexpr int TIMELINE_LEAST = 8, TIMELINE_MOST = 24;

@@ -87,15 +87,16 @@ std::string TmuxPane::format(const std::string& what) const {
   return text;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& size) {
   if (!have_tool("Xvfb")) return;
   // A display number that no one else is using: tried until a server comes up on one.
   for (int number = 90 + ::getpid() % 400; pid_ < 0 && number < 1000; number += 7) {
     if (::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
     const std::string display = std::string(":").append(std::to_string(number));
+    const std::string screen = size + "x24";
     const pid_t child = ::fork();
     if (child == 0) {
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }

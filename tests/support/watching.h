@@ -47,7 +47,8 @@ class TmuxPane {
 // An X server in memory on a display number of its own, for the window tests.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  // A screen of "WIDTHxHEIGHT" pixels.
+  explicit VirtualDisplay(const std::string& size = "1280x1024");
   ~VirtualDisplay();
   bool running() const { return pid_ > 0; }
   const std::string& name() const { return name_; }  // ":57"

@@ -1,0 +1,78 @@
+#include "host/race_record.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/options.h"
+
+namespace pc {
+namespace {
+
+// The palette: each grey level of the race's picture, then one for the pixels left unchanged.
+constexpr std::uint8_t TRANSPARENT = 3;
+constexpr std::uint8_t index_of(std::uint8_t grey) { return grey == RACE_DARK ? 0 : grey == RACE_BAND_GREY ? 1 : 2; }
+
+}  // namespace
+
+std::unique_ptr<RaceRecording> RaceRecording::start(const Race& race, std::FILE* file, double speed,
+                                                    std::uint32_t lit) {
+  const Canvas first = race.picture(false);
+  const std::uint32_t colours[] = {lit_share(lit, RACE_DARK), lit_share(lit, RACE_BAND_GREY), lit_share(lit, RACE_LIT),
+                                   0x000000};
+  std::unique_ptr<GifWriter> gif = open_gif(file, first.width(), first.height(), colours);
+  if (!gif) return nullptr;
+  return std::make_unique<RaceRecording>(std::move(gif), race, speed);
+}
+
+RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed)
+    : gif_(std::move(gif)), interval_(gif_frame_cycles(speed)), next_(interval_), pending_(race.picture(false)) {}
+
+void RaceRecording::at_moment(const Race& race) {
+  next_ += interval_;
+  take(race.picture(false), GIF_FRAME_DELAY);
+}
+
+std::string RaceRecording::finish(const Race& race) {
+  take(race.picture(true), GIF_FRAME_DELAY);
+  pending_delay_ += GIF_LAST_HOLD;
+  write_pending();
+  return gif_->finish();
+}
+
+void RaceRecording::take(Canvas now, int delay) {
+  pending_delay_ = std::min(pending_delay_ + delay, GIF_MAX_DELAY);
+  const auto same = [](const Canvas& a, const Canvas& b) { return std::ranges::equal(a.pixels(), b.pixels()); };
+  if (same(now, pending_)) return;
+  write_pending();
+  pending_ = std::move(now);
+  pending_delay_ = 0;
+}
+
+void RaceRecording::write_pending() {
+  const int width = pending_.width(), height = pending_.height();
+  GifWriter::Area area{0, 0, width, height};
+  if (written_) {
+    // The smallest rectangle around what changed.
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pending_.at(x, y) != written_->at(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    area = right < 0 ? GifWriter::Area{0, 0, 1, 1} : GifWriter::Area{left, top, right - left + 1, bottom - top + 1};
+  }
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(area.width * area.height));
+  for (int y = area.top; y < area.top + area.height; ++y)
+    for (int x = area.left; x < area.left + area.width; ++x) {
+      const std::uint8_t grey = pending_.at(x, y);
+      pixels.push_back(written_ && written_->at(x, y) == grey ? TRANSPARENT : index_of(grey));
+    }
+  gif_->frame(area, pending_delay_, pixels, written_ ? TRANSPARENT : GifWriter::NO_TRANSPARENT);
+  written_ = pending_;
+}
+
+}  // namespace pc
