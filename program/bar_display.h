@@ -1,6 +1,7 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "program/cost_model.h"
 #include "program/work_area.h"
@@ -25,7 +26,8 @@ PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y);
 inline std::uint16_t key_value(const Record& record) {
   // Both letters read as one word: a record just copied is read back from the store at once,
   // where two byte reads of it would wait for the store to reach the cache.
-  const auto word = std::bit_cast<std::uint16_t>(record.key);
+  std::uint16_t word;
+  std::memcpy(&word, record.key.data(), sizeof word);  // the browser's C++ library has no bit_cast
   constexpr bool LITTLE = std::endian::native == std::endian::little;
   const auto first = static_cast<std::uint8_t>((LITTLE ? word : word >> 8) - 65);
   const auto second = static_cast<std::uint8_t>(LITTLE ? word >> 8 : word);
