@@ -9,7 +9,10 @@ set -euo pipefail
 build=${1:-build/release}
 rounds=${2:-50}
 programs=()
-for path in "$build"/programs/*; do [ -f "$path" ] && [ -x "$path" ] && programs+=("$path"); done
+# The ten programs; the sorttest command, built beside them, takes its program as an argument.
+for path in "$build"/programs/*; do
+  [ -f "$path" ] && [ -x "$path" ] && [ "$(basename "$path")" != sorttest ] && programs+=("$path")
+done
 [ ${#programs[@]} -gt 0 ] || { echo "no programs in $build/programs: build them first" >&2; exit 2; }
 
 scratch=$(mktemp -d)

@@ -65,6 +65,11 @@ class Clock {
     tallies_[cost.tally.index()] += count;
     cycles_ += cost.cycles * count;
   }
+  // How many charges of `cost` in a row ring no alarm: a loop whose steps each cost that may
+  // make so many of them and charge them together, the next step then charged on its own.
+  std::uint64_t charges_before_alarm(const Cost& cost) const {
+    return next_alarm_ > cycles_ ? (next_alarm_ - cycles_ - 1) / cost.cycles : 0;
+  }
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 

@@ -1,5 +1,7 @@
 #include "program/bar_display.h"
 
+#include <array>
+
 namespace sorttest {
 namespace {
 
@@ -75,7 +77,61 @@ void tell_watchers(WorkArea& w, std::uint16_t slot) {
 
 }  // namespace bar_redraw
 
+namespace {
+
+constexpr std::uint16_t FIRST_DRAWN = 2;
+
+// Writes the picture that PLOT_BAR of every slot from 2 to 639 leaves, whatever the columns
+// held, and charges those redraws; false, writing nothing, when an alarm is due before their end.
+bool draw_all_at_once(WorkArea& w) {
+  std::array<std::uint8_t, SCREEN_WIDTH> lit_from{};
+  std::uint64_t pixels = 0;
+  std::uint64_t cycles = 0;
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    const BarRows rows = bar_rows(w.records[slot]);
+    lit_from[slot] = rows.lit_from;
+    pixels += rows.pixels;
+    cycles += rows.cycles();
+  }
+  pc::Clock& clock = w.pc.clock;
+  if (clock.alarm_within(cycles)) return false;
+
+  std::uint8_t* memory = w.pc.video.claimed_data();
+  const std::uint8_t lit_fill = w.COLOUR_FILL[1];
+  const std::uint8_t clear_fill = w.COLOUR_FILL[0];
+  // For each byte of a pixel row, the columns drawn there; for each row, the columns whose bar
+  // is lit from that row down.
+  constexpr std::size_t ROW_BYTES = pc::VideoMemory::BYTES_PER_ROW;
+  std::array<std::uint8_t, ROW_BYTES> drawn{};
+  std::array<std::array<std::uint8_t, ROW_BYTES>, SCREEN_HEIGHT> lit_from_row{};
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    drawn[slot >> 3] |= pc::VideoMemory::mask_of(slot);
+    lit_from_row[lit_from[slot]][slot >> 3] |= pc::VideoMemory::mask_of(slot);
+  }
+  // Whole rows from the top down, each pixel lit once its bar has begun at or above it.
+  std::array<std::uint8_t, ROW_BYTES> lit{};
+  for (std::uint16_t row = 0; row < SCREEN_HEIGHT; ++row) {
+    std::uint8_t* bytes = memory + pc::VideoMemory::offset_of(0, row);
+    for (std::size_t i = 0; i < ROW_BYTES; ++i) {
+      lit[i] |= lit_from_row[row][i];
+      bytes[i] =
+          static_cast<std::uint8_t>((bytes[i] & ~drawn[i]) | (lit[i] & lit_fill) | (~lit[i] & drawn[i] & clear_fill));
+    }
+  }
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
+    w.bar_tops[slot] = lit_from[slot];
+    w.pc.video.claim(slot);
+  }
+  clock.charge_quietly(pc::cost::BAR_REDRAW, SORT_LAST - FIRST_DRAWN + 1);
+  clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
+  w.pc.update_complete(pc::Update::Drawing);
+  return true;
+}
+
+}  // namespace
+
 void DRAW_ALL_BARS(WorkArea& w) {
+  if (w.bar_watchers.empty() && w.pc.probes.empty() && draw_all_at_once(w)) return;
   for (std::uint16_t counter = SORT_LAST - 1; counter >= 1; --counter)
     PLOT_BAR(w, static_cast<std::uint16_t>(counter + 1));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "program/cost_model.h"
 #include "program/work_area.h"
@@ -22,11 +24,31 @@ PixelAddress PIXEL_ADDRESS(std::uint16_t x, std::uint16_t y);
 
 // The key read as two base-25 digits ("A" to "Y"), 0 for AA to 624 for YY; and the bar height.
 inline std::uint16_t key_value(const Record& record) {
-  const auto first = static_cast<std::uint8_t>(record.key[0] - 65);
-  return static_cast<std::uint16_t>(first * 25 + record.key[1] - 65);
+  // Both letters read as one word: a record just copied is read back from the store at once,
+  // where two byte reads of it would wait for the store to reach the cache.
+  std::uint16_t word;
+  std::memcpy(&word, record.key.data(), sizeof word);  // the browser's C++ library has no bit_cast
+  constexpr bool LITTLE = std::endian::native == std::endian::little;
+  const auto first = static_cast<std::uint8_t>((LITTLE ? word : word >> 8) - 65);
+  const auto second = static_cast<std::uint8_t>(LITTLE ? word >> 8 : word);
+  return static_cast<std::uint16_t>(first * 25 + second - 65);
 }
 inline std::uint16_t bar_height(std::uint16_t value) {
   return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
+}
+
+// The rows a redraw of a bar writes: its line from the bottom row up to its top, and the
+// clearing line from above it to row 0, which takes row 0 always, even under a bar reaching it.
+struct BarRows {
+  std::int16_t top;       // the bar's top row
+  std::uint8_t lit_from;  // the first row lit once both lines are drawn
+  std::uint64_t pixels;   // both lines' pixels, 200 or 201
+  std::uint64_t cycles() const { return pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels; }
+};
+inline BarRows bar_rows(const Record& record) {
+  const auto top = static_cast<std::int16_t>(SCREEN_HEIGHT - 1 - bar_height(key_value(record)));
+  const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);
+  return {top, lit_from, static_cast<std::uint64_t>((SCREEN_HEIGHT - top) + lit_from)};
 }
 
 // Sets every pixel of `column` from the smaller to the larger row, both included, to `colour`,
@@ -54,24 +76,22 @@ void tell_watchers(WorkArea& w, std::uint16_t slot);
 // only the pixels that change are written; the clock and its counters are charged for both
 // lines whole either way. Inlined wherever it is called: most redraws are a few instructions.
 [[gnu::always_inline]] inline void PLOT_BAR(WorkArea& w, std::uint16_t slot) {
-  const auto top = static_cast<std::int16_t>(SCREEN_HEIGHT - 1 - bar_height(key_value(w.records[slot])));
-  const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);  // the clearing takes row 0 always
-  // The bar's line from the bottom row up to its top, and the clearing line from above it to row 0.
-  const auto pixels = static_cast<std::uint64_t>((SCREEN_HEIGHT - top) + lit_from);
+  const BarRows rows = bar_rows(w.records[slot]);
+  const std::uint8_t lit_from = rows.lit_from;
   std::uint8_t& shown = w.bar_tops[slot];
   pc::Clock& clock = w.pc.clock;
-  if (shown == 0 || w.pc.video.touched(slot) ||
-      clock.alarm_within(pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels)) [[unlikely]] {
-    bar_redraw::pixel_by_pixel(w, slot, top);
+  if (shown == 0 || w.pc.video.touched(slot) || clock.alarm_within(rows.cycles())) [[unlikely]] {
+    bar_redraw::pixel_by_pixel(w, slot, rows.top);
   } else {
     // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
     // it before the redraw ends (no frame can be taken half way, so the machine need not hear
     // that a drawing begins): only the rows between the old and the new top change, and the two
-    // lines are charged whole at the end.
+    // lines are charged whole. Charged before the rows are written, the clock is done with
+    // while its cycles are at hand, not read back after the stores to graphics memory.
+    clock.charge_quietly(pc::cost::BAR_REDRAW);
+    clock.charge_quietly(pc::cost::PIXEL_WRITE, rows.pixels);
     if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
     else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
-    clock.charge_quietly(pc::cost::BAR_REDRAW);
-    clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
   }
   shown = lit_from;
   if (!w.bar_watchers.empty()) [[unlikely]]
@@ -79,7 +99,9 @@ void tell_watchers(WorkArea& w, std::uint16_t slot);
   w.pc.update_complete(pc::Update::Drawing);
 }
 
-// Plots slots 639 down to 2: columns 0 and 1 are left as they are.
+// Plots slots 639 down to 2: columns 0 and 1 are left as they are. When nothing hears of the
+// bars one by one (no bar watcher, no instrument) and no alarm is due before the last is done,
+// the picture is written a byte of eight columns at a time and charged as the 638 redraws.
 void DRAW_ALL_BARS(WorkArea& w);
 
 }  // namespace sorttest

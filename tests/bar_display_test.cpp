@@ -2,6 +2,10 @@
 // held, and the full drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "machine/services.h"
 #include "program/bar_display.h"
 #include "support/fixtures.h"
@@ -85,6 +89,64 @@ TEST(BarDisplay, DrawAllBarsPlotsSlots639DownTo2AndErasesTheTitleThere) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(testbed.machine.video.lit(x, y), pc::lit_in(title, x, y));
   for (int x = 2; x < 64; ++x) top_of_column(testbed.machine, x);  // one run per column, no text left
   for (int y = 0; y < 200; ++y) EXPECT_FALSE(testbed.machine.video.lit(1, 8 + y % 192));
+}
+
+// What the screen and the records hold before a full drawing.
+struct FullDrawingCase {
+  const char* name;
+  void (*prepare)(Testbed&);
+  std::uint64_t alarm_after;  // cycles from the start of the drawing, or NEVER
+};
+
+const FullDrawingCase FULL_DRAWINGS[] = {
+    {"the title over generated keys", [](Testbed& b) { pc::PRINT_STRING(b.machine, " Sorting test$"); },
+     pc::Clock::NEVER},
+    {"every pixel lit, tallest and shortest keys",
+     [](Testbed& b) {
+       std::uint8_t* memory = b.machine.video.data();  // every column touched
+       std::fill(memory, memory + pc::VideoMemory::SIZE, std::uint8_t{0xFF});
+       fill_keys(b, [](std::uint16_t slot) { return std::string(slot % 3 == 0 ? "YY" : slot % 3 == 1 ? "AA" : "MC"); });
+     },
+     pc::Clock::NEVER},
+    {"bars drawn before, then other keys",
+     [](Testbed& b) {
+       DRAW_ALL_BARS(b.w);
+       fill_keys(b, [](std::uint16_t slot) { return key_of_value(slot * 7u % 625u); });
+     },
+     pc::Clock::NEVER},
+    {"an alarm due half way", [](Testbed&) {}, 6'000'000},
+};
+
+// Drawn with no one hearing of each bar, the full drawing leaves the memory, the columns'
+// state, the clock and its counters as plotting bar by bar does, and rings an alarm due
+// within it where bar by bar rings it.
+TEST(BarDisplay, DrawAllBarsUnheardLeavesWhatBarByBarLeaves) {
+  for (const FullDrawingCase& c : FULL_DRAWINGS) {
+    SCOPED_TRACE(c.name);
+    Testbed by_bars, unheard;
+    unheard.w.bar_watchers.clear();
+    std::vector<std::uint64_t> rang;
+    for (Testbed* b : {&by_bars, &unheard}) {
+      c.prepare(*b);
+      pc::Clock& clock = b->machine.clock;
+      if (c.alarm_after != pc::Clock::NEVER)
+        clock.set_alarm(pc::AlarmSlot::Screen, clock.cycles() + c.alarm_after,
+                        [&rang, &clock] { rang.push_back(clock.cycles()); });
+      DRAW_ALL_BARS(b->w);
+    }
+    EXPECT_EQ(by_bars.plots.slots.size() % 638, 0u);
+    EXPECT_EQ(unheard.machine.video.bytes(), by_bars.machine.video.bytes());
+    EXPECT_EQ(unheard.w.bar_tops, by_bars.w.bar_tops);
+    EXPECT_EQ(unheard.machine.clock.cycles(), by_bars.machine.clock.cycles());
+    EXPECT_EQ(unheard.machine.clock.tallies(), by_bars.machine.clock.tallies());
+    for (std::uint16_t column = 0; column < SCREEN_WIDTH; ++column)
+      ASSERT_EQ(unheard.machine.video.touched(column), by_bars.machine.video.touched(column)) << column;
+    EXPECT_FALSE(unheard.machine.drawing_under_way());
+    if (c.alarm_after != pc::Clock::NEVER) {
+      ASSERT_EQ(rang.size(), 2u);
+      EXPECT_EQ(rang[0], rang[1]);
+    }
+  }
 }
 
 // What comes between two rounds of redraws of the same columns.

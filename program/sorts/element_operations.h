@@ -27,8 +27,9 @@ inline void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   PLOT_BAR(w, b);
 }
 
-// Copies the record of `source` onto `target` and redraws the target only.
-inline void COPY_RECORD(WorkArea& w, std::uint16_t source, std::uint16_t target) {
+// Copies the record of `source` onto `target` and redraws the target only. Inlined always: a
+// call for each of the insertion sort's hundred thousand moves costs a sixth of its run.
+[[gnu::always_inline]] inline void COPY_RECORD(WorkArea& w, std::uint16_t source, std::uint16_t target) {
   w.pc.clock.charge(pc::cost::RECORD_COPY);
   w.records[target] = w.records[source];
   PLOT_BAR(w, target);

@@ -1,16 +1,49 @@
 #include "program/sorts/selection_sort.h"
 
+#include <algorithm>
+
 #include "program/sorts/element_operations.h"
 
 namespace sorttest {
+namespace {
+
+// The slot of the largest key of slots 1 to `last`, scanning downwards and moving only on a
+// strictly greater key, so that of equal largest keys the one in the highest slot is kept.
+// Each step is one key comparison. Nothing but an alarm looks at the clock during the scan, so
+// the steps before the next alarm are plain comparisons charged together, and the step that
+// reaches it is a KEY_LESS of its own, ringing at the cycle it always did.
+std::uint16_t largest_slot(WorkArea& w, std::uint16_t last) {
+  pc::Clock& clock = w.pc.clock;
+  std::uint16_t largest = last;
+  std::uint16_t largest_key = key_number(w.records[largest]);
+  std::uint16_t slot = last;
+  while (slot >= 1) {
+    const auto quiet =
+        static_cast<std::uint16_t>(std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
+    clock.charge_quietly(pc::cost::KEY_COMPARE, quiet);
+    for (const auto stop = static_cast<std::uint16_t>(slot - quiet); slot > stop; --slot) {
+      const std::uint16_t key = key_number(w.records[slot]);
+      if (largest_key < key) {
+        largest = slot;
+        largest_key = key;
+      }
+    }
+    if (slot >= 1) {
+      if (KEY_LESS(w, largest, slot)) {
+        largest = slot;
+        largest_key = key_number(w.records[slot]);
+      }
+      --slot;
+    }
+  }
+  return largest;
+}
+
+}  // namespace
 
 void SELECTION_SORT(WorkArea& w) {
   for (std::uint16_t last = SORT_LAST; last >= 2; --last) {
-    // Scanning downwards and moving only on a strictly greater key keeps, of equal largest keys,
-    // the one in the highest slot.
-    std::uint16_t largest = last;
-    for (std::uint16_t slot = last; slot >= 1; --slot)
-      if (KEY_LESS(w, largest, slot)) largest = slot;
+    const std::uint16_t largest = largest_slot(w, last);
     if (largest != last) SWAP_RECORDS(w, last, largest);
   }
 }
