@@ -485,6 +485,12 @@ class RaceWindow : public ::testing::Test {
   void SetUp() override {
     if (!pc::window_built_in()) GTEST_SKIP() << "built without SDL2";
     SORTTEST_NEEDS(have_tool("Xvfb") && have_tool("xdotool"), "Xvfb or xdotool is not installed");
+    open_display();
+  }
+  // A display of its own, so that no window of an earlier race, still being taken down by the
+  // server, can be found in place of the next one.
+  void open_display() {
+    window_.reset();
     display_ = std::make_unique<VirtualDisplay>("2600x2200");
     ASSERT_TRUE(display_->running());
     window_ = std::make_unique<ShownWindow>(*display_);
@@ -580,6 +586,7 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
+    if (&c != cases) open_display();
     const std::string stats = temp_path("race.json");
     Background run(run_command("--display=window --speed=1 --stats=" + stats));
     ASSERT_TRUE(window_->find("race"));
