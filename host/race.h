@@ -69,8 +69,10 @@ class Race {
   // What the machine's screen shows now, or once its program has ended its last one (the
   // " finis." screen), which it leaves for the console at its exit.
   const VideoMemory::Bytes& screen(std::size_t lane) const {
-    return ended(lane) ? lanes_[lane]->last_pause.picture : machine(lane).video.bytes();
+    return ended(lane) ? final_screen(lane) : machine(lane).video.bytes();
   }
+  // The screen at the program's last pause (its " finis." screen once it has ended).
+  const VideoMemory::Bytes& final_screen(std::size_t lane) const { return lanes_[lane]->last_pause.picture; }
   // The standings of the programs that have ended, in the order given.
   std::vector<Standing> standings() const;
 

@@ -89,7 +89,8 @@ class RaceOnWindow final : public RaceView {
     const std::vector<Race::Label> labels = race.labels();
     std::vector<RaceTile> tiles;
     for (std::size_t i = 0; i < race.size(); ++i)
-      tiles.push_back({&race.screen(i), labels[i].program, labels[i].standing});
+      tiles.push_back({&race.screen(i), labels[i].program, labels[i].standing,
+                       status.highlights != nullptr ? &(*status.highlights)[i].ages() : nullptr});
     window_->show(tiles, status);
   }
   void listen(WallTime deadline, std::vector<Input>& inputs) override { window_->listen(deadline, inputs); }

@@ -27,8 +27,9 @@ namespace pc {
 // One machine of a race as its window shows it: the screen and the two ends of its label.
 struct RaceTile {
   const VideoMemory::Bytes* screen;
-  std::string_view program;   // at the label's left: the program and its algorithm
-  std::string_view standing;  // at its right: the time running, then the rank and final time
+  std::string_view program;                    // at the label's left: the program and its algorithm
+  std::string_view standing;                   // at its right: the time running, then the rank and final time
+  const Highlight::Ages* highlight = nullptr;  // with the highlight on, the age of each pixel column
 };
 
 // The race's grid in a window: the tiles in as many columns as give them the most room on the
