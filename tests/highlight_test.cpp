@@ -195,5 +195,62 @@ TEST(Highlight, InTmuxOnlyThePictureOfTheColumnsJustRedrawnChangesNotTheScreensh
   EXPECT_LT(rightmost_styled, 50u);  // of the pane's 100 columns
 }
 
+// The race in tmux, run to its end with and without the highlight: the same characters, and
+// with it some cells of the tiles' pictures coloured, never a label nor a blank; F4 turns it off.
+// The screenshot is the same.
+TEST(Highlight, TheRaceInTmuxColoursOnlyItsTilesColumnsJustRedrawnAndF4TurnsItOff) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  using Rows = std::vector<std::vector<std::pair<std::string, bool>>>;
+  const auto picture = [](TerminalRun& run) {
+    Rows rows;
+    const std::vector<std::string> lines = lines_of(run.pane().capture("-e"));
+    for (std::size_t row = 0; row + 1 < lines.size() && lines[row].find("race   speed") == std::string::npos; ++row)
+      rows.push_back(styled_cells(lines[row]));
+    return rows;
+  };
+  const auto styled = [](const Rows& rows) {
+    std::size_t count = 0;
+    for (const auto& row : rows)
+      for (const auto& cell : row) count += cell.second ? 1 : 0;
+    return count;
+  };
+  std::vector<Rows> runs;
+  std::vector<std::string> screenshots;
+  for (const char* option : {"", " --highlight"}) {
+    SCOPED_TRACE(option);
+    const std::string shot = temp_path("race-highlight.png");
+    TerminalRun run("sorttest", std::string("race selsort shlsort quiksort --speed=max --time=10:00:00.00") +
+                                    " --screenshot=" + shot + option);
+    ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+    runs.push_back(picture(run));
+    if (*option != '\0') {
+      run.pane().send_keys("F4");
+      EXPECT_TRUE(eventually([&] { return styled(picture(run)) == 0; })) << run.pane().capture("-e");
+    }
+    run.pane().send_keys("Enter");
+    ASSERT_EQ(run.exit_code(), 0);
+    screenshots.push_back(read_file(shot));
+    std::remove(shot.c_str());
+  }
+  EXPECT_EQ(screenshots[0], screenshots[1]);
+  EXPECT_FALSE(screenshots[0].empty());
+  EXPECT_EQ(styled(runs[0]), 0u);
+  EXPECT_GT(styled(runs[1]), 0u);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (std::size_t row = 0; row < runs[0].size(); ++row) {
+    ASSERT_EQ(runs[0][row].size(), runs[1][row].size()) << row;
+    std::string text;
+    for (const auto& cell : runs[0][row]) text += cell.first;
+    const bool label = text.find(" s") != std::string::npos;  // a tile's label ends in its time
+    for (std::size_t column = 0; column < runs[0][row].size(); ++column) {
+      const auto& [shown, shown_styled] = runs[1][row][column];
+      ASSERT_EQ(runs[0][row][column].first, shown) << row << " " << column;
+      if (!shown_styled) continue;
+      EXPECT_FALSE(label) << text;
+      EXPECT_NE(shown, " ") << row << " " << column;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sorttest::testing
