@@ -430,8 +430,15 @@ class RaceGridWindow final : public RaceWindow {
                         [this] { lay_out(); });
   }
 
-  void show(std::span<const RaceTile> tiles, const Status& status) override {
+  void show(std::span<const RaceTile> tiles, const Status& status, const std::vector<std::string>& help) override {
     window_.title(status);
+    if (help_shown_ && help.empty()) {
+      // What the help covered is painted again, the tiles and labels whole.
+      help_shown_ = false;
+      std::fill(shades_.begin(), shades_.end(), BAND);
+      for (Drawn& drawn : drawn_) drawn.painted = false;
+      changed_.push_back({0, 0, grid_.width(), grid_.height()});
+    }
     for (std::size_t i = 0; i < tiles.size() && i < drawn_.size(); ++i) {
       const RaceTile& tile = tiles[i];
       Drawn& drawn = drawn_[i];
@@ -451,6 +458,7 @@ class RaceGridWindow final : public RaceWindow {
       }
       drawn.painted = true;
     }
+    if (!help.empty()) paint_help(help);
     if (surface_ == nullptr) return lay_out();
     std::vector<SDL_Rect> shown;
     for (const SDL_Rect& area : changed_) shown.push_back(copy(area));
@@ -550,15 +558,29 @@ class RaceGridWindow final : public RaceWindow {
     changed_.push_back({left + from, top, VideoMemory::WIDTH - from, RACE_LABEL_HEIGHT});
   }
 
+  // The help in the middle of the grid, in the console's cells: lit glyphs on black, as one
+  // program's help stands on its screen.
+  void paint_help(const std::vector<std::string>& lines) {
+    constexpr int GLYPH = 8;
+    const HelpBox box = help_box(lines, grid_.width() / GLYPH, grid_.height() / GLYPH);
+    for (int row = 0; row < box.rows; ++row) {
+      std::string text;
+      for (int column = 0; column < box.columns; ++column) text += box.cell(lines, row, column);
+      paint_text(text, box.left * GLYPH, (box.top + row) * GLYPH, LIT, BLACK);
+    }
+    changed_.push_back({box.left * GLYPH, box.top * GLYPH, box.columns * GLYPH, box.rows * GLYPH});
+    help_shown_ = true;
+  }
+
   // Text as the race's picture writes it: clipped only at the grid's edge.
-  void paint_text(std::string_view text, int left, int top) {
+  void paint_text(std::string_view text, int left, int top, Shade ink = LABEL, Shade paper = BAND) {
     constexpr int GLYPH = 8;
     for (std::size_t c = 0; c < text.size() && left + static_cast<int>(c + 1) * GLYPH <= grid_.width(); ++c) {
       const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(text[c]));
       for (int row = 0; row < GLYPH; ++row) {
         std::uint8_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
         for (int bit = 0; bit < GLYPH; ++bit)
-          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? LABEL : BAND;
+          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? ink : paper;
       }
     }
   }
@@ -656,6 +678,7 @@ class RaceGridWindow final : public RaceWindow {
   std::vector<Drawn> drawn_;
   std::vector<std::uint8_t> shades_;
   std::vector<SDL_Rect> changed_;  // the grid's rectangles painted since the window last got them
+  bool help_shown_ = false;
   SdlWindow window_;
   SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
   Box shape_;                            // where the grid stands in it
