@@ -96,7 +96,7 @@ void BM_TimelineClick(benchmark::State& state) {
   constexpr int WIDTH = 1280;
   std::mt19937_64 random(14);
   for (auto _ : state) {
-    seeker.follow(line.cycle_at(std::uniform_int_distribution<int>(0, WIDTH - 1)(random), WIDTH), kept().machine);
+    seeker.go_to(line.cycle_at(std::uniform_int_distribution<int>(0, WIDTH - 1)(random), WIDTH), kept().machine);
     benchmark::DoNotOptimize(seeker.timeline(kept().machine));
   }
 }

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "program/bar_display.h"
 #include "program/cost_model.h"
 
 namespace pc {
 
+void History::bar_plotted(std::uint16_t slot, const sorttest::Record& record) {
+  column_ = slot;
+  bar_ = sorttest::key_value(record);
+}
+
 void History::update_complete(const Machine& machine, Update what) {
-  const std::uint16_t column = what == Update::Drawing ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
-  Point point{machine.clock.cycles(), machine.clock.tallies(), 0, column, {}};
+  const bool redraw = what == Update::Drawing;
+  const std::uint16_t column = redraw ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
+  const std::uint16_t bar = redraw ? std::exchange(bar_, NO_COLUMN) : NO_COLUMN;
+  Point point{machine.clock.cycles(), machine.clock.tallies(), 0, column, bar, {}};
   const bool keyframe =
       column == NO_COLUMN || keyframes_.empty() || points_.size() - keyframes_.back().point >= KEYFRAME_EVERY;
   if (keyframe) {
@@ -55,6 +63,11 @@ std::vector<History::Phase> History::phases() const {
 
 std::uint64_t History::redraws_at(std::size_t point) const {
   return points_[point].tallies[static_cast<std::size_t>(Tally::Redraws)];
+}
+
+std::optional<std::uint16_t> History::bar_at(std::size_t point) const {
+  const std::uint16_t bar = points_[point].bar;
+  return bar == NO_COLUMN ? std::nullopt : std::optional<std::uint16_t>(bar);
 }
 
 std::uint64_t History::drawing_began(std::size_t point) const {

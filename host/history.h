@@ -43,7 +43,7 @@ class History final : public Probe, public sorttest::BarWatcher {
   // `timed`: the names of the program's timed phases, in order.
   explicit History(std::vector<const char*> timed = {"sort"}) : timed_(std::move(timed)) {}
 
-  void bar_plotted(std::uint16_t slot, const sorttest::Record&) override { column_ = slot; }
+  void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
   void clock_read(const Machine&) override { readings_.push_back(last_point()); }
   void update_complete(const Machine& machine, Update what) override;
   void key_wait(const Machine& machine) override;
@@ -53,6 +53,8 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::uint64_t cycles_at(std::size_t point) const { return points_[point].cycles; }
   const Tallies& tallies_at(std::size_t point) const { return points_[point].tallies; }
   std::uint64_t redraws_at(std::size_t point) const;
+  // The key's value of the bar a point redrew; none for a point that is no bar redraw.
+  std::optional<std::uint16_t> bar_at(std::size_t point) const;
   std::span<const Pause> pauses() const { return pauses_; }
   // The phases begun so far; the last may not have ended (its last point is then the latest).
   std::vector<Phase> phases() const;
@@ -74,6 +76,7 @@ class History final : public Probe, public sorttest::BarWatcher {
     Tallies tallies;
     std::uint32_t keyframe;                      // the keyframe at or before this point
     std::uint16_t column;                        // the column a redraw left, or NO_COLUMN at a keyframe
+    std::uint16_t bar;                           // the key's value of the bar redrawn, or NO_COLUMN
     std::array<std::uint8_t, COLUMN_BYTES> lit;  // the column's pixels, row y at bit y % 8 of byte y / 8
   };
   struct Keyframe {
@@ -94,6 +97,7 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::vector<Pause> pauses_;
   std::vector<std::size_t> readings_;  // the point the picture stood at, at each clock reading
   std::uint16_t column_ = NO_COLUMN;   // the bar plotted in the drawing under way
+  std::uint16_t bar_ = NO_COLUMN;      //   and its key's value
 };
 
 }  // namespace pc

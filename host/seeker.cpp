@@ -20,7 +20,13 @@ void Seeker::show(std::size_t point, const Machine& live) {
   point_ = point;
 }
 
+void Seeker::end_replay() {
+  if (replaying_) replays_->replay_over();
+  replaying_ = false;
+}
+
 bool Seeker::go(Seek seek, const Machine& live) {
+  end_replay();
   if (history_.size() == 0) return seek != Seek::Forward;
   const std::size_t at = current();
   const std::uint64_t redraws = history_.redraws_at(at);
@@ -59,9 +65,30 @@ bool Seeker::go(Seek seek, const Machine& live) {
   return true;
 }
 
+std::size_t Seeker::point_at(std::uint64_t cycle) const {
+  return history_.point_of({Moment::Kind::Cycle, cycle}).value_or(history_.size() - 1);
+}
+
+bool Seeker::go_to(std::uint64_t cycle, const Machine& live) {
+  end_replay();
+  show(point_at(cycle), live);
+  return away();
+}
+
 bool Seeker::follow(std::uint64_t cycle, const Machine& live) {
-  const auto point = history_.point_of({Moment::Kind::Cycle, cycle});
-  show(point.value_or(history_.size() - 1), live);
+  const std::size_t point = point_at(cycle);
+  if (replays_ != nullptr && away()) {
+    if (!replaying_) replays_->replay_from(view_);
+    replaying_ = true;
+    for (std::size_t passed = current() + 1; passed <= point; ++passed) {
+      const std::optional<std::uint16_t> bar = history_.bar_at(passed);
+      if (!bar) continue;
+      view_.clock.restore(history_.cycles_at(passed), history_.tallies_at(passed));
+      replays_->replayed(*bar);
+    }
+  }
+  show(point, live);
+  if (!away()) end_replay();
   return away();
 }
 

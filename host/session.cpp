@@ -166,6 +166,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     machine.attach(history.emplace(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
                                                             : std::vector<const char*>{"sort"}));
     bar_watchers.push_back(&*history);
+    // What is heard live replays the past too; the sound of a file is the run's alone.
+    if (audio_device) screen->hear_replays(*sound);
     screen->keep(*history);
   }
   screen->attach(machine);

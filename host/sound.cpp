@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "program/bar_display.h"
 #include "program/generator.h"
@@ -34,13 +35,6 @@ std::int32_t Sound::Voice::value(std::int32_t loudness) const {
   return value * static_cast<std::int32_t>(level) / static_cast<std::int32_t>(RAMP_SAMPLES);
 }
 
-std::uint64_t Sound::Voice::same_for() const {
-  if (level == 0 || step == 0) return UINT64_MAX;
-  // Up to the next half turn of the phase: the wave's next edge.
-  const std::uint64_t edge = phase < 0x8000'0000u ? 0x8000'0000u : 0x1'0000'0000u;
-  return (edge - phase + step - 1) / step;
-}
-
 void Sound::Voice::ramp() {
   if (sounding && level < RAMP_SAMPLES) ++level;
   else if (!sounding && level > 0) --level;
@@ -52,11 +46,39 @@ void Sound::Voice::advance(std::uint64_t samples) {
 }
 
 Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing)
-    : machine_(machine), sink_(sink), hearing_(std::move(hearing)) {
+    : live_(machine), machine_(&machine), sink_(sink), hearing_(std::move(hearing)) {
   pace(speed);
   for (std::size_t height = 0; height < bar_steps_.size(); ++height)
     bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));
-  buffer_.reserve(SOUND_BUFFER);
+  follow(machine);
+}
+
+void Sound::follow(const Machine& machine) {
+  machine_ = &machine;
+  origin_cycle_ = caught_up_to_ = machine.clock.cycles();
+  origin_sample_ = made_;
+  speaker_.sounding = false;
+  if (&machine != &live_) return;
+  const std::vector<Speaker::Change>& changes = live_.speaker.changes();
+  for (; changes_heard_ < changes.size() && changes[changes_heard_].cycle <= caught_up_to_; ++changes_heard_)
+    apply(changes[changes_heard_]);
+}
+
+void Sound::replay_from(const Machine& view) {
+  catch_up();
+  // The tone of the run where it stopped is not the replay's.
+  bar_.sounding = false;
+  follow(view);
+}
+
+void Sound::replayed(std::uint16_t key_value) {
+  catch_up();
+  tone(sorttest::bar_height(key_value));
+}
+
+void Sound::replay_over() {
+  catch_up();
+  follow(live_);
 }
 
 void Sound::pace(double speed) {
@@ -70,7 +92,10 @@ std::uint64_t Sound::sample_at(std::uint64_t cycle) const {
 
 void Sound::bar_plotted(std::uint16_t, const sorttest::Record& record) {
   catch_up();
-  const std::uint16_t height = sorttest::bar_height(sorttest::key_value(record));
+  tone(sorttest::bar_height(sorttest::key_value(record)));
+}
+
+void Sound::tone(std::uint16_t height) {
   bar_.step = bar_steps_[std::min<std::size_t>(height, bar_steps_.size() - 1)];
   bar_.sounding = true;
   bar_ends_ = made_ + TONE_SAMPLES;
@@ -92,10 +117,11 @@ void Sound::catch_up() {
       pace(hearing.speed);
     }
   }
-  const std::uint64_t now = machine_.clock.cycles();
-  const std::vector<Speaker::Change>& changes = machine_.speaker.changes();
+  const std::uint64_t now = machine_->clock.cycles();
+  const std::vector<Speaker::Change>& changes = live_.speaker.changes();
   // The speaker's changes up to now, each at its own sample; the later ones wait for their time.
-  for (; changes_heard_ < changes.size() && changes[changes_heard_].cycle <= now; ++changes_heard_) {
+  for (; machine_ == &live_ && changes_heard_ < changes.size() && changes[changes_heard_].cycle <= now;
+       ++changes_heard_) {
     make_samples_to(sample_at(changes[changes_heard_].cycle));
     apply(changes[changes_heard_]);
   }
@@ -109,46 +135,76 @@ void Sound::apply(const Speaker::Change& change) {
 }
 
 void Sound::make_samples_to(std::uint64_t sample) {
-  // The samples are made in runs of one value: up to the next edge of either wave, the end of
-  // the bar's tone or the end asked for, one at a time where a level ramps.
+  // The samples are made one at a time where a level ramps, else all at once up to the end of
+  // the bar's tone or the end asked for.
   while (made_ < sample) {
     if (bar_.sounding && made_ >= bar_ends_) bar_.sounding = false;
     bar_.ramp();
     speaker_.ramp();
     if (on_ && loudness_ < RAMP_SAMPLES) ++loudness_;
     else if (!on_ && loudness_ > 0) --loudness_;
-    std::uint64_t count = 1;
     const bool whole_steady = on_ ? loudness_ == RAMP_SAMPLES : loudness_ == 0;
     if (bar_.steady() && speaker_.steady() && whole_steady) {
-      count = std::min({sample - made_, bar_.same_for(), speaker_.same_for()});
-      if (bar_.sounding) count = std::min(count, bar_ends_ - made_);
+      steady_to(bar_.sounding ? std::min(sample, bar_ends_) : sample);
+      continue;
     }
-    const std::int32_t value = (bar_.value(LOUDNESS) + speaker_.value(LOUDNESS)) *
-                               static_cast<std::int32_t>(loudness_) / static_cast<std::int32_t>(RAMP_SAMPLES);
-    put(value, count);
-    bar_.advance(count);
-    speaker_.advance(count);
+    buffer_[buffered_++] =
+        static_cast<std::int16_t>((bar_.value(LOUDNESS) + speaker_.value(LOUDNESS)) *
+                                  static_cast<std::int32_t>(loudness_) / static_cast<std::int32_t>(RAMP_SAMPLES));
+    ++made_;
+    hand_on_when_full();
+    bar_.advance(1);
+    speaker_.advance(1);
   }
 }
 
-void Sound::put(std::int32_t value, std::uint64_t count) {
-  made_ += count;
-  while (count > 0) {
-    const std::size_t room = SOUND_BUFFER - buffer_.size();
-    const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
-    buffer_.insert(buffer_.end(), now, static_cast<std::int16_t>(value));
-    count -= now;
-    if (buffer_.size() == SOUND_BUFFER) {
-      sink_.play(buffer_);
-      buffer_.clear();
+void Sound::steady_to(std::uint64_t end) {
+  // Each voice is fully up or silent and so is the whole; a voice's wave is up while its phase,
+  // read as signed, is not negative. A silent voice keeps its phase.
+  const auto loudness_of = [&](const Voice& voice) { return voice.level == 0 || loudness_ == 0 ? 0 : LOUDNESS; };
+  const std::int32_t bar_loudness = loudness_of(bar_), speaker_loudness = loudness_of(speaker_);
+  const std::uint32_t bar_step = bar_.level == 0 ? 0 : bar_.step;
+  const std::uint32_t speaker_step = speaker_.level == 0 ? 0 : speaker_.step;
+  std::uint32_t bar_phase = bar_.phase, speaker_phase = speaker_.phase;
+  const auto wave = [](std::uint32_t phase, std::int32_t loudness) {
+    const std::int32_t down = static_cast<std::int32_t>(phase) >> 31;  // 0 or -1
+    return (loudness ^ down) - down;
+  };
+  // Mostly the speaker is silent: then the samples are the bar's wave alone.
+  const auto make = [&]<bool SPEAKER>(std::int16_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::int32_t value = wave(bar_phase, bar_loudness);
+      bar_phase += bar_step;
+      if constexpr (SPEAKER) {
+        value += wave(speaker_phase, speaker_loudness);
+        speaker_phase += speaker_step;
+      }
+      out[i] = static_cast<std::int16_t>(value);
     }
+  };
+  while (made_ < end) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - made_, SOUND_BUFFER - buffered_));
+    std::int16_t* out = buffer_.data() + buffered_;
+    if (speaker_.level == 0) make.operator()<false>(out, count);
+    else make.operator()<true>(out, count);
+    made_ += count;
+    buffered_ += count;
+    hand_on_when_full();
   }
+  bar_.phase = bar_phase;
+  speaker_.phase = speaker_phase;
+}
+
+void Sound::hand_on_when_full() {
+  if (buffered_ < SOUND_BUFFER) return;
+  sink_.play(buffer_);
+  buffered_ = 0;
 }
 
 void Sound::finish() {
   catch_up();
-  if (!buffer_.empty()) sink_.play(buffer_);
-  buffer_.clear();
+  if (buffered_ > 0) sink_.play(std::span(buffer_).first(buffered_));
+  buffered_ = 0;
 }
 
 }  // namespace pc

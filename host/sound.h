@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
 
+#include "host/seeker.h"
 #include "machine/machine.h"
 #include "machine/probe.h"
 #include "program/bar_watcher.h"
@@ -34,14 +34,15 @@ class SampleSink {
   virtual void play(std::span<const std::int16_t> samples) = 0;
 };
 
-// Makes the sound of a run, as the emulated time goes by at `speed` times the PC's pace: the
-// machine's speaker and a short square-wave tone for every bar redrawn whose pitch follows the
-// bar's height, the newest tone replacing the one before. A wait for
-// a key ends the bar's tone, so that a pause is silent but for the speaker. The samples depend
-// on the run alone. `hearing`, when given, is asked as the sound is made how the person
+// Makes the sound of a run from the moment it is made on, as the emulated time goes by at
+// `speed` times the PC's pace: the machine's speaker and a short square-wave tone for every bar
+// redrawn whose pitch follows the bar's height, the newest tone replacing the one before. A wait
+// for a key ends the bar's tone, so that a pause is silent but for the speaker. The samples
+// depend on the run alone. `hearing`, when given, is asked as the sound is made how the person
 // watching wants it: turned off, the sound ramps down to silence, and up again when turned on;
-// at a new speed it goes on at that pace from where it stands.
-class Sound final : public Probe, public sorttest::BarWatcher {
+// at a new speed it goes on at that pace from where it stands. A replay of the run's past
+// sounds its redraws on the replay's own clock, and the run's sound goes on where it stood.
+class Sound final : public Probe, public sorttest::BarWatcher, public ReplayListener {
  public:
   struct Hearing {
     bool on = true;
@@ -52,6 +53,9 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
   void key_wait(const Machine&) override;
   void beep(const Machine&) override { catch_up(); }
+  void replay_from(const Machine& view) override;
+  void replayed(std::uint16_t key_value) override;
+  void replay_over() override;
   // Makes the samples up to the machine's clock as it stands now.
   void catch_up();
   // Makes the samples up to now and hands on the last of them.
@@ -62,7 +66,8 @@ class Sound final : public Probe, public sorttest::BarWatcher {
 
  private:
   // A square wave with its envelope: the phase steps by `step` (a whole turn is 2^32) each
-  // sample, and the level ramps up while it sounds and down when it stops.
+  // sample, the wave is up for the first half turn and down for the second, and the level
+  // ramps up while it sounds and down when it stops.
   struct Voice {
     std::uint32_t phase = 0;
     std::uint32_t step = 0;
@@ -70,22 +75,28 @@ class Sound final : public Probe, public sorttest::BarWatcher {
     bool sounding = false;
     // Whether the level stands still: fully up, or silent.
     bool steady() const { return level == (sounding ? RAMP_SAMPLES : 0); }
-    // The value of the next sample, and the samples from it on that have the same value while
-    // the level stands still.
+    // The value of the next sample.
     std::int32_t value(std::int32_t loudness) const;
-    std::uint64_t same_for() const;
     // Moves the level one step towards where it is going.
     void ramp();
     void advance(std::uint64_t samples);
   };
 
   void make_samples_to(std::uint64_t sample);
-  // Makes `count` samples of one value.
-  void put(std::int32_t value, std::uint64_t count);
+  // Makes the samples up to `end`, where no level ramps on the way: each wave's sign, sample by
+  // sample, without a branch.
+  void steady_to(std::uint64_t end);
+  void hand_on_when_full();
   void apply(const Speaker::Change& change);
   void pace(double speed);
+  // Sounds a bar of `height` from now on.
+  void tone(std::uint16_t height);
+  // Makes the sound follow `machine`'s clock from where it stands: the run's own, with its
+  // speaker as it is now, or a replay's, which has none.
+  void follow(const Machine& machine);
 
-  const Machine& machine_;
+  const Machine& live_;
+  const Machine* machine_;  // whose clock the sound follows: the run's, or a replay's
   double speed_ = 0;
   double samples_per_cycle_ = 0;
   std::uint64_t origin_cycle_ = 0;  // where the current speed took over
@@ -101,7 +112,8 @@ class Sound final : public Probe, public sorttest::BarWatcher {
   std::uint32_t loudness_ = RAMP_SAMPLES;  // of the whole, 0 to RAMP_SAMPLES
   std::size_t changes_heard_ = 0;          // the speaker's changes applied so far
   std::uint64_t made_ = 0;                 // samples made so far
-  std::vector<std::int16_t> buffer_;
+  std::array<std::int16_t, SOUND_BUFFER> buffer_;
+  std::size_t buffered_ = 0;
 };
 
 }  // namespace pc

@@ -50,28 +50,35 @@ std::array<std::uint8_t, HEADER_BYTES> header(std::uint32_t data_bytes) {
 
 WavFile::WavFile(std::FILE* stream) : stream_(stream) {
   const auto bytes = header(UNKNOWN);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+  bytes_.reserve(WRITE_BYTES);
+  bytes_.assign(bytes.begin(), bytes.end());
 }
 
 void WavFile::play(std::span<const std::int16_t> samples) {
-  // A WAV's samples are little-endian, as this host's own may already be.
-  if constexpr (std::endian::native == std::endian::little) {
-    std::fwrite(samples.data(), 2, samples.size(), stream_);
-    samples_ += samples.size();
-    return;
-  }
-  std::array<std::uint8_t, 2 * SOUND_BUFFER> bytes;
+  samples_ += samples.size();
   while (!samples.empty()) {
-    const std::size_t count = std::min(samples.size(), SOUND_BUFFER);
-    std::uint8_t* at = bytes.data();
-    for (std::size_t i = 0; i < count; ++i) put16(at, static_cast<std::uint16_t>(samples[i]));
-    std::fwrite(bytes.data(), 1, 2 * count, stream_);
-    samples_ += count;
+    const std::size_t count = std::min(samples.size(), (WRITE_BYTES - bytes_.size()) / 2);
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 2 * count);
+    // A WAV's samples are little-endian, as this host's own may already be.
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(bytes_.data() + at, samples.data(), 2 * count);
+    } else {
+      std::uint8_t* to = bytes_.data() + at;
+      for (std::size_t i = 0; i < count; ++i) put16(to, static_cast<std::uint16_t>(samples[i]));
+    }
     samples = samples.subspan(count);
+    if (bytes_.size() == WRITE_BYTES) write_out();
   }
 }
 
+void WavFile::write_out() {
+  std::fwrite(bytes_.data(), 1, bytes_.size(), stream_);
+  bytes_.clear();
+}
+
 std::string WavFile::finish() {
+  write_out();
   const std::uint64_t data_bytes = 2 * samples_;
   if (data_bytes > UNKNOWN - HEADER_BYTES) return "the sound is too long for a WAV (over 4 GiB)";
   // A stream that cannot go back keeps the sizes of unknown length.

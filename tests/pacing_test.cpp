@@ -473,5 +473,50 @@ TEST(Pacing, ASeekOnTheTimelineStopsTheRunAtThatMomentAndF5PlaysOnFromThereToThe
   }
 }
 
+// Who hears the replays is told where each starts, when F5 plays on from the moment shown and
+// not before, and that it ends at the live run; a jump on the timeline replays nothing.
+TEST(Pacing, WhoHearsTheReplaysIsToldOfEachFromItsMomentToTheLiveRun) {
+  struct Told final : ReplayListener {
+    explicit Told(const Host& on) : host(on) {}
+    void replay_from(const Machine& view) override { calls.push_back({"from", host.now, view.clock.cycles()}); }
+    void replayed(std::uint16_t) override {}
+    void replay_over() override { calls.push_back({"over", host.now, 0}); }
+    struct Call {
+      std::string what;
+      WallTime at;
+      std::uint64_t cycles;
+    };
+    const Host& host;
+    std::vector<Call> calls;
+  };
+  const auto seek_to = [](std::uint64_t cycle) { return Input{Input::Kind::SeekTo, 0, cycle}; };
+  const std::vector<std::pair<WallTime, Input>> scripts[] = {
+      {{600ms, seek_to(SECOND / 4)}, {1600ms, key(Input::Kind::Pause)}},
+      {{500ms, key(Input::Kind::Pause)},
+       {600ms, seek_to(SECOND / 2)},
+       {700ms, seek_to(SECOND / 10)},
+       {1700ms, key(Input::Kind::Pause)}},
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    Rig rig(1.0);
+    Told told(rig.host);
+    History history;
+    rig.machine.attach(history);
+    rig.screen.hear_replays(told);
+    rig.screen.keep(history);
+    rig.host.script = {script.begin(), script.end()};
+    rig.run_to(SECOND);
+    const WallTime resumed = script.back().first;
+    const std::uint64_t sought = script[script.size() - 2].second.at;
+    ASSERT_EQ(told.calls.size(), 2u);
+    EXPECT_EQ(told.calls[0].what, "from");
+    EXPECT_GE(told.calls[0].at, resumed);
+    EXPECT_EQ(told.calls[0].cycles, history.cycles_at(*history.point_of({Moment::Kind::Cycle, sought})));
+    EXPECT_EQ(told.calls[1].what, "over");
+    EXPECT_GT(told.calls[1].at, told.calls[0].at);
+  }
+}
+
 }  // namespace
 }  // namespace pc

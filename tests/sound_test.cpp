@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/history.h"
 #include "host/screens/window.h"
+#include "host/seeker.h"
 #include "host/session.h"
 #include "host/sound.h"
 #include "program/bar_display.h"
@@ -306,6 +308,83 @@ TEST(Sound, AtANewSpeedItGoesOnAtThatPaceFromWhereItStands) {
   }
   sound.finish();
   EXPECT_EQ(sink.kept.size(), made);
+}
+
+// A replay from a moment of the past sounds each redraw it passes at the pace of the replay's
+// own clock, and the run's sound goes on where it stood; a move or a jump to the moment sounds
+// nothing on the way, and without anyone to hear it, a replay makes no sound.
+TEST(Sound, AReplayAfterASeekSoundsTheRedrawsItPasses) {
+  struct Case {
+    const char* moment;
+    std::vector<pc::Seek> moves;
+    std::vector<double> clicks;  // the seconds of the moments jumped to after the moves
+  };
+  const Case cases[] = {
+      {"the sort's start", {pc::Seek::PhaseStart}, {}},
+      {"three seconds before the end", {pc::Seek::SecondBack, pc::Seek::SecondBack, pc::Seek::SecondBack}, {}},
+      {"the drawing's start", {pc::Seek::PhaseStart, pc::Seek::PhaseStart}, {}},
+      {"clicks on the timeline at 12 s, then at 3 s", {}, {12.0, 3.0}}};
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  pc::History history;
+  KeptSamples sink;
+  pc::Sound sound(machine, SPEED, sink);
+  machine.attach(history);
+  machine.attach(sound);
+  BarWatcher* watchers[] = {&history, &sound};
+  run_on(machine, SELSORT, watchers);
+  sound.finish();
+  std::size_t last_redraw = history.size() - 1;
+  while (!history.bar_at(last_redraw)) --last_redraw;
+  const auto samples_in = [](std::uint64_t cycles) {
+    return static_cast<std::size_t>(static_cast<double>(cycles) * pc::SAMPLE_RATE / SPEED / pc::Clock::HZ);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    for (const bool heard : {false, true}) {
+      pc::Seeker seeker(history, heard ? &sound : nullptr);
+      for (const pc::Seek move : c.moves) ASSERT_TRUE(seeker.go(move, machine));
+      for (const double click : c.clicks)
+        seeker.go_to(static_cast<std::uint64_t>(click * static_cast<double>(pc::Clock::HZ)), machine);
+      ASSERT_TRUE(seeker.away());
+      const std::uint64_t from = seeker.shown(machine).clock.cycles();
+      const std::size_t before = sink.kept.size();
+      // Played on, a hundredth of a second of the PC's at a time, to the live run.
+      std::vector<std::size_t> redraws;  // the points replayed that redrew a bar
+      std::size_t shown = history.point_of({pc::Moment::Kind::Cycle, from}).value();
+      std::uint64_t last_shown = from;  // the cycle of the last moment of the past shown
+      for (std::uint64_t cycle = from; seeker.away(); cycle += pc::Clock::HZ / 100) {
+        last_shown = seeker.shown(machine).clock.cycles();
+        seeker.follow(cycle, machine);
+        const std::size_t now =
+            seeker.away() ? history.point_of({pc::Moment::Kind::Cycle, cycle}).value() : history.size() - 1;
+        for (; shown < now; ++shown)
+          if (history.bar_at(shown + 1)) redraws.push_back(shown + 1);
+      }
+      sound.finish();
+      const std::vector<std::int16_t> made(sink.kept.begin() + static_cast<std::ptrdiff_t>(before), sink.kept.end());
+      if (!heard) {
+        EXPECT_TRUE(made.empty());
+        continue;
+      }
+      ASSERT_FALSE(redraws.empty());
+      EXPECT_EQ(redraws.back(), last_redraw);
+      // Made to the last moment shown before the live run took over.
+      EXPECT_NEAR(static_cast<double>(made.size()), static_cast<double>(samples_in(last_shown - from)), 1);
+      // The first few tones that play whole have the pitch of their bars.
+      int checked = 0;
+      for (std::size_t r = 0; r + 1 < redraws.size() && checked < 3; ++r) {
+        const std::size_t start = samples_in(history.cycles_at(redraws[r]) - from);
+        if (samples_in(history.cycles_at(redraws[r + 1]) - from) - start < pc::TONE_SAMPLES) continue;
+        const std::uint16_t height = bar_height(*history.bar_at(redraws[r]));
+        SCOPED_TRACE(height);
+        EXPECT_NEAR(dominant_frequency(made, start + pc::RAMP_SAMPLES, start + pc::TONE_SAMPLES - pc::RAMP_SAMPLES),
+                    pc::bar_pitch(height), std::max(3.0, pc::bar_pitch(height) * 0.02));
+        ++checked;
+      }
+      EXPECT_GT(checked, 0);
+    }
+  }
 }
 
 TEST(Sound, ARunThatNobodyWatchesSaysInOneLineThatItIsNotHeardAndGoesOnSilent) {

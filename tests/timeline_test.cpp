@@ -143,7 +143,7 @@ TEST(Timeline, APhasesMarksShowTheRedrawsItStartsAfterAndEndsWith) {
       // A mark shows the picture of the phase's own start or end, through the seeker as a
       // click takes it: the first moment at or after it.
       for (const auto& [cycle, redraws] : {std::pair{phase.from, expected[p].first}, {phase.to, expected[p].last}}) {
-        run.seeker.follow(cycle, run.machine);
+        run.seeker.go_to(cycle, run.machine);
         const pc::Machine& shown = run.seeker.shown(run.machine);
         EXPECT_EQ(shown.clock.tally(pc::Tally::Redraws), redraws);
         EXPECT_GE(run.seeker.timeline(run.machine).shown, cycle);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "page_run.h"
@@ -13,7 +14,8 @@ namespace {
 std::unique_ptr<web::PageRun> current;
 std::unique_ptr<web::PageRun> measuring;  // the picker's
 int measured = -1;
-std::string text;  // the latest string answered, alive until the next
+std::string text;                     // the latest string answered, alive until the next
+std::span<const std::int16_t> taken;  // the latest samples taken
 
 const char* answer(std::string_view value) {
   text.assign(value);
@@ -58,6 +60,7 @@ EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not
 // finite is max. Any run before it ends where it stands.
 EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double speed, int automatic_keys) {
+  taken = {};
   current.reset();
   current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
                                            std::isfinite(speed) ? speed : pc::FULL_SPEED, automatic_keys != 0);
@@ -82,6 +85,16 @@ EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
     default: break;
   }
 }
+
+// The sound on (1) or off (0); off, none is made.
+EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) { current->sound().turn(on != 0); }
+// Makes the sound up to the run's clock; answers where its samples not yet played begin (16-bit,
+// mono, at 44100 Hz), sorttest_sound_count how many there are. They stay there until the next call.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* sorttest_sound_take() {
+  taken = current->sound().take();
+  return taken.data();
+}
+EMSCRIPTEN_KEEPALIVE int sorttest_sound_count() { return static_cast<int>(taken.size()); }
 
 // The 16 KiB of graphics memory to show, in the adapter's own layout.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture() { return current->picture().data(); }

@@ -66,6 +66,7 @@ async function main() {
   const status = $('status');
   const transcript = $('transcript');
   const context = screen.getContext('2d', { alpha: false });
+  const audio = createPageAudio(pc);
   const image = context.createImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
 
@@ -125,6 +126,7 @@ async function main() {
   // that has finished stands still, and its status still shows the controls.
   function advance() {
     pc._sorttest_frame();
+    audio.frame();
     const state = STATE[pc._sorttest_state()];
     if (state === 'finished' && lastState !== 'finished') finishedAt = performance.now();
     show(state);
@@ -140,6 +142,7 @@ async function main() {
     lastState = '';
     startedAt = performance.now();
     pc._sorttest_start(chosen, startTime === null ? nowMicros() : startTime, speed, automaticKeys ? 1 : 0);
+    audio.started();
     // The first frame at once, not at the next animation frame: a short run at max is done in it.
     advance();
   }
@@ -155,13 +158,17 @@ async function main() {
       $('colour').firstChild.textContent = `${PHOSPHORS[phosphor].name} `;
       if (lastState === 'finished') draw();
     },
+    F8: () => {
+      audio.toggle();
+      $('sound').setAttribute('aria-pressed', String(audio.on));
+    },
     F1: () => {
       const help = $('help');
       help.hidden = !help.hidden;
       $('help-button').setAttribute('aria-expanded', String(!help.hidden));
     },
   };
-  const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', 'help-button': 'F1' };
+  const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', sound: 'F8', 'help-button': 'F1' };
   for (const [id, key] of Object.entries(buttons)) $(id).addEventListener('click', hotKeys[key]);
   $('restart').addEventListener('click', () => {
     chosen = Number(picker.value);

@@ -16,7 +16,11 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
   machine.attach(capture_);
   machine.attach(phases_);
   machine.attach(timed_);
-  run_.start([&program](pc::Machine& on) { return sorttest::run_on(on, program); });
+  machine.attach(sound_);
+  run_.start([this, &program](pc::Machine& on) {
+    sorttest::BarWatcher* const watchers[] = {&sound_};
+    return sorttest::run_on(on, program, watchers);
+  });
   rebase(pc::host_now());
 }
 

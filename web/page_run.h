@@ -4,6 +4,7 @@
 
 #include "host/program_run.h"
 #include "host/screens/pacing.h"
+#include "page_sound.h"
 #include "program/driver.h"
 #include "program/pause_capture.h"
 #include "program/stats.h"
@@ -48,6 +49,7 @@ class PageRun final : public pc::Screen {
   // The picture to show: the video memory, and once the run is over, the last pause's (the
   // program leaves graphics mode at its end).
   const pc::VideoMemory::Bytes& picture() const;
+  PageSound& sound() { return sound_; }
 
   // The machine's side.
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
@@ -75,6 +77,7 @@ class PageRun final : public pc::Screen {
   Phases phases_;
   pc::PhaseStatistics timed_;
   pc::PauseCapture capture_;
+  PageSound sound_{run_.machine(), [this] { return speed(); }};
   std::string transcript_;
   bool automatic_keys_;
   double chosen_speed_;

@@ -7,6 +7,7 @@
 namespace pc {
 
 class History;
+class ReplayListener;
 
 // Where the host wants a run to stop next, besides a wait for a key and the end.
 struct Until {
@@ -28,6 +29,8 @@ class FrameScreen : public Screen {
   virtual bool closed() const { return false; }
   // The run's history, kept for a screen that shows its past moments while paused.
   virtual void keep(const History&) {}
+  // Who hears the replays of the past from the history kept next (the sound heard live).
+  virtual void hear_replays(ReplayListener&) {}
 };
 
 }  // namespace pc

@@ -258,7 +258,7 @@ void PacedScreen::hear(Machine& machine, WallTime deadline) {
         if (seeker_) {
           paused_ = true;
           step_ = false;
-          seeker_->follow(input.at, machine);
+          seeker_->go_to(input.at, machine);
         }
         break;
       case Input::Kind::Highlight: highlight_on_ = !highlight_on_; break;

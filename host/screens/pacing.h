@@ -204,7 +204,8 @@ class PacedScreen final : public FrameScreen {
   bool sound_on() const { return sound_on_; }
   // The speed the show runs at now.
   double speed() const { return speed_; }
-  void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history); }
+  void keep(const History& history) override { seeker_ = std::make_unique<Seeker>(history, replays_); }
+  void hear_replays(ReplayListener& replays) override { replays_ = &replays; }
   // The cycles of the run's waits for a key, from a run of the same program headless (the
   // work does not depend on the keys): the status then tells each phase's progress.
   void plan(std::vector<std::uint64_t> pause_cycles) { pause_cycles_ = std::move(pause_cycles); }
@@ -257,6 +258,7 @@ class PacedScreen final : public FrameScreen {
   bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
   std::unique_ptr<Seeker> seeker_;           // with a history kept: the moment shown while paused
+  ReplayListener* replays_ = nullptr;        // told of its replays
   std::vector<std::uint64_t> pause_cycles_;  // the plan: the cycle of each wait of a run without waiting
   std::uint64_t phase_began_ = 0;            // the cycle the current phase's work began at
   bool highlight_on_ = false;

@@ -29,7 +29,8 @@ function serve(folder) {
 // The system's Chromium, headless, with a profile of its own in `work`: nothing downloaded.
 function launch(work) {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`,
+                '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
 }

@@ -142,6 +142,45 @@ async function main() {
       check('resumed, the clock runs', resumed !== later && (await state(page)) === 'running', `${later} then ${resumed}`);
       await page.close();
     }
+
+    // The sound, off at first and turned on by a gesture, as browsers want: the run's samples
+    // are queued for Web Audio, sounding, at max as at the PC's pace; F8 turns it off again and
+    // nothing more is queued.
+    const sound = (page) => page.evaluate(() => ({
+      samples: Number(document.body.dataset.soundSamples || 0),
+      loudest: Number(document.body.dataset.soundLoudest || 0),
+      pressed: document.getElementById('sound').getAttribute('aria-pressed'),
+      playing: document.body.dataset.soundState === 'running',
+    }));
+    const frames = (page, count) => page.evaluate((n) => new Promise((resolve) => {
+      const next = () => (--n > 0 ? requestAnimationFrame(next) : resolve());
+      requestAnimationFrame(next);
+    }), count);
+    const soundCases = [
+      { what: 'at max, turned on with the button and the run started again', query: 'program=selsort&speed=max',
+        turnOn: async (page) => { await page.click('#sound'); await page.click('#restart'); } },
+      { what: "at the PC's pace, turned on with F8 while it runs", query: 'program=inssort&speed=1',
+        turnOn: (page) => page.keyboard.press('F8') },
+    ];
+    for (const { what, query, turnOn } of soundCases) {
+      const page = await open(browser, base, `${query}&time=${TIME}&keys=auto`, errors);
+      await page.waitForFunction(() => document.body.dataset.state !== undefined, { timeout: 60000 });
+      await frames(page, 5);
+      const off = await sound(page);
+      check(`${what}: off at first, no sound is queued`, off.samples === 0 && off.pressed === 'false', JSON.stringify(off));
+      await turnOn(page);
+      await page.waitForFunction(() => Number(document.body.dataset.soundLoudest || 0) > 0, { timeout: 60000 })
+        .catch(() => {});
+      const on = await sound(page);
+      check(`${what}: its sound is queued`, on.samples > 0 && on.loudest > 0 && on.pressed === 'true' && on.playing, JSON.stringify(on));
+      await page.keyboard.press('F8');
+      const stopped = await sound(page);
+      await frames(page, 10);
+      const later = await sound(page);
+      check(`${what}: turned off with F8, no more is queued`,
+            stopped.pressed === 'false' && later.samples === stopped.samples, `${JSON.stringify(stopped)} then ${JSON.stringify(later)}`);
+      await page.close();
+    }
   } finally {
     await browser.close();
     server.close();
