@@ -52,7 +52,6 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.start_at(start_micros);
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
-    machine.attach(lane->last_pause);
     lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
     lanes_.push_back(std::move(lane));
   }
