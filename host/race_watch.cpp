@@ -92,7 +92,7 @@ bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
                  controls.paused,
                  {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
     shown.help = controls.help;
-    if (controls.highlight && !controls.help) shown.highlights = &highlights;
+    if (controls.highlight) shown.highlights = &highlights;
     if (!more.empty()) shown.live.emplace_back(more);
     return shown;
   };

@@ -130,7 +130,8 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     out = cell_changes(cells_, drawn_, whole);
   } else {
     std::fill(styles_.begin(), styles_.end(), 0);
-    if (status.highlights != nullptr)
+    // The help's text over the tiles stands plain.
+    if (status.highlights != nullptr && !status.help)
       for (std::size_t i = 0; i < areas_.size(); ++i)
         style_highlighted((*status.highlights)[i].ages(), static_cast<int>(shades_.size()), cells_, columns_, areas_[i],
                           styles_);
