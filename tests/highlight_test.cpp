@@ -7,6 +7,7 @@
 
 #include "host/highlight.h"
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_cells.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
 #include "support/fixtures.h"
@@ -105,6 +106,35 @@ TEST(Highlight, TheTerminalWritesTheCellsOfHighlightedColumnsInTheirShade) {
     // Without it again, those cells are written plain.
     status.highlight = nullptr;
     EXPECT_EQ(picture.frame(machine.video, machine.console, status).find(c.freshest), std::string::npos);
+  }
+}
+
+// A race's tile is an area of the terminal's cells: the cells over a changed pixel column take
+// the shade of its age, counted from the area's own left edge, only where they show dots; the
+// cells outside the area, and blank ones, keep their style.
+TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
+  constexpr int STRIDE = 60, ROWS = 20;
+  const pc::CellArea area{10, 2, 40, 15};  // 16 pixel columns a cell
+  const struct Case {
+    int column;          // the pixel column changed
+    std::uint8_t age;    // FRESH just changed, 1 the oldest still lit
+    int cell;            // the terminal column of the cells it styles
+    std::uint8_t style;  // 1 the freshest shade
+  } cases[] = {{0, pc::Highlight::FRESH, 10, 1}, {327, pc::Highlight::FRESH, 30, 1}, {639, 1, 49, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::vector<char32_t> cells(STRIDE * ROWS, U'\u28ff');
+    cells[static_cast<std::size_t>(5 * STRIDE + c.cell)] = U' ';  // a blank cell in the column
+    std::vector<std::uint8_t> styles(cells.size(), 0);
+    pc::Highlight::Ages ages{};
+    ages[static_cast<std::size_t>(c.column)] = c.age;
+    pc::style_highlighted(ages, pc::Highlight::FRESH, cells, STRIDE, area, styles);
+    for (int row = 0; row < ROWS; ++row)
+      for (int column = 0; column < STRIDE; ++column) {
+        const bool inside = row >= area.top && row < area.top + area.rows && column == c.cell && row != 5;
+        EXPECT_EQ(styles[static_cast<std::size_t>(row * STRIDE + column)], inside ? c.style : 0)
+            << row << " " << column;
+      }
   }
 }
 
