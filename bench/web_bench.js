@@ -63,35 +63,53 @@ async function main() {
   const browser = await launch(work);
   const errors = [];
   try {
-    // The first run is the page's first: its code is still compiled by the browser's quick
-    // compiler. The runs again with the Run button are as the native benchmark's, warm.
-    console.log('program    native ms  first run ms  again ms  ratio');
-    const runMs = (page) => page.evaluate(() => Number(document.body.dataset.runMs));
+    // The first run is the page's first after its load (and its warm-up run of the shortest
+    // program): much of its code is still compiled by the browser's quick compiler. The runs
+    // again with the Run button are as the native benchmark's, warm. Each run's progress is
+    // measured first on a headless run of the same program, timed apart ("progress").
+    console.log('program    native ms  warm-up ms  first: progress ms  run ms  again: progress ms  run ms  ' +
+                'first/native  again/native');
+    const times = (page) => page.evaluate(() => ['warmUpMs', 'measureMs', 'runMs'].map((key) =>
+      Number(document.body.dataset[key])));
     for (const program of Object.keys(native)) {
-      const page = await open(browser, base, `program=${program}&time=10:00:00.00&speed=max&keys=auto`, errors);
-      await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
-      const first = await runMs(page);
-      let best = Infinity;
-      for (let run = 0; run < RUNS; ++run) {
-        await page.evaluate(() => {
-          delete document.body.dataset.runMs;
-          document.getElementById('restart').click();
-        });
+      // The first run of a page, the best of RUNS pages: the machine's load varies.
+      let first = [Infinity, Infinity, Infinity];
+      for (let load = 0; load < RUNS; ++load) {
+        const page = await open(browser, base, `program=${program}&time=10:00:00.00&speed=max&keys=auto`, errors);
         await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
-        best = Math.min(best, await runMs(page));
+        const shown = await times(page);
+        if (shown[2] < first[2]) first = shown;
+        if (load < RUNS - 1) await page.close();
+        else {
+          let best = [Infinity, Infinity, Infinity];
+          for (let run = 0; run < RUNS; ++run) {
+            await page.evaluate(() => {
+              delete document.body.dataset.runMs;
+              document.getElementById('restart').click();
+            });
+            await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
+            const again = await times(page);
+            if (again[2] < best[2]) best = again;
+          }
+          await page.close();
+          const ms = (value, width) => value.toFixed(1).padStart(width);
+          console.log(`${program.padEnd(10)} ${native[program].toFixed(2).padStart(9)}  ${ms(first[0], 10)}  ` +
+                      `${ms(first[1], 18)}  ${ms(first[2], 6)}  ${ms(best[1], 18)}  ${ms(best[2], 6)}  ` +
+                      `${(first[2] / native[program]).toFixed(1).padStart(12)}  ` +
+                      `${(best[2] / native[program]).toFixed(1).padStart(12)}`);
+        }
       }
-      await page.close();
-      console.log(`${program.padEnd(10)} ${native[program].toFixed(2).padStart(9)}  ${first.toFixed(1).padStart(12)}  ` +
-                  `${best.toFixed(1).padStart(8)}  ${(best / native[program]).toFixed(2).padStart(5)}`);
     }
-    console.log('\ninssort watched  frames  frames/s  longest gap ms');
-    for (const speed of ['1', '64', 'max']) {
-      const page = await open(browser, base, `program=inssort&speed=${speed}&keys=auto`, errors);
-      await page.waitForFunction(() => document.body.dataset.state !== undefined);
-      const { frames, fps, longest } = await frameRate(page);
-      console.log(`speed=${speed.padEnd(9)} ${String(frames).padStart(7)}  ${fps.toFixed(1).padStart(8)}  ` +
-                  `${longest.toFixed(1).padStart(14)}`);
-      await page.close();
+    console.log('\nwatched                  frames  frames/s  longest gap ms');
+    for (const [shown, query] of [['inssort', 'program=inssort'], ['race of ten', 'race=all']]) {
+      for (const speed of ['1', '64', 'max']) {
+        const page = await open(browser, base, `${query}&speed=${speed}&keys=auto`, errors);
+        await page.waitForFunction(() => document.body.dataset.state !== undefined);
+        const { frames, fps, longest } = await frameRate(page);
+        console.log(`${shown.padEnd(12)} speed=${speed.padEnd(4)} ${String(frames).padStart(7)}  ` +
+                    `${fps.toFixed(1).padStart(8)}  ${longest.toFixed(1).padStart(14)}`);
+        await page.close();
+      }
     }
   } finally {
     await browser.close();

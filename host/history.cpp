@@ -24,15 +24,17 @@ void History::update_complete(const Machine& machine, Update what) {
     point.column = NO_COLUMN;
     keyframes_.push_back({points_.size(), machine.video.bytes(), machine.console.state(), machine.mode});
   } else {
-    const std::uint8_t mask = VideoMemory::mask_of(column);
+    const unsigned right = 7u - (column & 7u);  // the column's bit in its byte, counted from the right
     const std::uint8_t* even = machine.video.data() + VideoMemory::offset_of(column, 0);
-    // Two rows a step, one from each bank, eight rows a byte gathered in a register.
+    // Eight rows a byte: their bytes side by side in a word, from each the column's bit alone,
+    // and the eight bits packed by one multiplication (each lands on a bit of the top byte of
+    // its own, so none carries into another).
+    constexpr std::uint64_t ONE_EACH = 0x0101010101010101, PACK = 0x0102040810204080;
     for (std::uint8_t& eight : point.lit) {
-      unsigned bits = 0;
+      std::uint64_t rows = 0;
       for (unsigned pair = 0; pair < 4; ++pair, even += VideoMemory::BYTES_PER_ROW)
-        bits |= (((even[0] & mask) != 0 ? 1u : 0u) | ((even[VideoMemory::ODD_BANK] & mask) != 0 ? 2u : 0u))
-                << (2 * pair);
-      eight = static_cast<std::uint8_t>(bits);
+        rows |= (std::uint64_t{even[0]} | std::uint64_t{even[VideoMemory::ODD_BANK]} << 8) << (16 * pair);
+      eight = static_cast<std::uint8_t>((((rows >> right) & ONE_EACH) * PACK) >> 56);
     }
   }
   point.keyframe = static_cast<std::uint32_t>(keyframes_.size() - 1);

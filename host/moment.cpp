@@ -3,22 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "host/screens/headless.h"
 #include "program/cost_model.h"
 #include "program/text_table.h"
 
 namespace pc {
-namespace {
-
-// Keeps the cycle of each wait for a key.
-class PauseCycles final : public Probe {
- public:
-  void key_wait(const Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
-  std::vector<std::uint64_t> cycles;
-};
-
-}  // namespace
-
 std::optional<Moment> parse_moment(std::string_view text) {
   if (text.ends_with('s')) {
     const std::string_view number = text.substr(0, text.size() - 1);
@@ -43,19 +31,6 @@ bool RunExtent::holds(const Moment& moment) const {
 std::string RunExtent::end_for(const Moment& moment) const {
   if (moment.kind == Moment::Kind::Redraw) return "the last is redraw " + std::to_string(last_redraw);
   return "it ends at " + fixed_point(static_cast<double>(last_pause_cycle) / static_cast<double>(Clock::HZ), 2) + " s";
-}
-
-RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t start_micros, ClockSource source,
-                      const sorttest::Input& input) {
-  EnterScreen screen;
-  Machine machine(screen);
-  machine.clock.start_at(start_micros);
-  machine.clock.set_source(source);
-  PauseCycles pauses;
-  machine.attach(pauses);
-  sorttest::run_on(machine, program, {}, input);
-  const std::uint64_t last = pauses.cycles.empty() ? 0 : pauses.cycles.back();
-  return {machine.clock.tally(Tally::Redraws), last, std::move(pauses.cycles)};
 }
 
 MomentCapture::MomentCapture(Machine& machine, Moment at)

@@ -160,7 +160,7 @@ Canvas Race::picture(bool final) const {
   return canvas;
 }
 
-std::string standings_table(std::span<const Standing> standings) {
+std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> standings) {
   std::vector<const Standing*> ranked;
   for (const Standing& standing : standings) ranked.push_back(&standing);
   std::stable_sort(ranked.begin(), ranked.end(),
@@ -175,8 +175,10 @@ std::string standings_table(std::span<const Standing> standings) {
                     sort, std::to_string(s->total.count(Tally::Redraws)),
                     std::to_string(s->total.count(Tally::Comparisons))});
   }
-  return aligned_table(rows, 3);
+  return rows;
 }
+
+std::string standings_table(std::span<const Standing> standings) { return aligned_table(standings_rows(standings), 3); }
 
 std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input) {
   auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };

@@ -143,8 +143,10 @@ inline constexpr int race_tile_top(std::size_t index) {
 // the program prints around a timed routine.
 std::vector<std::string> printed_elapsed_times(std::string_view console_text);
 
-// The standings as an aligned table: rank, program, algorithm, each phase's printed elapsed
-// time, redraws and comparisons; and the same as JSON, which names the input raced on.
+// The standings as rows by rank, after a heading: rank, program, algorithm, each phase's
+// printed elapsed time, redraws and comparisons; the same as an aligned table, and as JSON,
+// which names the input raced on.
+std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> standings);
 std::string standings_table(std::span<const Standing> standings);
 std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input = {});
 

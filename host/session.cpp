@@ -14,6 +14,7 @@
 #include "host/moment.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/phase_progress.h"
 #include "host/png.h"
 #include "host/program_run.h"
 #include "host/screens/pacing.h"
@@ -163,8 +164,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A screen that is watched keeps the run's history, to show its moments again while paused.
   std::optional<History> history;
   if (screen->next_frame().cycle != Clock::NEVER) {
-    machine.attach(history.emplace(program.build != nullptr ? std::vector<const char*>{"build", "sort"}
-                                                            : std::vector<const char*>{"sort"}));
+    machine.attach(history.emplace(timed_phase_names(program)));
     bar_watchers.push_back(&*history);
     // What is heard live replays the past too; the sound of a file is the run's alone.
     if (audio_device) screen->hear_replays(*sound);

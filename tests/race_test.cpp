@@ -172,6 +172,27 @@ TEST(Race, InLockstepEveryMachineStandsAtTheSameMomentAndTheEndIsTheSame) {
   EXPECT_TRUE(std::equal(pa.pixels().begin(), pa.pixels().end(), pb.pixels().begin(), pb.pixels().end()));
 }
 
+// Mid-race, a program that has ended shows its last screen (it has left graphics mode), one
+// still running its screen as it stands.
+TEST(Race, MidRaceTheEndedShowTheirLastScreenAndTheOthersTheirOwn) {
+  const ProgramDescription* const programs[] = {&DSTSORT, &SELSORT};
+  pc::Race race(programs, 0, pc::ClockSource::Emulated);
+  std::uint64_t moment = 0;
+  while (!race.ended(0)) race.advance_to(moment += pc::Clock::HZ / 10);
+  ASSERT_FALSE(race.ended(1));
+  const pc::Canvas now = race.picture(false);
+  for (std::size_t lane = 0; lane < std::size(programs); ++lane) {
+    SCOPED_TRACE(programs[lane]->name);
+    const pc::VideoMemory::Bytes& expected = lane == 0 ? race.screen(0) : race.machine(1).video.bytes();
+    std::size_t differ = 0;
+    for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < pc::VideoMemory::WIDTH; ++x)
+        differ +=
+            (now.at(pc::race_tile_left(lane) + x, pc::race_tile_top(lane) + y) != 0) != pc::lit_in(expected, x, y);
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 // The terminal grid: the largest legible tiles that fit, inside the terminal above the status
 // line, none overlapping another or its label row; none at all below the legible size.
 TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {

@@ -5,22 +5,28 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "host/screens/headless.h"
+#include "host/screens/pc_keys.h"
+#include "page_race.h"
 #include "page_run.h"
 #include "program/catalogue.h"
+#include "program/stats.h"
 
 namespace {
 
-std::unique_ptr<web::PageRun> current;
-std::unique_ptr<web::PageRun> measuring;  // the picker's
-int measured = -1;
-std::string text;                     // the latest string answered, alive until the next
-std::span<const std::int16_t> taken;  // the latest samples taken
+std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
+std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
+std::string text;                                           // the latest string answered, alive until the next
+std::span<const std::int16_t> taken;                        // the latest samples taken
 
 const char* answer(std::string_view value) {
   text.assign(value);
   return text.c_str();
 }
+
+double speed_of(double speed) { return std::isfinite(speed) ? speed : pc::FULL_SPEED; }
 
 }  // namespace
 
@@ -34,36 +40,52 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_program_algorithm(int index) {
   return answer(sorttest::ALL_PROGRAMS[index]->algorithm);
 }
 
-// A function that runs the program answers nothing: where the program's fiber hands its turn
-// over, the call returns to the page early and its result would be lost. The page asks after.
+// A function that runs the program in its fiber answers nothing: where the fiber hands its
+// turn over, the call returns to the page early and its result would be lost. The page asks
+// after.
 
-// Measures program `index` on a machine of its own, its pauses answered at once, for at most
-// `budget_ms` of the host's time a call; sorttest_measured tells the result.
-EMSCRIPTEN_KEEPALIVE void sorttest_measure(int index, double budget_ms) {
-  if (!measuring || measured != index) {
-    measuring = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], 0, pc::FULL_SPEED, true);
-    measured = index;
-  }
-  measuring->animation_frame(
-      std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double, std::milli>(budget_ms)));
-}
-
-// Once the program measured has ended, its printed elapsed time on the original PC in seconds
-// (a heap program's build and sort added up), else -1.
-EMSCRIPTEN_KEEPALIVE double sorttest_measured() {
-  if (!measuring || measuring->state() != web::PageRun::State::Finished) return -1;
-  const double seconds = measuring->timed_seconds();
-  measuring.reset();
+// Program `index`'s printed elapsed time on the original PC in seconds (a heap program's build
+// and sort added up), from a headless run of its own, its pauses answered at once: a few
+// milliseconds, with no fiber.
+EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
+  pc::EnterScreen screen;
+  pc::Machine machine(screen);
+  pc::PhaseStatistics timed;
+  machine.attach(timed);
+  sorttest::run_on(machine, *sorttest::ALL_PROGRAMS[index]);
+  double seconds = 0;
+  for (const pc::PhaseStats& phase : timed.phases()) seconds += phase.emulated_seconds();
   return seconds;
 }
 
+// Runs the shortest program once as the page runs one, start to end, for the browser to have
+// compiled its hot code well by the time the first run on the page comes.
+EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
+  web::PageRun run(sorttest::DSTSORT, 0, pc::FULL_SPEED, true);
+  run.measure_progress();
+  while (run.state() != web::PageShow::State::Finished) run.animation_frame();
+}
+
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not
-// finite is max. Any run before it ends where it stands.
+// finite is max. Any run or race before it ends where it stands.
 EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double speed, int automatic_keys) {
   taken = {};
   current.reset();
   current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
-                                           std::isfinite(speed) ? speed : pc::FULL_SPEED, automatic_keys != 0);
+                                           speed_of(speed), automatic_keys != 0);
+}
+// Measures the phases of the run just started, for its progress.
+EMSCRIPTEN_KEEPALIVE void sorttest_measure_progress() {
+  if (auto* run = dynamic_cast<web::PageRun*>(current.get())) run->measure_progress();
+}
+
+// A race: its programs one by one, in the order of its grid, then its start as a run's.
+EMSCRIPTEN_KEEPALIVE void sorttest_race_enter(int index) { entrants.push_back(sorttest::ALL_PROGRAMS[index]); }
+EMSCRIPTEN_KEEPALIVE void sorttest_race_start(double start_micros, double speed) {
+  taken = {};
+  current.reset();
+  current = std::make_unique<web::PageRace>(entrants, static_cast<std::uint64_t>(start_micros), speed_of(speed));
+  entrants.clear();
 }
 
 // One frame of the browser's.
@@ -72,6 +94,30 @@ EMSCRIPTEN_KEEPALIVE void sorttest_frame() { current->animation_frame(); }
 EMSCRIPTEN_KEEPALIVE int sorttest_state() { return static_cast<int>(current->state()); }
 
 EMSCRIPTEN_KEEPALIVE void sorttest_key(int code) { current->key(static_cast<std::uint8_t>(code)); }
+// A key without a character by the PC's scan code, held with Control or not.
+EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
+  const auto code = static_cast<std::uint8_t>(scan);
+  current->extended_key(control != 0 ? pc::with_control(code) : code);
+}
+
+// The timeline: the emulated cycles of the moment shown and of the latest; while paused, the
+// moment at column `column` of a timeline `width` columns wide (near a phase's start or end,
+// that moment exactly, as in the window).
+EMSCRIPTEN_KEEPALIVE double sorttest_shown_cycles() { return static_cast<double>(current->shown_cycles()); }
+EMSCRIPTEN_KEEPALIVE double sorttest_live_cycles() { return static_cast<double>(current->live_cycles()); }
+EMSCRIPTEN_KEEPALIVE void sorttest_seek_column(int column, int width) {
+  current->seek_to(current->timeline().cycle_at(column, width));
+}
+// The timeline's stretches, a line each: "phase FROM TO" for each phase, "wait FROM TO" for each
+// wait for a key, in emulated cycles.
+EMSCRIPTEN_KEEPALIVE const char* sorttest_timeline() {
+  std::string lines;
+  const pc::Timeline line = current->timeline();
+  for (const auto& [kind, stretches] : {std::pair{"phase", &line.phases}, std::pair{"wait", &line.waits}})
+    for (const pc::Timeline::Stretch& stretch : *stretches)
+      lines += std::string(kind) + " " + std::to_string(stretch.from) + " " + std::to_string(stretch.to) + "\n";
+  return answer(lines);
+}
 
 // The hot keys, by the same names as the screens' keys: 9 slower, 10 faster, 12 full speed,
 // 5 pause, 6 step.
@@ -86,18 +132,38 @@ EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
   }
 }
 
-// The sound on (1) or off (0); off, none is made.
-EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) { current->sound().turn(on != 0); }
+// The sound on (1) or off (0); off, none is made. A race has none.
+EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) {
+  if (web::PageSound* sound = current->sound()) sound->turn(on != 0);
+}
 // Makes the sound up to the run's clock; answers where its samples not yet played begin (16-bit,
 // mono, at 44100 Hz), sorttest_sound_count how many there are. They stay there until the next call.
 EMSCRIPTEN_KEEPALIVE const std::int16_t* sorttest_sound_take() {
-  taken = current->sound().take();
+  web::PageSound* sound = current->sound();
+  taken = sound != nullptr ? sound->take() : std::span<const std::int16_t>{};
   return taken.data();
 }
 EMSCRIPTEN_KEEPALIVE int sorttest_sound_count() { return static_cast<int>(taken.size()); }
 
-// The 16 KiB of graphics memory to show, in the adapter's own layout.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture() { return current->picture().data(); }
+// The picture as RGBA, sorttest_width() x sorttest_height(), lit pixels in the colour given.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture(int red, int green, int blue) {
+  return current
+      ->picture({static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)})
+      .data();
+}
+EMSCRIPTEN_KEEPALIVE int sorttest_width() { return current->width(); }
+EMSCRIPTEN_KEEPALIVE int sorttest_height() { return current->height(); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_status() { return answer(current->status_text()); }
 EMSCRIPTEN_KEEPALIVE const char* sorttest_transcript() { return answer(current->transcript()); }
+
+// A race's standings so far: a line a row, the heading first, the cells apart by tabs.
+EMSCRIPTEN_KEEPALIVE const char* sorttest_standings() {
+  std::string rows;
+  if (const auto* race = dynamic_cast<const web::PageRace*>(current.get()))
+    for (const std::vector<std::string>& row : race->standings()) {
+      for (std::size_t cell = 0; cell < row.size(); ++cell) rows += (cell == 0 ? "" : "\t") + row[cell];
+      rows += "\n";
+    }
+  return answer(rows);
+}
 }

@@ -8,11 +8,8 @@ const PHOSPHORS = [
   { name: 'Green', rgb: [0x33, 0xff, 0x66] },
   { name: 'Amber', rgb: [0xff, 0xb0, 0x00] },
 ];
-const WIDTH = 640;
-const HEIGHT = 200;
-const ODD_BANK = 8192;
-const BYTES_PER_ROW = 80;
 const ENTER = 13;
+const RACE = 'race:';  // the picker's value for a race: RACE and its programs' names, or all
 
 // HH:MM:SS.hh (hours 0 to 23, one or two digits) as microseconds since midnight, as --time.
 function parseTime(text) {
@@ -65,20 +62,34 @@ async function main() {
   const picker = $('program');
   const status = $('status');
   const transcript = $('transcript');
-  const context = screen.getContext('2d', { alpha: false });
+  const timeline = $('timeline');
+  // Read back for the PNG and by the tests; drawn whole each frame, never by the GPU's own means.
+  const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
   const audio = createPageAudio(pc);
-  const image = context.createImageData(WIDTH, HEIGHT);
-  const pixels = new Uint32Array(image.data.buffer);
 
-  for (const [i, program] of programs.entries()) {
+  const entry = (parent, value, label) => {
     const option = document.createElement('option');
-    option.value = i;
-    option.textContent = `${program.name}: ${program.algorithm}`;
-    picker.append(option);
+    option.value = value;
+    option.textContent = label;
+    parent.append(option);
+  };
+  const ones = document.createElement('optgroup');
+  ones.label = 'One program';
+  for (const [i, program] of programs.entries()) entry(ones, i, `${program.name}: ${program.algorithm}`);
+  const races = document.createElement('optgroup');
+  races.label = 'Race';
+  entry(races, `${RACE}all`, 'Race: all ten at once');
+  picker.append(ones, races);
+  let chosen = String(Math.max(0, programs.findIndex((p) => p.name === params.get('program'))));
+  if (params.has('program') && !programs.some((p) => p.name === params.get('program')))
+    problems.push(`program=${params.get('program')} is not one of the ten`);
+  if (params.has('race')) {
+    const names = params.get('race') === 'all' ? [] : params.get('race').split(',');
+    const unknown = names.filter((name) => !programs.some((p) => p.name === name));
+    if (unknown.length) problems.push(`race=${params.get('race')}: ${unknown.join(', ')} not among the ten`);
+    else if (names.length) entry(races, RACE + names.join(','), `Race: ${names.join(', ')}`);
+    chosen = unknown.length || !names.length ? `${RACE}all` : RACE + names.join(',');
   }
-  let chosen = programs.findIndex((p) => p.name === params.get('program'));
-  if (params.has('program') && chosen < 0) problems.push(`program=${params.get('program')} is not one of the ten`);
-  if (chosen < 0) chosen = 0;
   picker.value = chosen;
 
   let phosphor = 0;
@@ -88,22 +99,38 @@ async function main() {
   let startedAt = 0;
   let finishedAt = 0;
 
+  // The picture comes as RGBA, drawn by the emulation's side in the phosphor's colour.
   function draw() {
-    const video = pc.HEAPU8.subarray(pc._sorttest_picture(), pc._sorttest_picture() + 2 * ODD_BANK);
-    const [r, g, b] = PHOSPHORS[phosphor].rgb;
-    // ImageData is RGBA in memory: on a little-endian host the word reads ABGR.
-    const lit = (0xff << 24 | b << 16 | g << 8 | r) >>> 0;
-    const dark = 0xff000000 >>> 0;
-    for (let y = 0; y < HEIGHT; ++y) {
-      const row = (y & 1) * ODD_BANK + (y >> 1) * BYTES_PER_ROW;
-      for (let x = 0; x < WIDTH; ++x)
-        pixels[y * WIDTH + x] = (video[row + (x >> 3)] & (0x80 >> (x & 7))) ? lit : dark;
+    const [width, height] = [pc._sorttest_width(), pc._sorttest_height()];
+    if (screen.width !== width || screen.height !== height) {
+      [screen.width, screen.height] = [width, height];
+      screen.style.setProperty('--aspect', racing() ? `${width} / ${height}` : '4 / 3');
     }
-    context.putImageData(image, 0, 0);
+    const at = pc._sorttest_picture(...PHOSPHORS[phosphor].rgb);
+    context.putImageData(new ImageData(new Uint8ClampedArray(pc.HEAPU8.buffer, at, width * height * 4), width), 0, 0);
+  }
+  const racing = () => chosen.startsWith(RACE);
+
+  // A race's standings, once it is over, as a table under the screen.
+  function showStandings(finished) {
+    const table = $('standings');
+    table.hidden = !finished;
+    if (!finished) return;
+    const rows = text(pc._sorttest_standings()).split('\n').filter((line) => line).map((line) => line.split('\t'));
+    table.replaceChildren(...rows.map((cells, r) => {
+      const row = document.createElement('tr');
+      for (const cell of cells) {
+        const element = document.createElement(r === 0 ? 'th' : 'td');
+        element.textContent = cell;
+        row.append(element);
+      }
+      return row;
+    }));
   }
 
   function show(state) {
     draw();
+    followTimeline();
     const line = text(pc._sorttest_status());
     status.textContent = problems.length ? `${line}   (${problems.join('; ')})` : line;
     const bytes = text(pc._sorttest_transcript());
@@ -119,6 +146,7 @@ async function main() {
       if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(1);
       $('pause').setAttribute('aria-pressed', String(state === 'paused'));
       document.title = state === 'finished' ? `${running}: finished` : `${running}: sorttest`;
+      showStandings(racing() && state === 'finished');
     }
   }
 
@@ -128,7 +156,8 @@ async function main() {
     pc._sorttest_frame();
     audio.frame();
     const state = STATE[pc._sorttest_state()];
-    if (state === 'finished' && lastState !== 'finished') finishedAt = performance.now();
+    if (state === 'finished' && lastState === 'finished') return;
+    if (state === 'finished') finishedAt = performance.now();
     show(state);
   }
   function frame() {
@@ -137,11 +166,25 @@ async function main() {
   }
 
   function start() {
-    running = programs[chosen].name;
     shownLength = -1;
     lastState = '';
     startedAt = performance.now();
-    pc._sorttest_start(chosen, startTime === null ? nowMicros() : startTime, speed, automaticKeys ? 1 : 0);
+    const time = startTime === null ? nowMicros() : startTime;
+    if (racing()) {
+      running = 'race';
+      const names = chosen.slice(RACE.length);
+      for (const name of names === 'all' ? programs.map((p) => p.name) : names.split(','))
+        pc._sorttest_race_enter(programs.findIndex((p) => p.name === name));
+      pc._sorttest_race_start(time, speed);
+    } else {
+      running = programs[Number(chosen)].name;
+      pc._sorttest_start(Number(chosen), time, speed, automaticKeys ? 1 : 0);
+      // The progress's headless run of the same program comes first; the benchmark tells it apart.
+      pc._sorttest_measure_progress();
+      document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(1);
+      startedAt = performance.now();
+    }
+    document.body.classList.toggle('race', racing());
     audio.started();
     // The first frame at once, not at the next animation frame: a short run at max is done in it.
     advance();
@@ -171,12 +214,12 @@ async function main() {
   const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', sound: 'F8', 'help-button': 'F1' };
   for (const [id, key] of Object.entries(buttons)) $(id).addEventListener('click', hotKeys[key]);
   $('restart').addEventListener('click', () => {
-    chosen = Number(picker.value);
+    chosen = picker.value;
     start();
     screen.focus();
   });
   picker.addEventListener('change', () => {
-    chosen = Number(picker.value);
+    chosen = picker.value;
     start();
   });
   $('png').addEventListener('click', () => {
@@ -190,38 +233,92 @@ async function main() {
   });
 
   // The PC's keyboard: the keys with a character, typed while the screen has the focus (or
-  // nothing does); the hot keys anywhere on the page.
+  // nothing does), and the keys without one by the PC's scan codes (while paused, the arrows,
+  // the pages, Home and End go through the run's history); the hot keys anywhere on the page.
   // TAB stays the page's, to move the focus.
   const CODES = { Enter: ENTER, Backspace: 8, Escape: 27 };
+  const SCANS = { Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f,
+                  ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53 };
+  function pcKey(event) {
+    if (document.activeElement !== screen && document.activeElement !== document.body) return false;
+    if (event.altKey || event.metaKey) return false;
+    if (SCANS[event.key] !== undefined) {
+      pc._sorttest_extended_key(SCANS[event.key], event.ctrlKey ? 1 : 0);
+      // A move through the history is shown at once, not at the next frame.
+      show(STATE[pc._sorttest_state()]);
+      return true;
+    }
+    if (event.ctrlKey) return false;
+    const code = event.key.length === 1 ? event.key.charCodeAt(0) : CODES[event.key];
+    if (code === undefined || code > 255) return false;
+    pc._sorttest_key(code);
+    return true;
+  }
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) return;
-    if (hotKeys[event.key]) {
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && hotKeys[event.key]) {
       event.preventDefault();
       hotKeys[event.key]();
       return;
     }
-    if (document.activeElement !== screen && document.activeElement !== document.body) return;
-    const code = event.key.length === 1 ? event.key.charCodeAt(0) : CODES[event.key];
-    if (code === undefined || code > 255) return;
-    event.preventDefault();
-    pc._sorttest_key(code);
+    if (pcKey(event)) event.preventDefault();
+  });
+
+  // The timeline under the screen: it follows the moment shown, its track each phase up to
+  // there in the accent, the rest dim, each wait for a key dark; moved, it pauses the run and
+  // shows the moment it points at (a phase's start or end when near one, as in the window).
+  function followTimeline() {
+    if (dragging) return;
+    const end = pc._sorttest_live_cycles();
+    const shown = pc._sorttest_shown_cycles();
+    timeline.max = end;
+    timeline.value = shown;
+    const at = (cycle) => `${(100 * cycle / Math.max(1, end)).toFixed(3)}%`;
+    const stops = [];
+    const starts = [];
+    for (const line of text(pc._sorttest_timeline()).split('\n').filter((l) => l)) {
+      const [kind, from, to] = line.split(' ');
+      const [a, b] = [Number(from), Number(to)];
+      if (kind === 'wait') stops.push([a, b, 'var(--paper)']);
+      else {
+        stops.push([a, Math.min(b, Math.max(a, shown)), 'var(--accent)']);
+        stops.push([Math.max(a, Math.min(b, shown)), b, 'var(--dim)']);
+        if (a > 0) starts.push(a);
+      }
+    }
+    stops.sort((x, y) => x[0] - y[0] || x[1] - y[1]);
+    const phases = stops.filter(([a, b]) => b > a).map(([a, b, colour]) => `${colour} ${at(a)} ${at(b)}`);
+    // Over them, a dark tick where each phase after the first begins.
+    const ticks = starts.sort((x, y) => x - y).map((a) =>
+      `transparent ${at(a)}, var(--paper) ${at(a)} calc(${at(a)} + 2px), transparent calc(${at(a)} + 2px)`);
+    const layers = [ticks, phases].filter((layer) => layer.length)
+      .map((layer) => `linear-gradient(to right, ${layer.join(', ')})`);
+    timeline.style.setProperty('--phases', layers.length ? layers.join(', ') : 'none');
+  }
+  let dragging = false;
+  timeline.addEventListener('pointerdown', () => { dragging = true; });
+  timeline.addEventListener('pointerup', () => { dragging = false; });
+  timeline.addEventListener('input', () => {
+    if (STATE[pc._sorttest_state()] !== 'paused') pc._sorttest_hot_key(5);
+    const width = Math.max(2, Math.round(timeline.clientWidth));
+    pc._sorttest_seek_column(Math.round(Number(timeline.value) * (width - 1) / Math.max(1, Number(timeline.max))), width);
+    show(STATE[pc._sorttest_state()]);
   });
 
   // The picker tells each program's time on the original PC, found by running it on a machine
-  // of its own, a little at a time while the browser has nothing else to do.
+  // of its own, one program at a time while the browser has nothing else to do.
   let measured = 0;
-  function measure(idle) {
+  function measure() {
     if (measured === programs.length) return;
-    pc._sorttest_measure(measured, Math.min(4, idle.timeRemaining()));
-    const seconds = pc._sorttest_measured();
-    if (seconds >= 0) {
-      const { name, algorithm } = programs[measured];
-      picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
-      ++measured;
-    }
+    const { name, algorithm } = programs[measured];
+    const seconds = pc._sorttest_original_seconds(measured);
+    picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
+    ++measured;
     requestIdleCallback(measure);
   }
 
+  const warming = performance.now();
+  pc._sorttest_warm_up();
+  document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(1);
   start();
   screen.focus();
   requestAnimationFrame(frame);

@@ -4,32 +4,37 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/moment.h"
+#include "host/screens/pc_keys.h"
+#include "program/phases.h"
 #include "program/stats.h"
 
 namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
                  bool automatic_keys)
-    : name_(program.name), has_build_(program.build != nullptr), automatic_keys_(automatic_keys), chosen_speed_(speed) {
+    : PageShow(speed),
+      program_(program),
+      start_micros_(start_micros),
+      history_(pc::timed_phase_names(program)),
+      automatic_keys_(automatic_keys) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
-  machine.attach(phases_);
-  machine.attach(timed_);
+  machine.attach(history_);
   machine.attach(sound_);
-  run_.start([this, &program](pc::Machine& on) {
-    sorttest::BarWatcher* const watchers[] = {&sound_};
-    return sorttest::run_on(on, program, watchers);
+  run_.start([this](pc::Machine& on) {
+    sorttest::BarWatcher* const watchers[] = {&history_, &sound_};
+    return sorttest::run_on(on, program_, watchers);
   });
   rebase(pc::host_now());
 }
 
-void PageRun::rebase(pc::WallTime now) {
-  origin_cycles_ = run_.machine().clock.cycles();
-  origin_wall_ = now;
+void PageRun::measure_progress() {
+  progress_ = pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated).pause_cycles);
 }
 
-pc::Until PageRun::next_stop(pc::WallTime now, pc::WallTime left) const {
+pc::Until PageRun::next_stop(std::uint64_t paced, pc::WallTime left) const {
   if (step_) return pc::Until{pc::Clock::NEVER, true};
   const std::uint64_t cycles = run_.machine().clock.cycles();
   if (std::isinf(speed())) {
@@ -38,8 +43,7 @@ pc::Until PageRun::next_stop(pc::WallTime now, pc::WallTime left) const {
     const auto within = static_cast<std::uint64_t>(static_cast<double>(left.count()) * per_ns);
     return pc::Until{cycles + std::max(FRAME_CYCLES, within)};
   }
-  const auto since = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
-  return pc::Until{std::max(cycles + 1, origin_cycles_ + pc::Clock::cycles_in(since))};
+  return pc::Until{std::max(cycles + 1, paced)};
 }
 
 void PageRun::animation_frame(pc::WallTime budget) {
@@ -49,6 +53,13 @@ void PageRun::animation_frame(pc::WallTime budget) {
   const pc::WallTime passed = now - last_;
   last_ = now;
   if (paused_ && !step_) return;
+  if (seeker_.away()) {
+    // The live run's clock keeps time while its pause waits, as it would were it shown.
+    if (waiting_) machine.clock.pass(passed);
+    replay(now);
+    if (seeker_.away()) return;
+    rebase(now);
+  }
   if (waiting_) {
     // Waiting for a key, the PC's clock keeps time as any clock would; stopped, it stands.
     machine.clock.pass(passed);
@@ -56,18 +67,14 @@ void PageRun::animation_frame(pc::WallTime budget) {
     waiting_ = false;
     rebase(now);
   }
-  if (!std::isinf(speed()) && !step_) {
-    const auto behind =
-        (now - origin_wall_) * speed() - pc::Clock::duration_of(machine.clock.cycles() - origin_cycles_);
-    if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
-  }
+  const std::uint64_t paced = std::isinf(speed()) || step_ ? 0 : due(now);
   // At max the emulation takes the frame's budget, in as few advances as the pace it has kept
   // allows; at a pace, one advance goes to where the wall clock puts the run.
   pc::ProgramRun::Stop stop = pc::ProgramRun::Stop::Frame;
   for (;;) {
     const pc::WallTime began = pc::host_now();
     const std::uint64_t before = machine.clock.cycles();
-    const pc::Until until = next_stop(now, budget - (began - now));
+    const pc::Until until = next_stop(paced, budget - (began - now));
     stop = run_.advance(until);
     while (stop == pc::ProgramRun::Stop::KeyWait && automatic_keys_) {
       machine.keyboard.press(pc::Keyboard::ENTER);
@@ -88,6 +95,10 @@ void PageRun::animation_frame(pc::WallTime budget) {
   }
 }
 
+void PageRun::replay(pc::WallTime now) {
+  seeker_.follow(std::isinf(speed()) ? pc::Clock::NEVER : due(now), run_.machine());
+}
+
 void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
   ran_cycles_ += cycles;
   ran_for_ += took;
@@ -96,31 +107,25 @@ void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
   if (ran_for_.count() == 0) first_cycles_ *= 2;
 }
 
-void PageRun::slower() {
-  full_speed_ = false;
-  chosen_speed_ = std::isinf(chosen_speed_) ? pc::FASTEST_SPEED : std::max(pc::SLOWEST_SPEED, chosen_speed_ / 2);
-  rebase(pc::host_now());
-}
-
-void PageRun::faster() {
-  full_speed_ = false;
-  chosen_speed_ = chosen_speed_ * 2 > pc::FASTEST_SPEED ? pc::FULL_SPEED : chosen_speed_ * 2;
-  rebase(pc::host_now());
-}
-
-void PageRun::toggle_full_speed() {
-  full_speed_ = !full_speed_;
-  rebase(pc::host_now());
-}
-
-void PageRun::toggle_pause() {
-  paused_ = !paused_;
-  step_ = false;
-  rebase(pc::host_now());
-}
-
 void PageRun::step() {
-  if (paused_ && !waiting_ && !finished_) step_ = true;
+  if (!paused_ || finished_) return;
+  // From a moment of the past, a step is the next redraw of the history.
+  if (seeker_.away()) extended_key(pc::RIGHT);
+  else if (!waiting_) step_ = true;
+}
+
+void PageRun::extended_key(std::uint8_t scan) {
+  const std::optional<pc::Seek> move = paused_ && !finished_ ? pc::seek_of(scan) : std::nullopt;
+  if (!move) {
+    if (!finished_) run_.machine().keyboard.press_extended(scan);
+    return;
+  }
+  // Forward past the history is the live run's next redraw.
+  if (!seeker_.go(*move, run_.machine()) && !waiting_) step_ = true;
+}
+
+void PageRun::seek_to(std::uint64_t cycle) {
+  if (paused_ && !finished_) seeker_.follow(cycle, run_.machine());
 }
 
 PageRun::State PageRun::state() const {
@@ -130,35 +135,30 @@ PageRun::State PageRun::state() const {
   return State::Running;
 }
 
-std::string_view PageRun::phase() const {
-  const int timed = has_build_ ? 2 : 1;
-  const int reading = phases_.readings;
-  if (reading == 0) return "setting up";
-  if (reading >= 2 * timed) return "times";
-  if (reading % 2 == 0) return "built";
-  return has_build_ && reading == 1 ? "build" : "sort";
-}
-
 std::string PageRun::status_text() const {
-  const pc::Clock& clock = run_.machine().clock;
+  // A moment of the past shows its own phase, time and counts.
+  const pc::Clock& clock = shown().clock;
   const pc::TimeOfDay now = clock.time_of_day();
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-  static constexpr const char* STATES[] = {"running", "paused", "press a key", "finished"};
-  std::string text = name_ + "  " + std::string(phase()) + "  " + pc::speed_text(speed()) + "  " +
-                     STATES[static_cast<int>(state())] + "  " + time + " ";
+  const pc::PhaseProgress::Where where = progress_.at(history_, clock.cycles());
+  std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
+  if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
+  if (where.left > 0 && !std::isinf(speed()))
+    phase +=
+        "  " +
+        pc::time_left_text(std::chrono::duration_cast<pc::WallTime>(pc::Clock::duration_of(where.left) / speed())) +
+        " left";
+  std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
+                     std::string(state_name(state())) + "  " + time + " ";
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
+  if (paused_ || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
 }
 
-double PageRun::timed_seconds() const {
-  double seconds = 0;
-  for (const pc::PhaseStats& phase : timed_.phases()) seconds += phase.emulated_seconds();
-  return seconds;
-}
-
-const pc::VideoMemory::Bytes& PageRun::picture() const {
-  return finished_ ? capture_.picture : run_.machine().video.bytes();
+std::span<const std::uint8_t> PageRun::picture(Rgb lit) {
+  draw_video(finished_ ? capture_.picture : shown().video.bytes(), lit, rgba_);
+  return rgba_;
 }
 
 }  // namespace web

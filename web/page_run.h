@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "host/history.h"
+#include "host/phase_progress.h"
 #include "host/program_run.h"
-#include "host/screens/pacing.h"
+#include "host/seeker.h"
+#include "page_show.h"
 #include "page_sound.h"
 #include "program/driver.h"
 #include "program/pause_capture.h"
@@ -11,45 +14,40 @@
 
 namespace web {
 
-// One program on the page. The page calls animation_frame once per frame of the browser's and
-// the run makes one advance to where the pace puts it, never waiting: a wait for a key returns
-// to the page, which types the key when the person watching does (or at once, with automatic
-// keys). The pace is the watched screens': wall time follows the emulated clock at the chosen
-// speed, and at max the emulation takes most of each frame.
-class PageRun final : public pc::Screen {
+// One program on the page: each frame makes one advance to where the pace puts it, and a wait
+// for a key returns to the page, which types the key when the person watching does (or at
+// once, with automatic keys). While paused, the run's history can be gone through as on the
+// watched screens; resumed from a moment of the past, the recorded future plays on until it
+// reaches the live run.
+class PageRun final : public PageShow, public pc::Screen {
  public:
-  enum class State : std::uint8_t { Running, Paused, KeyWait, Finished };
-
-  // Of the browser's frame, what the emulation may take at max: the rest is the page's.
-  static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
-  // Behind by more than this, the pace starts again from now instead of racing to catch up.
-  static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
-  // The emulated time of one frame at the original pace.
-  static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
-
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
 
-  // One frame of the browser's; at max the emulation takes `budget` of it.
-  void animation_frame(pc::WallTime budget = BUDGET);
-  void key(std::uint8_t code) { run_.machine().keyboard.press(code); }
-  // The hot keys of the watched screens: F9, F10, F12, F5, F6.
-  void slower();
-  void faster();
-  void toggle_full_speed();
-  void toggle_pause();
-  void step();
+  // Measures each phase's work on a headless run of the same program first, for the status
+  // line's progress.
+  void measure_progress();
 
-  State state() const;
-  std::string status_text() const;
-  // The program's timed phases so far, in seconds of the original PC: what it prints as elapsed
-  // (a heap program's build and sort added up).
-  double timed_seconds() const;
-  // Everything the program wrote to its console so far.
-  const std::string& transcript() const { return transcript_; }
-  // The picture to show: the video memory, and once the run is over, the last pause's (the
-  // program leaves graphics mode at its end).
-  const pc::VideoMemory::Bytes& picture() const;
-  PageSound& sound() { return sound_; }
+  void animation_frame(pc::WallTime budget = BUDGET) override;
+  State state() const override;
+  std::string status_text() const override;
+  std::string transcript() const override { return transcript_; }
+  // The video memory, and once the run is over, the last pause's (the program leaves graphics
+  // mode at its end).
+  std::span<const std::uint8_t> picture(Rgb lit) override;
+  int width() const override { return pc::VideoMemory::WIDTH; }
+  int height() const override { return pc::VideoMemory::HEIGHT; }
+
+  void key(std::uint8_t code) override { run_.machine().keyboard.press(code); }
+  // A key without a character, by the PC's scan code: while paused, the arrows, the pages,
+  // Home and End move through the history (forward past it is a step); else it is the program's.
+  void extended_key(std::uint8_t scan) override;
+  // While paused, shows the moment at `cycle` of the run so far.
+  void seek_to(std::uint64_t cycle) override;
+  pc::Timeline timeline() const override { return seeker_.timeline(run_.machine()); }
+  std::uint64_t shown_cycles() const override { return shown().clock.cycles(); }
+  std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
+  void step() override;
+  PageSound* sound() override { return &sound_; }
 
   // The machine's side.
   void console_byte(std::uint8_t code) override { transcript_.push_back(static_cast<char>(code)); }
@@ -57,38 +55,28 @@ class PageRun final : public pc::Screen {
   void wait_for_key(pc::Machine&) override {}
 
  private:
-  double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
-  void rebase(pc::WallTime now);
-  // Where the next advance is to stop, with `left` of the frame's budget.
-  pc::Until next_stop(pc::WallTime now, pc::WallTime left) const;
+  // Where the next advance is to stop, with `left` of the frame's budget; `paced`, the cycle
+  // the wall clock puts the run at.
+  pc::Until next_stop(std::uint64_t paced, pc::WallTime left) const;
   void learn_pace(std::uint64_t cycles, pc::WallTime took);
+  // Plays the recorded future on from the moment shown, as far as the wall clock puts it.
+  void replay(pc::WallTime now);
+  const pc::Machine& shown() const { return seeker_.shown(run_.machine()); }
 
-  // Which part of the run it is in, told by the program's readings of the clock: it reads it
-  // right before and right after each timed routine.
-  struct Phases final : pc::Probe {
-    void clock_read(const pc::Machine&) override { ++readings; }
-    int readings = 0;
-  };
-  std::string_view phase() const;
-
-  std::string name_;
-  bool has_build_;
+  const sorttest::ProgramDescription& program_;
+  std::uint64_t start_micros_;
   pc::ProgramRun run_{*this};
-  Phases phases_;
-  pc::PhaseStatistics timed_;
+  pc::History history_;
+  pc::Seeker seeker_{history_};
+  pc::PhaseProgress progress_;
   pc::PauseCapture capture_;
   PageSound sound_{run_.machine(), [this] { return speed(); }};
   std::string transcript_;
+  std::vector<std::uint8_t> rgba_;
   bool automatic_keys_;
-  double chosen_speed_;
-  bool full_speed_ = false;
-  bool paused_ = false;
-  bool step_ = false;
   bool waiting_ = false;  // for a key the page has not typed yet
   bool finished_ = false;
-  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count and wall time from which
-  pc::WallTime origin_wall_{};       //   the current speed paces
-  pc::WallTime last_{};              // the wall time of the latest frame
+  pc::WallTime last_{};  // the wall time of the latest frame
   // At max, the emulation's pace so far: the cycles run and the host's time they took.
   std::uint64_t ran_cycles_ = 0;
   pc::WallTime ran_for_{};

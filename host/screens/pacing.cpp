@@ -49,21 +49,6 @@ std::string key_name(std::uint8_t code) {
   return name;
 }
 
-// The move through the history that a key without a character makes while paused.
-std::optional<Seek> seek_of(std::uint8_t scan) {
-  switch (scan) {
-    case LEFT: return Seek::Back;
-    case RIGHT: return Seek::Forward;
-    case CONTROL_LEFT:
-    case PAGE_UP: return Seek::SecondBack;
-    case CONTROL_RIGHT:
-    case PAGE_DOWN: return Seek::SecondForward;
-    case HOME: return Seek::PhaseStart;
-    case END: return Seek::PhaseEnd;
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace
 
 double slower_speed(double speed) { return std::isinf(speed) ? FASTEST_SPEED : std::max(SLOWEST_SPEED, speed / 2); }

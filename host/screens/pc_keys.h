@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "host/screens/pacing.h"
 
@@ -40,6 +41,21 @@ inline std::uint8_t with_control(std::uint8_t scan) {
   if (scan == LEFT) return CONTROL_LEFT;
   if (scan == RIGHT) return CONTROL_RIGHT;
   return scan;
+}
+
+// The move through the history that a key without a character makes while paused.
+inline std::optional<Seek> seek_of(std::uint8_t scan) {
+  switch (scan) {
+    case LEFT: return Seek::Back;
+    case RIGHT: return Seek::Forward;
+    case CONTROL_LEFT:
+    case PAGE_UP: return Seek::SecondBack;
+    case CONTROL_RIGHT:
+    case PAGE_DOWN: return Seek::SecondForward;
+    case HOME: return Seek::PhaseStart;
+    case END: return Seek::PhaseEnd;
+    default: return std::nullopt;
+  }
 }
 
 // What a key without a character does, whichever screen it is typed on: a hot key's action, or

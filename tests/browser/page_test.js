@@ -31,17 +31,20 @@ function asShown(bytes) {
   return bytes.toString('latin1').replace(/\r\n?/g, '\n');
 }
 
-// The native headless run, its keys from `keys` (the end of input is Enter at every pause).
-function nativeRun(program, keys = '') {
+// The native headless run, its keys from `keys` (the end of input is Enter at every pause), with
+// `more` options; `command` before them for the race.
+function nativeRun(program, keys = '', more = [], command = []) {
   const screenshot = path.join(work, `${program}.png`);
-  const stdout = execFileSync(path.join(programFolder, program), [`--time=${TIME}`, '--display=none',
-                              `--screenshot=${screenshot}`], { input: keys, env: { ...process.env, DISPLAY: '' } });
+  const stdout = execFileSync(path.join(programFolder, command.length ? 'sorttest' : program),
+                              [...command, `--time=${TIME}`, '--display=none', `--screenshot=${screenshot}`, ...more],
+                              { input: keys, env: { ...process.env, DISPLAY: '' } });
   return { transcript: asShown(stdout), png: fs.readFileSync(screenshot).toString('base64') };
 }
 
-// The canvas's pixels beside the native screenshot's, decoded by the same browser.
-async function samePixels(page, png) {
-  return page.evaluate(async (data) => {
+// The canvas's pixels beside the native screenshot's, decoded by the same browser; told apart
+// by tiles of `tile` pixels (the race's grid), where they differ.
+async function samePixels(page, png, tile = { width: 1e9, height: 1e9 }) {
+  return page.evaluate(async (data, tile) => {
     const shown = document.getElementById('screen');
     const ours = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
     const image = new Image();
@@ -54,16 +57,32 @@ async function samePixels(page, png) {
     context.drawImage(image, 0, 0);
     const theirs = context.getImageData(0, 0, image.width, image.height).data;
     if (image.width !== shown.width || image.height !== shown.height) return `size ${image.width}x${image.height}`;
-    let differ = 0;
-    for (let i = 0; i < ours.length; ++i) if (ours[i] !== theirs[i]) ++differ;
-    return differ === 0 ? '' : `${differ / 4} pixel channels differ`;
-  }, png);
+    const differ = new Map();
+    for (let i = 0; i < ours.length; ++i) {
+      if (ours[i] === theirs[i]) continue;
+      const pixel = i >> 2;
+      const at = `tile ${Math.floor((pixel % image.width) / tile.width)},${Math.floor(pixel / image.width / tile.height)}`;
+      differ.set(at, (differ.get(at) || 0) + 1);
+    }
+    return [...differ].map(([at, count]) => `${at}: ${count} pixel channels differ`).join('; ');
+  }, png, tile);
 }
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const status = (page) => page.$eval('#status', (e) => e.textContent);
 const transcript = (page) => page.$eval('#transcript', (e) => e.textContent);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The moment the status line shows while paused: "redraw N at T s".
+const position = async (page) => Number((await status(page)).match(/redraw (\d+) at/)[1]);
+const canvasPixels = (page) => page.evaluate(() => {
+  const shown = document.getElementById('screen');
+  return Array.from(shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data).join(',');
+});
+// Presses `key` `times` times, then lets the page show a frame more.
+const pressTimes = async (page, key, times) => {
+  for (let i = 0; i < times; ++i) await page.keyboard.press(key);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+};
 
 async function main() {
   const server = await serve(pageFolder);
@@ -140,6 +159,81 @@ async function main() {
       await sleep(300);
       const resumed = await clock();
       check('resumed, the clock runs', resumed !== later && (await state(page)) === 'running', `${later} then ${resumed}`);
+      await page.close();
+    }
+
+    // The race of three, at max: its grid tile for tile and its standings as the native race's.
+    {
+      const entrants = ['selsort', 'heapsort', 'quiksort'];
+      const native = nativeRun('race', '', [], ['race', ...entrants]);
+      const page = await open(browser, base, `race=${entrants.join(',')}&time=${TIME}&speed=max&scale=1`, errors);
+      await page.waitForFunction(() => document.title === 'race: finished', { timeout: 120000 });
+      const problem = await samePixels(page, native.png, { width: 648, height: 224 });
+      check('race: the canvas is the native race screenshot, tile for tile', problem === '', problem);
+      const shown = await transcript(page);
+      check('race: the standings are the native race\'s', shown === native.transcript,
+            `${JSON.stringify(shown)} != ${JSON.stringify(native.transcript)}`);
+      const table = await page.$$eval('#standings tr', (rows) => rows.map((row) =>
+        Array.from(row.children, (cell) => cell.textContent).join('|')));
+      const printed = native.transcript.trimEnd().split('\n').map((line) => line.trim().split(/\s{2,}/).join('|'));
+      check('race: the table\'s times and counts are the native ones', table.join('\n') === printed.join('\n'),
+            `${table.join(' / ')} != ${printed.join(' / ')}`);
+      await page.close();
+    }
+
+    // Seeking while paused: ten redraws back and ten forward, the canvas as the native run's
+    // at those moments; moved by the timeline and resumed, the run ends as it would have.
+    {
+      const program = 'selsort';
+      const page = await open(browser, base, `program=${program}&time=${TIME}&speed=16&keys=auto&scale=1`, errors);
+      // Well into the sort, which begins after the 638 bars are drawn.
+      await page.waitForFunction(() => Number((document.getElementById('status').textContent.match(/redraws (\d+)/) ||
+                                               [0, 0])[1]) > 700, { timeout: 60000 });
+      await page.keyboard.press('F5');
+      await page.waitForFunction(() => document.body.dataset.state === 'paused');
+      const at = await position(page);
+      const paused = await canvasPixels(page);
+      await pressTimes(page, 'ArrowLeft', 10);
+      check('Left ten times goes ten redraws back', (await position(page)) === at - 10, await status(page));
+      const back = await samePixels(page, nativeRun(program, '', [`--screenshot-at=${at - 10}`]).png);
+      check('ten redraws back, the canvas is the native run\'s there', back === '', back);
+      await pressTimes(page, 'ArrowRight', 10);
+      check('Right ten times comes back to the same redraw and pixels',
+            (await position(page)) === at && (await canvasPixels(page)) === paused, await status(page));
+      const there = await samePixels(page, nativeRun(program, '', [`--screenshot-at=${at}`]).png);
+      check('back where it paused, the canvas is the native run\'s there', there === '', there);
+
+      // The timeline pauses where it is moved to; the run then resumes from there.
+      await page.$eval('#timeline', (range) => {
+        range.value = String(Math.floor(Number(range.max) / 2));
+        range.dispatchEvent(new Event('input'));
+      });
+      const moved = await position(page);
+      check('the timeline moves the moment shown', moved < at, await status(page));
+      await page.keyboard.press('F12');
+      await page.keyboard.press('F5');
+      await page.waitForFunction((name) => document.title === `${name}: finished`, { timeout: 60000 }, program);
+      const shown = await transcript(page);
+      const native = nativeRun(program);
+      check('sought and resumed, the run ends with the unsought transcript', shown === native.transcript,
+            `${JSON.stringify(shown)} != ${JSON.stringify(native.transcript)}`);
+      await page.close();
+    }
+
+    // The status line tells the phase's progress, rising through each phase.
+    {
+      const page = await open(browser, base, `program=quiksort&time=${TIME}&speed=32&keys=auto`, errors);
+      const seen = [];
+      while ((await state(page)) !== 'finished') {
+        const shown = (await status(page)).match(/^\S+ {2}(\w+) (\d+)%/);
+        if (shown) seen.push([shown[1], Number(shown[2])]);
+        await sleep(20);
+      }
+      const falls = seen.filter(([phase, percent], i) => i > 0 && seen[i - 1][0] === phase && seen[i - 1][1] > percent);
+      const between = seen.filter(([, percent]) => percent > 0 && percent < 100);
+      check('the progress never falls within a phase and is seen part way',
+            seen.length > 0 && falls.length === 0 && between.length > 0 && seen.every(([, p]) => p <= 100),
+            JSON.stringify(seen));
       await page.close();
     }
 

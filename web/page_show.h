@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/screens/pacing.h"
+#include "host/timeline.h"
+#include "machine/video_memory.h"
+
+namespace web {
+
+class PageSound;
+
+// What the page shows and drives, one program's run or a race: a frame at a time, never
+// waiting, with the watched screens' controls and pace (wall time follows the emulated clock at
+// the chosen speed; at max the emulation takes most of each frame), a status line and a picture.
+class PageShow {
+ public:
+  enum class State : std::uint8_t { Running, Paused, KeyWait, Finished };
+  // A phosphor's lit colour.
+  struct Rgb {
+    std::uint8_t red, green, blue;
+  };
+
+  // Of the browser's frame, what the emulation may take at max: the rest is the page's.
+  static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
+  // Behind by more than this, the pace starts again from now instead of racing to catch up.
+  static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
+  // The emulated time of one frame at the original pace.
+  static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
+
+  explicit PageShow(double speed) : chosen_speed_(speed) {}
+  virtual ~PageShow() = default;
+
+  // One frame of the browser's; at max the emulation takes `budget` of it.
+  virtual void animation_frame(pc::WallTime budget = BUDGET) = 0;
+  virtual State state() const = 0;
+  // As the status line tells it: "running", "paused", "press a key", "finished".
+  static std::string_view state_name(State state);
+  virtual std::string status_text() const = 0;
+  // What the page's console shows: the bytes a headless run writes to standard output.
+  virtual std::string transcript() const = 0;
+  // The picture, as RGBA rows of width() pixels, its lit pixels `lit` (shades of grey scaled
+  // to it); valid until the next call.
+  virtual std::span<const std::uint8_t> picture(Rgb lit) = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+
+  // The keyboard, and the history gone through while paused, where the show has them.
+  virtual void key(std::uint8_t) {}
+  virtual void extended_key(std::uint8_t) {}
+  virtual void seek_to(std::uint64_t) {}
+  // The run laid along the timeline under the screen, as the window's timeline has it; empty
+  // where there is nothing to go through.
+  virtual pc::Timeline timeline() const { return {}; }
+  // The sound the run makes, where it has one.
+  virtual PageSound* sound() { return nullptr; }
+  // The emulated cycles of the moment shown, and of the latest one.
+  virtual std::uint64_t shown_cycles() const = 0;
+  virtual std::uint64_t live_cycles() const { return shown_cycles(); }
+
+  // The hot keys of the watched screens: F9, F10, F12, F5, F6.
+  void slower();
+  void faster();
+  void toggle_full_speed();
+  void toggle_pause();
+  virtual void step() = 0;
+
+ protected:
+  double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
+  // Paces anew from the moment shown at `now`.
+  void rebase(pc::WallTime now);
+  // The cycle the wall clock puts the moment shown at, at a speed that is not max; behind by
+  // more than CATCH_UP_LIMIT, it paces anew from now.
+  std::uint64_t due(pc::WallTime now);
+  // The adapter's picture, or a grey one, as RGBA.
+  static void draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vector<std::uint8_t>& rgba);
+  static void draw_grey(std::span<const std::uint8_t> grey, Rgb lit, std::vector<std::uint8_t>& rgba);
+
+  bool paused_ = false;
+  bool step_ = false;
+
+ private:
+  double chosen_speed_;  // the speed F9 and F10 step from, kept while F12 is on
+  bool full_speed_ = false;
+  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count of the moment shown and the wall
+  pc::WallTime origin_wall_{};       //   time from which the current speed paces
+};
+
+}  // namespace web
