@@ -1,6 +1,7 @@
 #include "host/program_run.h"
 
 #include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -65,9 +66,18 @@ std::optional<int> ProgramRun::show_on(FrameScreen& screen) {
   const Until first = screen.next_frame();
   if (running_ && !context_.started() && first.cycle == Clock::NEVER && !first.drawing_end) {
     // A screen that wants no frames only answers the waits for a key: the program needs no
-    // context of its own and runs here to its end, its waits answered where they come.
+    // context of its own and runs here to its end, its waits answered where they come. No
+    // frame is taken either, so the run is no instrument of the machine meanwhile: each update
+    // then costs only the instruments that count it.
     running_ = false;  // whatever it throws, it runs only this once
     answering_ = &screen;
+    std::vector<Probe*>& probes = machine_.probes;
+    std::erase(probes, static_cast<Probe*>(this));
+    struct Reattach {
+      std::vector<Probe*>& probes;
+      Probe* run;
+      ~Reattach() { probes.push_back(run); }
+    } reattach{probes, this};
     exit_code_ = program_(machine_);
     answering_ = nullptr;
     return exit_code_;

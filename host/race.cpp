@@ -52,7 +52,6 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.start_at(start_micros);
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
-    machine.attach(lane->last_pause);
     lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
     lanes_.push_back(std::move(lane));
   }
@@ -150,9 +149,8 @@ Canvas Race::picture(bool final) const {
                 RACE_BAND_GREY);
   const std::vector<Label> tile_labels = labels();
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
-    const Lane& lane = *lanes_[i];
     const int left = race_tile_left(i), top = race_tile_top(i);
-    canvas.picture(left, top, final ? lane.last_pause.picture : screen(i));
+    canvas.picture(left, top, final ? final_screen(i) : screen(i));
     const Label& label = tile_labels[i];
     constexpr int GLYPH = 8;
     canvas.text(left, top - RACE_LABEL_HEIGHT + RACE_LABEL_INSET, label.program, RACE_LIT);

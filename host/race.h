@@ -9,8 +9,8 @@
 #include "host/program_run.h"
 #include "host/screens/headless.h"
 #include "machine/clock.h"
+#include "machine/keyboard.h"
 #include "program/driver.h"
-#include "program/pause_capture.h"
 #include "program/stats.h"
 
 namespace pc {
@@ -69,8 +69,10 @@ class Race {
   // What the machine's screen shows now, or once its program has ended its last one (the
   // " finis." screen), which it leaves for the console at its exit.
   const VideoMemory::Bytes& screen(std::size_t lane) const {
-    return ended(lane) ? lanes_[lane]->last_pause.picture : machine(lane).video.bytes();
+    return ended(lane) ? final_screen(lane) : machine(lane).video.bytes();
   }
+  // The screen at the program's last pause (its " finis." screen once it has ended).
+  const VideoMemory::Bytes& final_screen(std::size_t lane) const { return lanes_[lane]->screen.last_pause; }
   // The standings of the programs that have ended, in the order given.
   std::vector<Standing> standings() const;
 
@@ -89,13 +91,24 @@ class Race {
  private:
   bool step_to(std::uint64_t cycle);
 
+  // Keeps the console's text, answers each pause with Enter, and keeps the picture of the
+  // latest: as the machine's instrument it would cost a call at every update of the picture.
+  class LaneScreen final : public FrameScreen {
+   public:
+    void console_byte(std::uint8_t code) override { output.push_back(static_cast<char>(code)); }
+    void wait_for_key(Machine& machine) override {
+      last_pause = machine.video.bytes();
+      machine.keyboard.press(Keyboard::ENTER);
+    }
+    std::string output;
+    VideoMemory::Bytes last_pause{};
+  };
   struct Lane {
     explicit Lane(const sorttest::ProgramDescription& described) : program(described) {}
     const sorttest::ProgramDescription& program;
-    EnterScreen screen;  // keeps the console's text and answers a pause with Enter
+    LaneScreen screen;
     ProgramRun run{screen};
     PhaseStatistics statistics;
-    PauseCapture last_pause;
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;

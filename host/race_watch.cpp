@@ -15,6 +15,7 @@ struct Controls {
   bool full_speed = false;
   bool paused = false;
   bool help = false;  // shown, the race held until a key closes it
+  bool highlight = false;
   bool step = false;  // F6 while paused: one frame
   bool key = false;   // a key with a character
   bool closed = false;
@@ -44,7 +45,7 @@ void hear(RaceView& view, WallTime deadline, Controls& controls) {
       case Input::Kind::Pause: controls.paused = !controls.paused; break;
       case Input::Kind::Step: controls.step = controls.paused; break;
       case Input::Kind::FullScreen: view.toggle_full_screen(); break;
-      case Input::Kind::Highlight: break;
+      case Input::Kind::Highlight: controls.highlight = !controls.highlight; break;
       case Input::Kind::Close: controls.closed = true; break;
       case Input::Kind::Extended: break;  // no machine has the keyboard
       case Input::Kind::Help: controls.help = true; break;
@@ -61,6 +62,7 @@ std::vector<std::string> race_help_lines(const Status& status) {
       "Hot keys of the race",
       "",
       "F1, ?   this help; any key closes it",
+      "F4      highlight the bars just redrawn, on and off",
       "F5      pause and resume the race",
       "F6      while paused, run one frame (1/60 s)",
       "F9      half the speed",
@@ -71,14 +73,17 @@ std::vector<std::string> race_help_lines(const Status& status) {
       "Each machine's pauses are answered at once.",
       "At the end, any key ends the race.",
       "",
-      "Now: " + std::string(status.program) + ", speed " + status.speed + (status.paused ? ", paused" : ""),
+      "Now: " + std::string(status.program) + ", speed " + status.speed + (status.paused ? ", paused" : "") +
+          (status.highlights != nullptr ? ", highlight on" : ""),
   };
 }
 
-bool watch_race(Race& race, RaceView& view, double speed) {
+bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   constexpr WallTime FRAME = PacedScreen::FRAME;
   const std::uint64_t frame_cycles = Clock::cycles_in(FRAME);
-  Controls controls{.chosen = speed};
+  Controls controls{.chosen = speed, .highlight = highlight};
+  // Each machine's columns just redrawn, from one frame shown to the next, as one program's screen keeps them.
+  std::vector<Highlight> highlights(race.size());
   view.open();
   std::uint64_t at = 0;  // the race's emulated moment
   auto status = [&](std::string_view more) {
@@ -87,8 +92,13 @@ bool watch_race(Race& race, RaceView& view, double speed) {
                  controls.paused,
                  {fixed_point(static_cast<double>(at) / static_cast<double>(Clock::HZ), 2) + " s"}};
     shown.help = controls.help;
+    if (controls.highlight) shown.highlights = &highlights;
     if (!more.empty()) shown.live.emplace_back(more);
     return shown;
+  };
+  auto show = [&](std::string_view more) {
+    for (std::size_t lane = 0; lane < race.size(); ++lane) highlights[lane].next(race.screen(lane));
+    view.show(race, status(more));
   };
   std::uint64_t origin_cycles = 0;
   WallTime origin_wall = view.now();
@@ -98,7 +108,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   bool running = true;
   while (running && !controls.closed) {
     if ((controls.paused || controls.help) && !controls.step) {
-      view.show(race, status(""));
+      show("");
       hear(view, view.now() + FRAME, controls);
       origin_cycles = at;
       origin_wall = view.now();
@@ -120,7 +130,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
       else if (now - before > FRAME) chunk = std::max(frame_cycles, chunk / 2);
       if (now - last_shown >= FRAME) {
         hear(view, now, controls);
-        view.show(race, status(""));
+        show("");
         last_shown = view.now();
       }
     } else if (!step) {
@@ -135,10 +145,10 @@ bool watch_race(Race& race, RaceView& view, double speed) {
         origin_cycles = at;
         origin_wall = now;
       }
-      view.show(race, status(""));
+      show("");
       last_shown = view.now();
     } else {
-      view.show(race, status(""));
+      show("");
     }
     if (controls.speed() != pace) {
       pace = controls.speed();
@@ -150,7 +160,7 @@ bool watch_race(Race& race, RaceView& view, double speed) {
   controls.paused = false;
   controls.key = false;
   while (!running && !controls.key && !controls.closed) {
-    view.show(race, status("finished: any key ends the race"));
+    show("finished: any key ends the race");
     hear(view, view.now() + FRAME, controls);
   }
   view.close();

@@ -7,6 +7,7 @@
 
 #include "host/highlight.h"
 #include "host/screens/terminal.h"
+#include "host/screens/terminal_cells.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
 #include "support/fixtures.h"
@@ -108,6 +109,35 @@ TEST(Highlight, TheTerminalWritesTheCellsOfHighlightedColumnsInTheirShade) {
   }
 }
 
+// A race's tile is an area of the terminal's cells: the cells over a changed pixel column take
+// the shade of its age, counted from the area's own left edge, only where they show dots; the
+// cells outside the area, and blank ones, keep their style.
+TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
+  constexpr int STRIDE = 60, ROWS = 20;
+  const pc::CellArea area{10, 2, 40, 15};  // 16 pixel columns a cell
+  const struct Case {
+    int column;          // the pixel column changed
+    std::uint8_t age;    // FRESH just changed, 1 the oldest still lit
+    int cell;            // the terminal column of the cells it styles
+    std::uint8_t style;  // 1 the freshest shade
+  } cases[] = {{0, pc::Highlight::FRESH, 10, 1}, {327, pc::Highlight::FRESH, 30, 1}, {639, 1, 49, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::vector<char32_t> cells(STRIDE * ROWS, U'\u28ff');
+    cells[static_cast<std::size_t>(5 * STRIDE + c.cell)] = U' ';  // a blank cell in the column
+    std::vector<std::uint8_t> styles(cells.size(), 0);
+    pc::Highlight::Ages ages{};
+    ages[static_cast<std::size_t>(c.column)] = c.age;
+    pc::style_highlighted(ages, pc::Highlight::FRESH, cells, STRIDE, area, styles);
+    for (int row = 0; row < ROWS; ++row)
+      for (int column = 0; column < STRIDE; ++column) {
+        const bool inside = row >= area.top && row < area.top + area.rows && column == c.cell && row != 5;
+        EXPECT_EQ(styles[static_cast<std::size_t>(row * STRIDE + column)], inside ? c.style : 0)
+            << row << " " << column;
+      }
+  }
+}
+
 // Each cell of a line of `tmux capture-pane -e`, with whether a colour or bold was set for it.
 std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
   std::vector<std::pair<std::string, bool>> cells;
@@ -193,6 +223,63 @@ TEST(Highlight, InTmuxOnlyThePictureOfTheColumnsJustRedrawnChangesNotTheScreensh
   EXPECT_GT(styled, 0u);
   EXPECT_EQ(leftmost_styled, leftmost_lit);
   EXPECT_LT(rightmost_styled, 50u);  // of the pane's 100 columns
+}
+
+// The race in tmux, run to its end with and without the highlight: the same characters, and
+// with it some cells of the tiles' pictures coloured, never a label nor a blank; F4 turns it off.
+// The screenshot is the same.
+TEST(Highlight, TheRaceInTmuxColoursOnlyItsTilesColumnsJustRedrawnAndF4TurnsItOff) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  using Rows = std::vector<std::vector<std::pair<std::string, bool>>>;
+  const auto picture = [](TerminalRun& run) {
+    Rows rows;
+    const std::vector<std::string> lines = lines_of(run.pane().capture("-e"));
+    for (std::size_t row = 0; row + 1 < lines.size() && lines[row].find("race   speed") == std::string::npos; ++row)
+      rows.push_back(styled_cells(lines[row]));
+    return rows;
+  };
+  const auto styled = [](const Rows& rows) {
+    std::size_t count = 0;
+    for (const auto& row : rows)
+      for (const auto& cell : row) count += cell.second ? 1 : 0;
+    return count;
+  };
+  std::vector<Rows> runs;
+  std::vector<std::string> screenshots;
+  for (const char* option : {"", " --highlight"}) {
+    SCOPED_TRACE(option);
+    const std::string shot = temp_path("race-highlight.png");
+    TerminalRun run("sorttest", std::string("race selsort shlsort quiksort --speed=max --time=10:00:00.00") +
+                                    " --screenshot=" + shot + option);
+    ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+    runs.push_back(picture(run));
+    if (*option != '\0') {
+      run.pane().send_keys("F4");
+      EXPECT_TRUE(eventually([&] { return styled(picture(run)) == 0; })) << run.pane().capture("-e");
+    }
+    run.pane().send_keys("Enter");
+    ASSERT_EQ(run.exit_code(), 0);
+    screenshots.push_back(read_file(shot));
+    std::remove(shot.c_str());
+  }
+  EXPECT_EQ(screenshots[0], screenshots[1]);
+  EXPECT_FALSE(screenshots[0].empty());
+  EXPECT_EQ(styled(runs[0]), 0u);
+  EXPECT_GT(styled(runs[1]), 0u);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (std::size_t row = 0; row < runs[0].size(); ++row) {
+    ASSERT_EQ(runs[0][row].size(), runs[1][row].size()) << row;
+    std::string text;
+    for (const auto& cell : runs[0][row]) text += cell.first;
+    const bool label = text.find(" s") != std::string::npos;  // a tile's label ends in its time
+    for (std::size_t column = 0; column < runs[0][row].size(); ++column) {
+      const auto& [shown, shown_styled] = runs[1][row][column];
+      ASSERT_EQ(runs[0][row][column].first, shown) << row << " " << column;
+      if (!shown_styled) continue;
+      EXPECT_FALSE(label) << text;
+      EXPECT_NE(shown, " ") << row << " " << column;
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/options.h"
 #include "host/race.h"
 #include "program/catalogue.h"
@@ -195,6 +196,70 @@ TEST(RaceRecording, TheColourGivesTheGifAndThePngTheirPalettes) {
     }
     EXPECT_TRUE(tile_shows(colours_of(picture), composed.width, 0, own, 0xFFFFFF));
   }
+}
+
+// With the highlight, the GIF shows the same race frame for frame, but the lit pixels of each
+// machine's columns just redrawn are in the highlight's shades, the freshest only where that
+// tile changed from the frame before; the screenshot and the standings are the same.
+TEST(RaceRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRestIsTheSame) {
+  struct Run {
+    std::string standings, screenshot;
+    Composed gif;
+  };
+  std::vector<Run> runs;
+  for (const char* option : {"", " --highlight"}) {
+    SCOPED_TRACE(option);
+    const std::string gif = temp_path("race.gif"), png = temp_path("race.png");
+    Run run;
+    ASSERT_EQ(run_program("sorttest",
+                          std::string("race dstsort quiksort --display=none --speed=8 ") + START + " --record=" + gif +
+                              " --screenshot=" + png + option,
+                          run.standings),
+              0);
+    run.gif = compose(gif);
+    run.screenshot = read_file(png);
+    std::filesystem::remove(gif);
+    std::filesystem::remove(png);
+    runs.push_back(std::move(run));
+  }
+  const Run &plain = runs[0], &shaded = runs[1];
+  EXPECT_EQ(plain.standings, shaded.standings);
+  EXPECT_EQ(plain.screenshot, shaded.screenshot);
+  ASSERT_EQ(plain.gif.delays, shaded.gif.delays);
+  std::vector<std::uint32_t> shades;
+  for (auto age = pc::Highlight::FRESH; age > 0; --age)
+    shades.push_back(pc::highlighted_rgb(0xFFFFFF, pc::highlight_rgb(pc::Phosphor::White), age));
+  EXPECT_EQ(plain.gif.palette.size(), 4u);
+  ASSERT_EQ(shaded.gif.palette.size(), 8u);
+  EXPECT_TRUE(std::equal(shades.begin(), shades.end(), shaded.gif.palette.begin() + 4));
+  // Each tile's columns that changed when it last changed, in the GIF without the highlight.
+  const int width = plain.gif.width;
+  std::vector<std::vector<bool>> last_changed(2, std::vector<bool>(640, false));
+  std::size_t freshest = 0;
+  for (std::size_t f = 0; f < plain.gif.pictures.size(); ++f) {
+    const auto &was = plain.gif.pictures[f], &is = shaded.gif.pictures[f];
+    for (std::size_t tile = 0; f > 0 && tile < last_changed.size(); ++tile) {
+      std::vector<bool> changed(640, false);
+      for (int y = pc::race_tile_top(tile); y < pc::race_tile_top(tile) + 200; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const auto at = static_cast<std::size_t>(y * width + pc::race_tile_left(tile) + x);
+          if (was[at] != plain.gif.pictures[f - 1][at]) changed[static_cast<std::size_t>(x)] = true;
+        }
+      if (std::find(changed.begin(), changed.end(), true) != changed.end()) last_changed[tile] = changed;
+    }
+    for (std::size_t at = 0; at < was.size(); ++at) {
+      if (was[at] == is[at]) continue;
+      ASSERT_EQ(was[at], 0xFFFFFFu) << f << " " << at;
+      ASSERT_NE(std::find(shades.begin(), shades.end(), is[at]), shades.end()) << f << " " << at;
+      if (is[at] != shades.front()) continue;
+      ++freshest;
+      const int x = static_cast<int>(at) % width, y = static_cast<int>(at) / width;
+      const std::size_t tile = static_cast<std::size_t>(x / pc::RACE_TILE_WIDTH);
+      ASSERT_LT(y, pc::race_tile_top(0) + 200);
+      ASSERT_TRUE(last_changed[tile][static_cast<std::size_t>(x - pc::race_tile_left(tile))]) << f << " " << x;
+    }
+  }
+  EXPECT_GT(freshest, 0u);
 }
 
 #endif  // SORTTEST_HAVE_GIF

@@ -372,6 +372,25 @@ TEST(RaceWatched, TheHelpHoldsTheRaceUntilAnyKeyClosesIt) {
   }
 }
 
+// The help's last line tells the show's settings: the speed, and whether it is paused and the
+// highlight on.
+TEST(RaceWatched, TheHelpTellsTheSpeedThePauseAndTheHighlight) {
+  const std::vector<pc::Highlight> highlights(2);
+  const struct Case {
+    bool paused;
+    const std::vector<pc::Highlight>* highlights;
+    const char* told;
+  } cases[] = {{false, nullptr, "Now: race, speed 2x"},
+               {true, nullptr, "Now: race, speed 2x, paused"},
+               {true, &highlights, "Now: race, speed 2x, paused, highlight on"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    pc::Status status{"race", "2x", c.paused, {}};
+    status.highlights = c.highlights;
+    EXPECT_EQ(pc::race_help_lines(status).back(), c.told);
+  }
+}
+
 // The recording follows emulated time alone: watched, whatever the speed keys and the pauses
 // do, it is the very file the race run straight through writes.
 TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {

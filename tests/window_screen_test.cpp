@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/highlight.h"
+#include "host/race_watch.h"
 #include "host/screens/pacing.h"
 #include "host/screens/race_grid.h"
 #include "host/screens/window.h"
@@ -599,6 +600,72 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(stats));
     EXPECT_FALSE(temporaries_beside(stats));
   }
+}
+
+// Paused, F1 draws the race's help over the middle of the grid in the console's typeface, and
+// any key closes it, leaving the grid as it stood; the race then runs on to its end.
+TEST_F(RaceWindow, F1ShowsTheRacesHelpOverTheGridAndAnyKeyClosesIt) {
+  Background run(run_command("--display=window --speed=1/4"));
+  ASSERT_TRUE(window_->find("race"));
+  ASSERT_TRUE(eventually([&] { return title_seconds() > 0.5; })) << window_->title();
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return window_->title().find("paused") != std::string::npos; })) << window_->title();
+  Picture before = window_->capture(GRID_WIDTH, GRID_HEIGHT);
+  ASSERT_TRUE(eventually([&] { return std::exchange(before, window_->capture(GRID_WIDTH, GRID_HEIGHT)) == before; }));
+  const std::vector<std::string> help = pc::race_help_lines(pc::Status{"race", "1/4x", true, {}});
+  const pc::HelpBox box = pc::help_box(help, GRID_WIDTH / 8, GRID_HEIGHT / 8);
+  for (const char* close : {"x", "F12"}) {
+    SCOPED_TRACE(close);
+    window_->key("F1");
+    for (std::size_t line : {std::size_t{0}, help.size() - 1}) {
+      const int top = (box.top + 1 + static_cast<int>(line)) * 8;
+      EXPECT_TRUE(eventually([&] {
+        return text_at(window_->capture(GRID_WIDTH, GRID_HEIGHT), GRID_WIDTH, (box.left + 2) * 8, top,
+                       static_cast<int>(help[line].size())) == help[line];
+      })) << help[line];
+    }
+    window_->key(close);  // a hot key, had the help not taken it
+    EXPECT_TRUE(eventually([&] { return window_->capture(GRID_WIDTH, GRID_HEIGHT) == before; }));
+    EXPECT_NE(window_->title().find("speed 1/4x"), std::string::npos) << window_->title();
+  }
+  window_->key("F12");
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
+      << window_->title();
+  window_->key("Return");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
+// With the highlight, each machine's bars just redrawn are in the highlight's shades; F4 leaves
+// the phosphor's colour alone, and F4 again brings them back.
+TEST_F(RaceWindow, WithTheHighlightEachMachinesLastBarsAreInItsShadesAndF4TurnsItOff) {
+  Background run(run_command("--display=window --speed=1 --highlight --colour=green"));
+  ASSERT_TRUE(window_->find("race"));
+  ASSERT_TRUE(eventually([&] { return title_seconds() > 1; })) << window_->title();
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return window_->title().find("paused") != std::string::npos; })) << window_->title();
+  std::set<std::uint32_t> shades;
+  for (std::uint8_t age = 1; age <= pc::Highlight::FRESH; ++age)
+    shades.insert(pc::highlighted_rgb(0x33FF66, pc::highlight_rgb(pc::Phosphor::Green), age));
+  const auto shaded = [&] {
+    std::size_t count = 0;
+    for (std::uint32_t colour : window_->colours()) count += shades.contains(colour) ? 1u : 0u;
+    return count;
+  };
+  ASSERT_TRUE(eventually([&] { return shaded() > 0; }));
+  const std::set<std::uint32_t> highlighted = window_->colours();
+  EXPECT_TRUE(highlighted.contains(pc::highlight_rgb(pc::Phosphor::Green)));
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return shaded() == 0; }));
+  EXPECT_TRUE(window_->colours().contains(0x33FF66));
+  window_->key("F4");
+  EXPECT_TRUE(eventually([&] { return window_->colours() == highlighted; }));
+  window_->key("F12");
+  window_->key("F5");
+  ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
+      << window_->title();
+  window_->key("Return");
+  EXPECT_EQ(run.exit_code(), 0);
 }
 
 #else

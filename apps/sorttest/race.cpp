@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/interrupts.h"
 #include "host/options.h"
 #include "host/output_file.h"
@@ -40,7 +41,7 @@ constexpr const char* USAGE =
     "                     run in one; at the end a key leaves), or no picture\n"
     "  --speed=N|max      how many times faster than the original PCs the race is shown (1);\n"
     "                     F9 and F10 halve and double it, F12 max, F5 pauses, F6 one frame,\n"
-    "                     F1 shows the keys until any key\n"
+    "                     F4 the highlight, F1 shows the keys until any key\n"
     "  --time=HH:MM:SS.hh start every emulated clock at this time of day, not the host's\n"
     "  --clock=emulated|ticks|host\n"
     "                     as the programs' --clock\n"
@@ -53,6 +54,8 @@ constexpr const char* USAGE =
     "                     per 1/25 s at the speed shown (at max, the PCs' own), the end held\n"
     "  --colour=white|green|amber\n"
     "                     the colour of the lit pixels and labels: terminal, GIF, PNG\n"
+    "  --highlight        when watched, and in --record's GIF, each machine's bars just\n"
+    "                     redrawn in a second colour, fading back; F4 toggles it\n"
     "  --stats=FILE       the standings as JSON to FILE\n"
     "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
     "                     kinds); the standings then start with a line \"On KIND:\"\n"
@@ -170,13 +173,14 @@ int race_command(std::span<const std::string_view> args) {
   if (record_file.is_open()) {
     // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PCs' own.
     recording =
-        pc::RaceRecording::start(race, record_file.stream(), std::isinf(settings.speed) ? 1.0 : settings.speed, lit);
+        pc::RaceRecording::start(race, record_file.stream(), std::isinf(settings.speed) ? 1.0 : settings.speed, lit,
+                                 settings.highlight ? std::optional(pc::highlight_rgb(settings.colour)) : std::nullopt);
     race.observe(*recording);
   }
   std::optional<pc::RaceMoment> moment;
   if (settings.screenshot_at) race.observe(moment.emplace(settings.screenshot_at->value));
   if (!view) race.run_to_end();
-  else if (!pc::watch_race(race, *view, settings.speed)) {
+  else if (!pc::watch_race(race, *view, settings.speed, settings.highlight)) {
     // Closed before the end, as one program's window or terminal: no standings, and no outputs.
     for (const pc::Output& output : outputs) output.file.abandon();
     return 130;

@@ -62,6 +62,7 @@ struct Status {
   std::string left{};                    // the phase's time left at the speed, "1:05 left"; empty at max
   double done = -1;                      // the same as a fraction, from 0 to 1; -1 when not known
   const Highlight* highlight = nullptr;  // with --highlight or F4, the columns just changed
+  const std::vector<Highlight>* highlights = nullptr;  // a race's, one per machine, likewise
   friend bool operator==(const Status&, const Status&) = default;
 };
 

@@ -48,6 +48,7 @@ void RaceTerminalPicture::resize(int columns, int rows) {
   drawn_.clear();
   status_drawn_.clear();
   cells_.assign(too_small() ? 0 : static_cast<std::size_t>(columns * (rows - 1)), U' ');
+  styles_.assign(cells_.size(), 0);
 }
 
 void RaceTerminalPicture::draw_changes(const VideoMemory::Bytes& screen, const CellArea& area,
@@ -123,7 +124,23 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
             static_cast<unsigned char>(box.cell(lines, row, column));
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
-  std::string out = cell_changes(cells_, drawn_, {0, 0, columns_, rows_ - 1});
+  const CellArea whole{0, 0, columns_, rows_ - 1};
+  std::string out;
+  if (shades_.empty()) {
+    out = cell_changes(cells_, drawn_, whole);
+  } else {
+    std::fill(styles_.begin(), styles_.end(), 0);
+    // The help's text over the tiles stands plain.
+    if (status.highlights != nullptr && !status.help)
+      for (std::size_t i = 0; i < areas_.size(); ++i)
+        style_highlighted((*status.highlights)[i].ages(), static_cast<int>(shades_.size()), cells_, columns_, areas_[i],
+                          styles_);
+    if (codes_.empty()) {
+      codes_.push_back("\x1b[0m" + colour_);
+      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
+    }
+    out = cell_changes(cells_, drawn_, whole, {styles_, drawn_styles_, codes_});
+  }
   // Each frame starts in the colour: the status line's reset ends it.
   if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
   append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
@@ -134,7 +151,8 @@ namespace {
 
 class RaceTerminal final : public RaceView {
  public:
-  RaceTerminal(std::size_t tiles, std::string colour) : picture_(tiles, std::move(colour)) {}
+  RaceTerminal(std::size_t tiles, std::string colour, std::vector<std::string> shades)
+      : picture_(tiles, std::move(colour), std::move(shades)) {}
   void open() override { session_.open(); }
   void close() override { session_.close(); }
 
@@ -157,8 +175,10 @@ class RaceTerminal final : public RaceView {
 
 std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  return std::make_unique<RaceTerminal>(tiles,
-                                        terminal_colour(colour, std::getenv("NO_COLOR"), std::getenv("COLORTERM")));
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* colorterm = std::getenv("COLORTERM");
+  return std::make_unique<RaceTerminal>(tiles, terminal_colour(colour, no_color, colorterm),
+                                        highlight_shades(colour, no_color, colorterm));
 }
 
 }  // namespace pc

@@ -136,4 +136,21 @@ std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_
   return changes(cells, drawn, area, &styles);
 }
 
+void style_highlighted(const Highlight::Ages& ages, int shades, const std::vector<char32_t>& cells, int stride,
+                       CellArea area, std::vector<std::uint8_t>& styles) {
+  // A cell stands for the pixel columns of its two dots across; the freshest of them styles it.
+  const int width = area.columns;
+  for (int column = 0; column < width; ++column) {
+    const auto first = ages.begin() + column * VideoMemory::WIDTH / width;
+    const auto end = ages.begin() + (column + 1) * VideoMemory::WIDTH / width;
+    const int age = *std::max_element(first, std::max(end, first + 1));
+    if (age == 0) continue;
+    const auto style = static_cast<std::uint8_t>(1 + std::max(0, shades - age));  // the freshest is the first shade
+    // A blank cell shows no colour: it is left plain, so that nothing is written for it.
+    for (int row = 0; row < area.rows; ++row)
+      if (const auto at = static_cast<std::size_t>((area.top + row) * stride + area.left + column); cells[at] != U' ')
+        styles[at] = style;
+  }
+}
+
 }  // namespace pc

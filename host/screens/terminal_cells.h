@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/highlight.h"
 #include "machine/video_memory.h"
 
 // Terminal cells as the terminal screens draw them: the machine's picture in Braille, and the
@@ -41,5 +42,12 @@ struct CellStyles {
 // after its sequence, and the plain style set again at the end.
 std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
                          const CellStyles& styles);
+
+// Styles each non-blank cell of `area` of `cells` (a grid `stride` cells wide) that stands for
+// a highlighted pixel column, by the freshest of its columns: 1 for the freshest of `shades`
+// shades, counting up as the age falls; the others, and every blank cell, which shows no
+// colour, keep their style.
+void style_highlighted(const Highlight::Ages& ages, int shades, const std::vector<char32_t>& cells, int stride,
+                       CellArea area, std::vector<std::uint8_t>& styles);
 
 }  // namespace pc

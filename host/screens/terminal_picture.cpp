@@ -160,19 +160,8 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
 void TerminalPicture::style_cells(const Highlight* highlight) {
   std::fill(styles_.begin(), styles_.end(), 0);
   if (highlight == nullptr) return;
-  // A cell stands for the pixel columns of its two dots across; the freshest of them styles it.
-  const int width = area_.columns;
-  const int fresh = static_cast<int>(shades_.size());
-  for (int column = 0; column < width; ++column) {
-    const auto first = highlight->ages().begin() + column * VideoMemory::WIDTH / width;
-    const auto end = highlight->ages().begin() + (column + 1) * VideoMemory::WIDTH / width;
-    const int age = *std::max_element(first, std::max(end, first + 1));
-    if (age == 0) continue;
-    const auto style = static_cast<std::uint8_t>(1 + std::max(0, fresh - age));  // the freshest is shades_[0]
-    // A blank cell shows no colour: it is left plain, so that nothing is written for it.
-    for (int row = 0; row < area_.rows; ++row)
-      if (const auto at = static_cast<std::size_t>(row * width + column); cells_[at] != U' ') styles_[at] = style;
-  }
+  style_highlighted(highlight->ages(), static_cast<int>(shades_.size()), cells_, area_.columns,
+                    {0, 0, area_.columns, area_.rows}, styles_);
 }
 
 void TerminalPicture::draw_help(const std::vector<std::string>& lines) {

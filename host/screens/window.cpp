@@ -89,8 +89,9 @@ class RaceOnWindow final : public RaceView {
     const std::vector<Race::Label> labels = race.labels();
     std::vector<RaceTile> tiles;
     for (std::size_t i = 0; i < race.size(); ++i)
-      tiles.push_back({&race.screen(i), labels[i].program, labels[i].standing});
-    window_->show(tiles, status);
+      tiles.push_back({&race.screen(i), labels[i].program, labels[i].standing,
+                       status.highlights != nullptr ? &(*status.highlights)[i].ages() : nullptr});
+    window_->show(tiles, status, status.help ? race_help_lines(status) : std::vector<std::string>{});
   }
   void listen(WallTime deadline, std::vector<Input>& inputs) override { window_->listen(deadline, inputs); }
   WallTime now() const override { return host_now(); }

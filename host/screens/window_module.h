@@ -27,17 +27,19 @@ namespace pc {
 // One machine of a race as its window shows it: the screen and the two ends of its label.
 struct RaceTile {
   const VideoMemory::Bytes* screen;
-  std::string_view program;   // at the label's left: the program and its algorithm
-  std::string_view standing;  // at its right: the time running, then the rank and final time
+  std::string_view program;                    // at the label's left: the program and its algorithm
+  std::string_view standing;                   // at its right: the time running, then the rank and final time
+  const Highlight::Ages* highlight = nullptr;  // with the highlight on, the age of each pixel column
 };
 
 // The race's grid in a window: the tiles in as many columns as give them the most room on the
 // display, under their labels, the grid scaled sharp to the window at the monitor's shape of
-// a pixel, black borders round it; the race's status in the title.
+// a pixel, black borders round it; the race's status in the title, and its `help`, when any,
+// over the middle of the grid.
 class RaceWindow {
  public:
   virtual ~RaceWindow() = default;
-  virtual void show(std::span<const RaceTile> tiles, const Status& status) = 0;
+  virtual void show(std::span<const RaceTile> tiles, const Status& status, const std::vector<std::string>& help) = 0;
   virtual void listen(WallTime deadline, std::vector<Input>& inputs) = 0;
   virtual void toggle_full_screen() = 0;
   virtual void close() = 0;

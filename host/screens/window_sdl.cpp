@@ -410,6 +410,8 @@ class RaceGridWindow final : public RaceWindow {
   RaceGridWindow(std::size_t tiles, Phosphor colour) : drawn_(tiles) {
     const std::uint32_t lit = lit_colour(colour);
     colours_ = {BLACK_ARGB, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LIT), lit};
+    for (std::uint8_t age = 1; age <= Highlight::FRESH; ++age)
+      colours_[LIT + age] = BLACK_ARGB | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
   }
   ~RaceGridWindow() override { close(); }
 
@@ -428,13 +430,20 @@ class RaceGridWindow final : public RaceWindow {
                         [this] { lay_out(); });
   }
 
-  void show(std::span<const RaceTile> tiles, const Status& status) override {
+  void show(std::span<const RaceTile> tiles, const Status& status, const std::vector<std::string>& help) override {
     window_.title(status);
+    if (help_shown_ && help.empty()) {
+      // What the help covered is painted again, the tiles and labels whole.
+      help_shown_ = false;
+      std::fill(shades_.begin(), shades_.end(), BAND);
+      for (Drawn& drawn : drawn_) drawn.painted = false;
+      changed_.push_back({0, 0, grid_.width(), grid_.height()});
+    }
     for (std::size_t i = 0; i < tiles.size() && i < drawn_.size(); ++i) {
       const RaceTile& tile = tiles[i];
       Drawn& drawn = drawn_[i];
       const int left = grid_.left(i), top = grid_.top(i);
-      paint_screen(*tile.screen, drawn, left, top);
+      paint_screen(*tile.screen, tile.highlight != nullptr ? *tile.highlight : Highlight::Ages{}, drawn, left, top);
       if (!drawn.painted || tile.program != drawn.program || tile.standing != drawn.standing) {
         // Mostly only the time at the right changes: only as much of the band as it covers,
         // now or before, goes to the window.
@@ -449,6 +458,7 @@ class RaceGridWindow final : public RaceWindow {
       }
       drawn.painted = true;
     }
+    if (!help.empty()) paint_help(help);
     if (surface_ == nullptr) return lay_out();
     std::vector<SDL_Rect> shown;
     for (const SDL_Rect& area : changed_) shown.push_back(copy(area));
@@ -467,13 +477,16 @@ class RaceGridWindow final : public RaceWindow {
  private:
   static constexpr std::uint32_t BLACK_ARGB = 0xFF000000;
 
-  // The shades of the grid's pixels, each an index into colours_.
+  // The shades of the grid's pixels, each an index into colours_; after LIT, a lit pixel of a
+  // highlighted column, by its age.
   enum Shade : std::uint8_t { BLACK, BAND, LABEL, LIT };
+  static constexpr std::size_t SHADES = LIT + Highlight::FRESH + 1;
 
   // What a tile showed when it was last painted.
   struct Drawn {
     bool painted = false;
     VideoMemory::Bytes screen{};
+    Highlight::Ages ages{};
     std::string program, standing;
   };
 
@@ -489,10 +502,15 @@ class RaceGridWindow final : public RaceWindow {
            static_cast<std::size_t>(x);
   }
 
-  // Paints the bytes of the screen that differ from what the tile showed, and notes each run
-  // of changed rows, across the bytes that changed in it, as changed: a sort moves few bars at
-  // a frame, often far apart.
-  void paint_screen(const VideoMemory::Bytes& screen, Drawn& drawn, int left, int top) {
+  // Paints the bytes of the screen that differ from what the tile showed, or whose columns' ages
+  // did, and notes each run of changed rows, across the bytes that changed in it, as changed: a
+  // sort moves few bars at a frame, often far apart.
+  void paint_screen(const VideoMemory::Bytes& screen, const Highlight::Ages& ages, Drawn& drawn, int left, int top) {
+    std::array<bool, VideoMemory::BYTES_PER_ROW> aged{};
+    bool any_aged = false;
+    for (std::size_t x = 0; x < ages.size(); ++x)
+      if (ages[x] != drawn.ages[x]) aged[x / 8] = any_aged = true;
+    drawn.ages = ages;
     SDL_Rect run{0, 0, 0, 0};  // the rows changed last, in the tile
     const auto close_run = [&] {
       if (run.h > 0) changed_.push_back({left + run.x, top + run.y, run.w, run.h});
@@ -501,18 +519,22 @@ class RaceGridWindow final : public RaceWindow {
     for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
       const std::size_t row = VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
       // Most rows stand as they were: a whole row compared at once.
-      if (drawn.painted && std::memcmp(&screen[row], &drawn.screen[row], VideoMemory::BYTES_PER_ROW) == 0) {
+      if (drawn.painted && !any_aged &&
+          std::memcmp(&screen[row], &drawn.screen[row], VideoMemory::BYTES_PER_ROW) == 0) {
         close_run();
         continue;
       }
       int first_x = VideoMemory::WIDTH, end_x = 0;
       for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b) {
         const std::uint8_t bits = screen[row + b];
-        if (drawn.painted && bits == drawn.screen[row + b]) continue;
+        if (drawn.painted && bits == drawn.screen[row + b] && !aged[b]) continue;
         drawn.screen[row + b] = bits;
         const int x = static_cast<int>(b) * 8;
         std::uint8_t* pixel = at(left + x, top + y);
-        for (int bit = 0; bit < 8; ++bit) pixel[bit] = (bits >> (7 - bit)) & 1 ? LIT : BLACK;
+        for (int bit = 0; bit < 8; ++bit)
+          pixel[bit] = (bits >> (7 - bit)) & 1
+                           ? static_cast<std::uint8_t>(LIT + ages[static_cast<std::size_t>(x + bit)])
+                           : std::uint8_t{BLACK};
         first_x = std::min(first_x, x);
         end_x = x + 8;
       }
@@ -536,15 +558,29 @@ class RaceGridWindow final : public RaceWindow {
     changed_.push_back({left + from, top, VideoMemory::WIDTH - from, RACE_LABEL_HEIGHT});
   }
 
+  // The help in the middle of the grid, in the console's cells: lit glyphs on black, as one
+  // program's help stands on its screen.
+  void paint_help(const std::vector<std::string>& lines) {
+    constexpr int GLYPH = 8;
+    const HelpBox box = help_box(lines, grid_.width() / GLYPH, grid_.height() / GLYPH);
+    for (int row = 0; row < box.rows; ++row) {
+      std::string text;
+      for (int column = 0; column < box.columns; ++column) text += box.cell(lines, row, column);
+      paint_text(text, box.left * GLYPH, (box.top + row) * GLYPH, LIT, BLACK);
+    }
+    changed_.push_back({box.left * GLYPH, box.top * GLYPH, box.columns * GLYPH, box.rows * GLYPH});
+    help_shown_ = true;
+  }
+
   // Text as the race's picture writes it: clipped only at the grid's edge.
-  void paint_text(std::string_view text, int left, int top) {
+  void paint_text(std::string_view text, int left, int top, Shade ink = LABEL, Shade paper = BAND) {
     constexpr int GLYPH = 8;
     for (std::size_t c = 0; c < text.size() && left + static_cast<int>(c + 1) * GLYPH <= grid_.width(); ++c) {
       const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(text[c]));
       for (int row = 0; row < GLYPH; ++row) {
         std::uint8_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
         for (int bit = 0; bit < GLYPH; ++bit)
-          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? LABEL : BAND;
+          pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? ink : paper;
       }
     }
   }
@@ -636,12 +672,13 @@ class RaceGridWindow final : public RaceWindow {
     return {shape_.x + x0, shape_.y + y0, x1 - x0, y1 - y0};
   }
 
-  std::array<std::uint32_t, 4> colours_{};  // by shade, as 0xAARRGGBB
-  std::array<Uint32, 4> mapped_{};          // by shade, in the surface's format
+  std::array<std::uint32_t, SHADES> colours_{};  // by shade, as 0xAARRGGBB
+  std::array<Uint32, SHADES> mapped_{};          // by shade, in the surface's format
   RaceGrid grid_;
   std::vector<Drawn> drawn_;
   std::vector<std::uint8_t> shades_;
   std::vector<SDL_Rect> changed_;  // the grid's rectangles painted since the window last got them
+  bool help_shown_ = false;
   SdlWindow window_;
   SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
   Box shape_;                            // where the grid stands in it
