@@ -15,10 +15,7 @@
 #include "program/bar_display.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
-
-#ifdef SORTTEST_HAVE_GIF
-#include <gif_lib.h>
-#endif
+#include "support/gif_file.h"
 
 namespace sorttest::testing {
 namespace {
@@ -41,21 +38,12 @@ struct Decoded {
 // Decodes the GIF and composes its frames, checking each one on the way.
 Decoded decode(const std::string& path) {
   Decoded result;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) {
-    ADD_FAILURE() << "does not open: " << GifErrorString(error);
-    return result;
-  }
-  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  const GifFile file = read_gif(path);
+  if (!file) return result;
+  GifFileType* const gif = file.get();
   EXPECT_EQ(gif->SWidth, WIDTH);
   EXPECT_EQ(gif->SHeight, 2 * HEIGHT);
-  if (gif->SColorMap != nullptr)
-    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-      const GifColorType& c = gif->SColorMap->Colors[i];
-      result.palette.push_back(static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 |
-                               c.Blue);
-    }
+  result.palette = palette_of(*gif);
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
@@ -102,7 +90,6 @@ Decoded decode(const std::string& path) {
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x)
       result.last_picture.push_back(canvas[static_cast<std::size_t>(2 * y * WIDTH + x)] != 0);
-  DGifCloseFile(gif, &error);
   return result;
 }
 
@@ -258,10 +245,9 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   ASSERT_EQ(recording->finish(), "");
   ASSERT_EQ(file.commit(), "");
 
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  const GifFile read = read_gif(path);
+  ASSERT_TRUE(read);
+  GifFileType* const gif = read.get();
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(WIDTH * 2 * HEIGHT), 0);
   bool text_seen = false, bar_seen = false;
   for (int f = 0; f < gif->ImageCount; ++f) {
@@ -277,7 +263,6 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
     bar_seen = bar_seen || bar;
   }
   EXPECT_TRUE(text_seen && bar_seen);
-  DGifCloseFile(gif, &error);
   std::remove(path.c_str());
 }
 

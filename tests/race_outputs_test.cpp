@@ -16,11 +16,8 @@
 #include "host/race.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
+#include "support/gif_file.h"
 #include "support/json.h"
-
-#ifdef SORTTEST_HAVE_GIF
-#include <gif_lib.h>
-#endif
 
 namespace sorttest::testing {
 namespace {
@@ -70,20 +67,12 @@ struct Composed {
 
 Composed compose(const std::string& path) {
   Composed result;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) {
-    ADD_FAILURE() << "does not open: " << GifErrorString(error);
-    return result;
-  }
-  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  const GifFile file = read_gif(path);
+  if (!file) return result;
+  GifFileType* const gif = file.get();
   result.width = gif->SWidth;
   result.height = gif->SHeight;
-  for (int i = 0; gif->SColorMap != nullptr && i < gif->SColorMap->ColorCount; ++i) {
-    const GifColorType& c = gif->SColorMap->Colors[i];
-    result.palette.push_back(static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 |
-                             c.Blue);
-  }
+  result.palette = palette_of(*gif);
   std::vector<std::uint32_t> shown(static_cast<std::size_t>(result.width * result.height), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
     const SavedImage& frame = gif->SavedImages[f];
@@ -105,7 +94,6 @@ Composed compose(const std::string& path) {
     result.pictures.push_back(shown);
     result.delays.push_back(control.DelayTime);
   }
-  DGifCloseFile(gif, &error);
   return result;
 }
 
