@@ -1,8 +1,6 @@
 #include "host/history.h"
 
 #include <algorithm>
-#include <functional>
-#include <ranges>
 #include <utility>
 
 #include "program/bar_display.h"
@@ -13,11 +11,20 @@ namespace pc {
 namespace {
 
 // The first of `count` points that has `reached`, which holds from some point on; `count`
-// when none has.
+// when none has. (The browser's C++ library has no ranges to search an iota with.)
 template <typename Reached>
 std::size_t first_of(std::size_t count, Reached reached) {
-  const auto points = std::views::iota(std::size_t{0}, count);
-  return static_cast<std::size_t>(std::ranges::partition_point(points, std::not_fn(reached)) - points.begin());
+  std::size_t first = 0;
+  while (count > 0) {
+    const std::size_t half = count / 2;
+    if (reached(first + half)) {
+      count = half;
+    } else {
+      first += half + 1;
+      count -= half + 1;
+    }
+  }
+  return first;
 }
 
 }  // namespace
