@@ -35,7 +35,8 @@ async function frameRate(page) {
     const stamps = [];
     const tick = (now) => {
       stamps.push(now);
-      if (now - stamps[0] < 2000 && document.body.dataset.state !== 'finished') {
+      // Two frames at least: a run at max may be over within the first.
+      if (stamps.length < 2 || (now - stamps[0] < 2000 && document.body.dataset.state !== 'finished')) {
         requestAnimationFrame(tick);
         return;
       }

@@ -8,6 +8,27 @@
 
 namespace pc {
 
+namespace {
+
+// The first of `count` points that has `reached`, which holds from some point on; `count`
+// when none has. (The browser's C++ library has no ranges to search an iota with.)
+template <typename Reached>
+std::size_t first_of(std::size_t count, Reached reached) {
+  std::size_t first = 0;
+  while (count > 0) {
+    const std::size_t half = count / 2;
+    if (reached(first + half)) {
+      count = half;
+    } else {
+      first += half + 1;
+      count -= half + 1;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
 void History::bar_plotted(std::uint16_t slot, const sorttest::Record& record) {
   column_ = slot;
   bar_ = sorttest::key_value(record);
@@ -17,25 +38,24 @@ void History::update_complete(const Machine& machine, Update what) {
   const bool redraw = what == Update::Drawing;
   const std::uint16_t column = redraw ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
   const std::uint16_t bar = redraw ? std::exchange(bar_, NO_COLUMN) : NO_COLUMN;
-  Point point{machine.clock.cycles(), machine.clock.tallies(), 0, column, bar, {}};
-  const bool keyframe =
+  const std::uint64_t cycles = machine.clock.cycles();
+  const Tallies& tallies = machine.clock.tallies();
+  Point point{0, {}, 0, column, bar};
+  bool keyframe =
       column == NO_COLUMN || keyframes_.empty() || points_.size() - keyframes_.back().point >= KEYFRAME_EVERY;
-  if (keyframe) {
-    point.column = NO_COLUMN;
-    keyframes_.push_back({points_.size(), machine.video.bytes(), machine.console.state(), machine.mode});
-  } else {
-    const unsigned right = 7u - (column & 7u);  // the column's bit in its byte, counted from the right
-    const std::uint8_t* even = machine.video.data() + VideoMemory::offset_of(column, 0);
-    // Eight rows a byte: their bytes side by side in a word, from each the column's bit alone,
-    // and the eight bits packed by one multiplication (each lands on a bit of the top byte of
-    // its own, so none carries into another).
-    constexpr std::uint64_t ONE_EACH = 0x0101010101010101, PACK = 0x0102040810204080;
-    for (std::uint8_t& eight : point.lit) {
-      std::uint64_t rows = 0;
-      for (unsigned pair = 0; pair < 4; ++pair, even += VideoMemory::BYTES_PER_ROW)
-        rows |= (std::uint64_t{even[0]} | std::uint64_t{even[VideoMemory::ODD_BANK]} << 8) << (16 * pair);
-      eight = static_cast<std::uint8_t>((((rows >> right) & ONE_EACH) * PACK) >> 56);
+  if (!keyframe) {
+    const Keyframe& key = keyframes_.back();
+    keyframe = cycles - key.cycles > MOST;
+    point.cycles = static_cast<Delta>(cycles - key.cycles);
+    for (std::size_t t = 0; t < TALLY_SLOTS; ++t) {
+      keyframe = keyframe || tallies[t] - key.tallies[t] > MOST;
+      point.tallies[t] = static_cast<Delta>(tallies[t] - key.tallies[t]);
     }
+  }
+  if (keyframe) {
+    point = {0, {}, 0, NO_COLUMN, bar};
+    keyframes_.push_back(
+        {points_.size(), cycles, tallies, machine.video.bytes(), machine.console.state(), machine.mode});
   }
   point.keyframe = static_cast<std::uint32_t>(keyframes_.size() - 1);
   points_.push_back(point);
@@ -63,8 +83,12 @@ std::vector<History::Phase> History::phases() const {
   return phases;
 }
 
-std::uint64_t History::redraws_at(std::size_t point) const {
-  return points_[point].tallies[static_cast<std::size_t>(Tally::Redraws)];
+std::uint64_t History::redraws_at(std::size_t point) const { return tally_at(point, Tally::Redraws); }
+
+Tallies History::tallies_at(std::size_t point) const {
+  Tallies tallies = keyframes_[points_[point].keyframe].tallies;
+  for (std::size_t t = 0; t < TALLY_SLOTS; ++t) tallies[t] += points_[point].tallies[t];
+  return tallies;
 }
 
 std::optional<std::uint16_t> History::bar_at(std::size_t point) const {
@@ -75,28 +99,22 @@ std::optional<std::uint16_t> History::bar_at(std::size_t point) const {
 std::uint64_t History::drawing_began(std::size_t point) const {
   // The redraw charged its setup and its pixels after it began, and nothing else: the pixels
   // are the only ones written since the point before.
-  const auto pixels = static_cast<std::size_t>(Tally::PixelWrites);
-  const std::uint64_t written = points_[point].tallies[pixels] - points_[point - 1].tallies[pixels];
-  return points_[point].cycles - cost::BAR_REDRAW.cycles - written * cost::PIXEL_WRITE.cycles;
+  const std::uint64_t written = tally_at(point, Tally::PixelWrites) - tally_at(point - 1, Tally::PixelWrites);
+  return cycles_at(point) - cost::BAR_REDRAW.cycles - written * cost::PIXEL_WRITE.cycles;
 }
 
 std::optional<std::size_t> History::point_of(const Moment& moment) const {
   if (moment.kind == Moment::Kind::Cycle) {
-    const auto at = std::partition_point(points_.begin(), points_.end(),
-                                         [&](const Point& point) { return point.cycles < moment.value; });
-    if (at == points_.end()) return std::nullopt;
-    const auto point = static_cast<std::size_t>(at - points_.begin());
+    const std::size_t point = first_of(points_.size(), [&](std::size_t p) { return cycles_at(p) >= moment.value; });
+    if (point == points_.size()) return std::nullopt;
     // Before the drawing began, the frame shows the picture as the point before left it.
-    if (point > 0 && at->column != NO_COLUMN && moment.value <= drawing_began(point)) return point - 1;
+    if (point > 0 && points_[point].column != NO_COLUMN && moment.value <= drawing_began(point)) return point - 1;
     return point;
   }
   // Redraw 0 is the last point before the first redraw, which must have come.
   const std::uint64_t redraw = std::max<std::uint64_t>(moment.value, 1);
-  const auto redraws = static_cast<std::size_t>(Tally::Redraws);
-  const auto at = std::partition_point(points_.begin(), points_.end(),
-                                       [&](const Point& point) { return point.tallies[redraws] < redraw; });
-  if (at == points_.end() || at->tallies[redraws] != redraw) return std::nullopt;
-  const auto point = static_cast<std::size_t>(at - points_.begin());
+  const std::size_t point = first_of(points_.size(), [&](std::size_t p) { return redraws_at(p) >= redraw; });
+  if (point == points_.size() || redraws_at(point) != redraw) return std::nullopt;
   return moment.value == 0 ? point - 1 : point;
 }
 
@@ -108,17 +126,17 @@ void History::rebuild(std::size_t point, Machine& view) const {
   view.mode = key.mode;
   for (std::size_t p = key.point + 1; p <= point; ++p) {
     const Point& redraw = points_[p];
+    const unsigned lit_from = sorttest::bar_rows(redraw.bar).lit_from;
     const std::uint8_t mask = VideoMemory::mask_of(redraw.column);
     const auto keep = static_cast<std::uint8_t>(~mask);
     std::uint8_t* even = view.video.data() + VideoMemory::offset_of(redraw.column, 0);
-    for (unsigned half = 0; half < VideoMemory::HEIGHT / 2; ++half, even += VideoMemory::BYTES_PER_ROW) {
-      const unsigned bits = unsigned{redraw.lit[half / 4]} >> (half % 4 * 2);
-      even[0] = static_cast<std::uint8_t>((even[0] & keep) | ((bits & 1u) != 0 ? mask : 0u));
+    for (unsigned row = 0; row < VideoMemory::HEIGHT; row += 2, even += VideoMemory::BYTES_PER_ROW) {
+      even[0] = static_cast<std::uint8_t>((even[0] & keep) | (row >= lit_from ? mask : 0u));
       std::uint8_t& odd = even[VideoMemory::ODD_BANK];
-      odd = static_cast<std::uint8_t>((odd & keep) | ((bits & 2u) != 0 ? mask : 0u));
+      odd = static_cast<std::uint8_t>((odd & keep) | (row + 1 >= lit_from ? mask : 0u));
     }
   }
-  view.clock.restore(wanted.cycles, wanted.tallies);
+  view.clock.restore(cycles_at(point), tallies_at(point));
 }
 
 std::size_t History::bytes() const {

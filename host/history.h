@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -10,19 +11,23 @@
 #include "host/moment.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
+#include "program/cost_model.h"
 
 namespace pc {
 
 // The history of a run, from which any of its moments is shown again bit for bit: each complete
 // point (each update of the picture) with the clock's cycles and counters, the whole video
 // memory and the console at a keyframe every so many points and at every point that is not a
-// bar redraw, and between them the one column each redraw left. A moment is rebuilt from the
-// keyframe at or before it and at most KEYFRAME_EVERY - 1 columns. The keys answered at the
-// pauses and the emulated time waited there are kept too: they are all of the run's history
-// that does not follow from its program and its start.
+// bar redraw, and between them the one column each redraw left, which its bar's key tells
+// whole: a redraw lights the column from its bar's top down and clears it above. A moment is
+// rebuilt from the keyframe at or before it and at most KEYFRAME_EVERY - 1 columns, a tenth
+// of a millisecond at most, where a keyframe copied every few hundred redraws would cost the
+// recording more than all the rest of it. The keys answered at the pauses and the emulated time
+// waited there are kept too: they are all of the run's history that does not follow from its
+// program and its start.
 class History final : public Probe, public sorttest::BarWatcher {
  public:
-  static constexpr std::size_t KEYFRAME_EVERY = 256;
+  static constexpr std::size_t KEYFRAME_EVERY = 1024;
 
   // One wait for a key: the point the picture stood at, the cycles when the wait began and
   // ended, and the key that ended it.
@@ -50,8 +55,10 @@ class History final : public Probe, public sorttest::BarWatcher {
   void key_taken(const Machine& machine) override;
 
   std::size_t size() const { return points_.size(); }
-  std::uint64_t cycles_at(std::size_t point) const { return points_[point].cycles; }
-  const Tallies& tallies_at(std::size_t point) const { return points_[point].tallies; }
+  std::uint64_t cycles_at(std::size_t point) const {
+    return keyframes_[points_[point].keyframe].cycles + points_[point].cycles;
+  }
+  Tallies tallies_at(std::size_t point) const;
   std::uint64_t redraws_at(std::size_t point) const;
   // The key's value of the bar a point redrew; none for a point that is no bar redraw.
   std::optional<std::uint16_t> bar_at(std::size_t point) const;
@@ -69,18 +76,22 @@ class History final : public Probe, public sorttest::BarWatcher {
 
  private:
   static constexpr std::uint16_t NO_COLUMN = 0xffff;
-  static constexpr std::size_t COLUMN_BYTES = VideoMemory::HEIGHT / 8;
+  using Delta = std::uint32_t;
+  static constexpr std::uint64_t MOST = std::numeric_limits<Delta>::max();
 
+  // The cycles and counters are counted from their keyframe's, which keeps a point small; a
+  // point whose counts do not fit is a keyframe itself.
   struct Point {
-    std::uint64_t cycles;
-    Tallies tallies;
-    std::uint32_t keyframe;                      // the keyframe at or before this point
-    std::uint16_t column;                        // the column a redraw left, or NO_COLUMN at a keyframe
-    std::uint16_t bar;                           // the key's value of the bar redrawn, or NO_COLUMN
-    std::array<std::uint8_t, COLUMN_BYTES> lit;  // the column's pixels, row y at bit y % 8 of byte y / 8
+    Delta cycles;
+    std::array<Delta, TALLY_SLOTS> tallies;
+    std::uint32_t keyframe;  // the keyframe at or before this point
+    std::uint16_t column;    // the column a redraw left, or NO_COLUMN at a keyframe
+    std::uint16_t bar;       // the key's value of the bar redrawn, or NO_COLUMN
   };
   struct Keyframe {
     std::size_t point;
+    std::uint64_t cycles;
+    Tallies tallies;
     VideoMemory::Bytes video;
     Console::State console;
     std::uint8_t mode;
@@ -89,8 +100,13 @@ class History final : public Probe, public sorttest::BarWatcher {
   // The cycle a redraw's drawing began at: a frame due after it shows the redraw whole.
   std::uint64_t drawing_began(std::size_t point) const;
 
-  std::deque<Point> points_;  // never moved as it grows
-  std::deque<Keyframe> keyframes_;
+  std::uint64_t tally_at(std::size_t point, Tally tally) const {
+    const auto t = static_cast<std::size_t>(tally);
+    return keyframes_[points_[point].keyframe].tallies[t] + points_[point].tallies[t];
+  }
+
+  std::deque<Point> points_;        // never moved as it grows
+  std::deque<Keyframe> keyframes_;  // never moved as it grows
   std::size_t last_point() const { return points_.empty() ? 0 : points_.size() - 1; }
 
   std::vector<const char*> timed_;

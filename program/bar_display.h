@@ -45,11 +45,12 @@ struct BarRows {
   std::uint64_t pixels;   // both lines' pixels, 200 or 201
   std::uint64_t cycles() const { return pc::cost::BAR_REDRAW.cycles + pc::cost::PIXEL_WRITE.cycles * pixels; }
 };
-inline BarRows bar_rows(const Record& record) {
-  const auto top = static_cast<std::int16_t>(SCREEN_HEIGHT - 1 - bar_height(key_value(record)));
+inline BarRows bar_rows(std::uint16_t value) {
+  const auto top = static_cast<std::int16_t>(SCREEN_HEIGHT - 1 - bar_height(value));
   const auto lit_from = static_cast<std::uint8_t>(top > 0 ? top : 1);
   return {top, lit_from, static_cast<std::uint64_t>((SCREEN_HEIGHT - top) + lit_from)};
 }
+inline BarRows bar_rows(const Record& record) { return bar_rows(key_value(record)); }
 
 // Sets every pixel of `column` from the smaller to the larger row, both included, to `colour`,
 // leaving every other pixel as it was; charged per pixel.
