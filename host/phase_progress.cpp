@@ -25,11 +25,21 @@ PhaseProgress::Where PhaseProgress::at(const History& run, std::uint64_t cycle) 
     began = pause.ended;
     ++where.pauses;
   }
-  const auto phase = static_cast<std::size_t>(where.pauses);
+  return in_phase(where.pauses, where.waiting, cycle - began);
+}
+
+PhaseProgress::Where PhaseProgress::in_phase(int pauses, bool waiting, std::uint64_t worked) const {
+  Where where;
+  where.pauses = pauses;
+  where.waiting = waiting;
+  const auto phase = static_cast<std::size_t>(pauses);
   if (phase >= work_.size()) return where;
-  const std::uint64_t done = where.waiting ? work_[phase] : std::min(work_[phase], cycle - began);
-  where.percent = work_[phase] == 0 ? 100 : static_cast<int>(done * 100 / work_[phase]);
-  where.left = work_[phase] - done;
+  const std::uint64_t work = work_[phase];
+  const std::uint64_t done = waiting ? work : std::min(work, worked);
+  // Rounded down, so that 100% is the phase's end and nothing before it.
+  where.percent = work == 0 ? 100 : static_cast<int>(done * 100 / work);
+  where.done = work == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(work);
+  where.left = work - done;
   return where;
 }
 

@@ -30,9 +30,14 @@ class PhaseProgress {
     bool waiting = false;
     std::optional<int> percent;
     std::uint64_t left = 0;
+    double done = -1;  // the share of the phase's work done, 0 to 1; -1 with no percentage
   };
   // Where the run that `run` records stands at `cycle`.
   Where at(const History& run, std::uint64_t cycle) const;
+  // Where a run stands that has answered `pauses` pauses: waiting at the next, or `worked`
+  // cycles into the phase's work (counted from the end of the last wait, as the clock runs on
+  // while a run waits).
+  Where in_phase(int pauses, bool waiting, std::uint64_t worked) const;
 
  private:
   std::vector<std::uint64_t> work_;  // the cycles between one pause and the next

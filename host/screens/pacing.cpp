@@ -111,17 +111,12 @@ Status PacedScreen::status() const {
 }
 
 void PacedScreen::tell_progress(Status& status) const {
-  const auto phase = static_cast<std::size_t>(pauses_);
-  if (phase >= pause_cycles_.size()) return;
-  // The phase's work is what a run that never waits did between its waits; here the clock
-  // ran on while waiting, so the work done is counted from the end of the last wait.
-  const std::uint64_t total = pause_cycles_[phase] - (phase == 0 ? 0 : pause_cycles_[phase - 1]);
-  const std::uint64_t done = waiting_ ? total : std::min(total, machine_->clock.cycles() - phase_began_);
-  status.done = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
-  // Rounded down, so that 100% is the phase's end and nothing before it.
-  status.progress = std::to_string(total == 0 ? 100 : done * 100 / total) + "%";
+  const PhaseProgress::Where where = progress_.in_phase(pauses_, waiting_, machine_->clock.cycles() - phase_began_);
+  if (!where.percent) return;
+  status.done = where.done;
+  status.progress = std::to_string(*where.percent) + "%";
   const double speed = wanted_speed();
-  if (done < total && !std::isinf(speed)) status.left = time_left_text(scaled(total - done, speed)) + " left";
+  if (where.left > 0 && !std::isinf(speed)) status.left = time_left_text(scaled(where.left, speed)) + " left";
 }
 
 bool PacedScreen::stopped() const { return paused_ || help_ || presenter_->held(); }

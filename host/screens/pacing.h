@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/highlight.h"
 #include "host/options.h"
+#include "host/phase_progress.h"
 #include "host/screens/frame_screen.h"
 #include "host/seeker.h"
 #include "machine/video_memory.h"
@@ -208,7 +210,7 @@ class PacedScreen final : public FrameScreen {
   void hear_replays(ReplayListener& replays) override { replays_ = &replays; }
   // The cycles of the run's waits for a key, from a run of the same program headless (the
   // work does not depend on the keys): the status then tells each phase's progress.
-  void plan(std::vector<std::uint64_t> pause_cycles) { pause_cycles_ = std::move(pause_cycles); }
+  void plan(std::span<const std::uint64_t> pause_cycles) { progress_ = PhaseProgress(pause_cycles); }
   // Whether the columns just redrawn are shown in a second colour (--highlight; F4 toggles it).
   void set_highlight(bool on) { highlight_on_ = on; }
 
@@ -257,10 +259,10 @@ class PacedScreen final : public FrameScreen {
   bool open_ = false;
   bool closed_ = false;  // by the person watching
   Machine* machine_ = nullptr;
-  std::unique_ptr<Seeker> seeker_;           // with a history kept: the moment shown while paused
-  ReplayListener* replays_ = nullptr;        // told of its replays
-  std::vector<std::uint64_t> pause_cycles_;  // the plan: the cycle of each wait of a run without waiting
-  std::uint64_t phase_began_ = 0;            // the cycle the current phase's work began at
+  std::unique_ptr<Seeker> seeker_;     // with a history kept: the moment shown while paused
+  ReplayListener* replays_ = nullptr;  // told of its replays
+  PhaseProgress progress_;             // the plan: each phase's work, from a run without waiting
+  std::uint64_t phase_began_ = 0;      // the cycle the current phase's work began at
   bool highlight_on_ = false;
   Highlight highlight_;
 };
