@@ -502,6 +502,22 @@ class RaceWindow : public ::testing::Test {
     return "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->name() + " " + program_path("sorttest") + THREE +
            options + " </dev/null >/dev/null";
   }
+  // Finds the race's window and stops the race with F5 once its time is past `seconds`.
+  void pause_after(double seconds) {
+    ASSERT_TRUE(window_->find("race"));
+    ASSERT_TRUE(eventually([&] { return title_seconds() > seconds; })) << window_->title();
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return window_->title().find("paused") != std::string::npos; })) << window_->title();
+  }
+  // Plays the stopped race on at full speed to its end, where a key ends it with exit 0.
+  void finish(Background& run) {
+    window_->key("F12");
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
+        << window_->title();
+    window_->key("Return");
+    EXPECT_EQ(run.exit_code(), 0);
+  }
   // The race's emulated time in the window's title ("race - speed 1x - 12.34 s"), or -1.
   double title_seconds() const {
     const std::string title = window_->title();
@@ -606,10 +622,7 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
 // any key closes it, leaving the grid as it stood; the race then runs on to its end.
 TEST_F(RaceWindow, F1ShowsTheRacesHelpOverTheGridAndAnyKeyClosesIt) {
   Background run(run_command("--display=window --speed=1/4"));
-  ASSERT_TRUE(window_->find("race"));
-  ASSERT_TRUE(eventually([&] { return title_seconds() > 0.5; })) << window_->title();
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return window_->title().find("paused") != std::string::npos; })) << window_->title();
+  ASSERT_NO_FATAL_FAILURE(pause_after(0.5));
   Picture before = window_->capture(GRID_WIDTH, GRID_HEIGHT);
   ASSERT_TRUE(eventually([&] { return std::exchange(before, window_->capture(GRID_WIDTH, GRID_HEIGHT)) == before; }));
   const std::vector<std::string> help = pc::race_help_lines(pc::Status{"race", "1/4x", true, {}});
@@ -628,22 +641,14 @@ TEST_F(RaceWindow, F1ShowsTheRacesHelpOverTheGridAndAnyKeyClosesIt) {
     EXPECT_TRUE(eventually([&] { return window_->capture(GRID_WIDTH, GRID_HEIGHT) == before; }));
     EXPECT_NE(window_->title().find("speed 1/4x"), std::string::npos) << window_->title();
   }
-  window_->key("F12");
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
-      << window_->title();
-  window_->key("Return");
-  EXPECT_EQ(run.exit_code(), 0);
+  finish(run);
 }
 
 // With the highlight, each machine's bars just redrawn are in the highlight's shades; F4 leaves
 // the phosphor's colour alone, and F4 again brings them back.
 TEST_F(RaceWindow, WithTheHighlightEachMachinesLastBarsAreInItsShadesAndF4TurnsItOff) {
   Background run(run_command("--display=window --speed=1 --highlight --colour=green"));
-  ASSERT_TRUE(window_->find("race"));
-  ASSERT_TRUE(eventually([&] { return title_seconds() > 1; })) << window_->title();
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return window_->title().find("paused") != std::string::npos; })) << window_->title();
+  ASSERT_NO_FATAL_FAILURE(pause_after(1));
   std::set<std::uint32_t> shades;
   for (std::uint8_t age = 1; age <= pc::Highlight::FRESH; ++age)
     shades.insert(pc::highlighted_rgb(0x33FF66, pc::highlight_rgb(pc::Phosphor::Green), age));
@@ -660,12 +665,7 @@ TEST_F(RaceWindow, WithTheHighlightEachMachinesLastBarsAreInItsShadesAndF4TurnsI
   EXPECT_TRUE(window_->colours().contains(0x33FF66));
   window_->key("F4");
   EXPECT_TRUE(eventually([&] { return window_->colours() == highlighted; }));
-  window_->key("F12");
-  window_->key("F5");
-  ASSERT_TRUE(eventually([&] { return window_->title().ends_with(" - finished: any key ends the race"); }))
-      << window_->title();
-  window_->key("Return");
-  EXPECT_EQ(run.exit_code(), 0);
+  finish(run);
 }
 
 #else
