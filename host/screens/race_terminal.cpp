@@ -48,7 +48,7 @@ void RaceTerminalPicture::resize(int columns, int rows) {
   drawn_.clear();
   status_drawn_.clear();
   cells_.assign(too_small() ? 0 : static_cast<std::size_t>(columns * (rows - 1)), U' ');
-  styles_.assign(cells_.size(), 0);
+  colours_.reset_styles(cells_.size());
 }
 
 void RaceTerminalPicture::draw_changes(const VideoMemory::Bytes& screen, const CellArea& area,
@@ -125,25 +125,16 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   const CellArea whole{0, 0, columns_, rows_ - 1};
-  std::string out;
-  if (shades_.empty()) {
-    out = cell_changes(cells_, drawn_, whole);
-  } else {
-    std::fill(styles_.begin(), styles_.end(), 0);
+  if (colours_.shaded()) {
+    std::vector<std::uint8_t>& styles = colours_.styles();
+    std::fill(styles.begin(), styles.end(), 0);
     // The help's text over the tiles stands plain.
     if (status.highlights != nullptr && !status.help)
       for (std::size_t i = 0; i < areas_.size(); ++i)
-        style_highlighted((*status.highlights)[i].ages(), static_cast<int>(shades_.size()), cells_, columns_, areas_[i],
-                          styles_);
-    if (codes_.empty()) {
-      codes_.push_back("\x1b[0m" + colour_);
-      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
-    }
-    out = cell_changes(cells_, drawn_, whole, {styles_, drawn_styles_, codes_});
+        style_highlighted((*status.highlights)[i].ages(), colours_.shades(), cells_, columns_, areas_[i], styles);
   }
-  // Each frame starts in the colour: the status line's reset ends it.
-  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
-  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
+  std::string out = colours_.changes(cells_, drawn_, whole);
+  append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());
   return out;
 }
 

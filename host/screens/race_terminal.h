@@ -24,7 +24,7 @@ class RaceTerminalPicture {
   // `colour` is the control sequence of the phosphor's colour, or empty; `shades` those of a
   // highlighted column's colour, the freshest first (none: the highlight is never shown).
   explicit RaceTerminalPicture(std::size_t tiles, std::string colour = {}, std::vector<std::string> shades = {})
-      : tiles_(tiles), colour_(std::move(colour)), shades_(std::move(shades)) {}
+      : tiles_(tiles), colours_(std::move(colour), std::move(shades)) {}
   // The terminal's size; the next frame redraws everything.
   void resize(int columns, int rows);
   std::string frame(const Race& race, const Status& status);
@@ -39,11 +39,7 @@ class RaceTerminalPicture {
   void draw_changes(const VideoMemory::Bytes& screen, const CellArea& area, std::optional<VideoMemory::Bytes>& shown);
 
   std::size_t tiles_;
-  std::string colour_;
-  std::vector<std::string> shades_;
-  std::vector<std::string> codes_;          // the plain style's sequence, then the shades; made at the first frame
-  std::vector<std::uint8_t> styles_;        // this frame's, a style for each cell
-  std::vector<std::uint8_t> drawn_styles_;  // what the terminal shows
+  CellColours colours_;
   int columns_ = 0, rows_ = 0;
   std::vector<CellArea> areas_;
   std::vector<char32_t> cells_;  // everything above the status line

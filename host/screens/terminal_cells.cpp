@@ -153,4 +153,20 @@ void style_highlighted(const Highlight::Ages& ages, int shades, const std::vecto
   }
 }
 
+std::string CellColours::changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area) {
+  std::string out;
+  if (shades_.empty()) {
+    out = cell_changes(cells, drawn, area);
+  } else {
+    if (codes_.empty()) {
+      codes_.push_back("\x1b[0m" + colour_);
+      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
+    }
+    out = cell_changes(cells, drawn, area, {styles_, drawn_styles_, codes_});
+  }
+  // Each frame starts in the colour: the status line's reset ends it.
+  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
+  return out;
+}
+
 }  // namespace pc

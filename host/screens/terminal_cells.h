@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/highlight.h"
@@ -42,6 +43,41 @@ struct CellStyles {
 // after its sequence, and the plain style set again at the end.
 std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
                          const CellStyles& styles);
+
+// The colours a picture of cells is written in: the phosphor's, and the highlight's shades over
+// it, with what each cell was written in, so that a frame writes only the cells that changed.
+class CellColours {
+ public:
+  // `colour` is the control sequence of the phosphor's colour, or empty; `shades` those of a
+  // highlighted column's colour, the freshest first (none: the highlight is never shown).
+  explicit CellColours(std::string colour = {}, std::vector<std::string> shades = {})
+      : colour_(std::move(colour)), shades_(std::move(shades)) {}
+  void set_colour(std::string colour) {
+    colour_ = std::move(colour);
+    codes_.clear();
+  }
+  void set_shades(std::vector<std::string> shades) {
+    shades_ = std::move(shades);
+    codes_.clear();
+  }
+  const std::string& colour() const { return colour_; }
+  bool shaded() const { return !shades_.empty(); }
+  int shades() const { return static_cast<int>(shades_.size()); }
+  // This frame's style of each cell, all plain to begin with: where a caller marks the shades.
+  std::vector<std::uint8_t>& styles() { return styles_; }
+  void reset_styles(std::size_t cells) { styles_.assign(cells, 0); }
+
+  // As cell_changes, each cell in its style when there are shades, the whole frame starting in
+  // the phosphor's colour.
+  std::string changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area);
+
+ private:
+  std::string colour_;
+  std::vector<std::string> shades_;
+  std::vector<std::string> codes_;          // the plain style's sequence, then the shades; made at the first frame
+  std::vector<std::uint8_t> styles_;        // this frame's, a style for each cell
+  std::vector<std::uint8_t> drawn_styles_;  // what the terminal shows
+};
 
 // Styles each non-blank cell of `area` of `cells` (a grid `stride` cells wide) that stands for
 // a highlighted pixel column, by the freshest of its columns: 1 for the freshest of `shades`

@@ -84,7 +84,7 @@ void TerminalPicture::resize(int columns, int rows) {
   else height = std::min(height, (3 * width + 4) / 8);
   area_ = {(columns - width) / 2, (free_rows - height) / 2, width, height};
   cells_.assign(static_cast<std::size_t>(width * height), U' ');
-  styles_.assign(cells_.size(), 0);
+  colours_.reset_styles(cells_.size());
 }
 
 std::string TerminalPicture::frame(const VideoMemory& video, const Console& console, const Status& status) {
@@ -98,20 +98,9 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   if (status.help) draw_help(help_lines(status));
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   const CellArea at{area_.left, area_.top, area_.columns, area_.rows};
-  std::string out;
-  if (shades_.empty()) {
-    out = cell_changes(cells_, drawn_, at);
-  } else {
-    style_cells(status.highlight);
-    if (codes_.empty()) {
-      codes_.push_back("\x1b[0m" + colour_);
-      codes_.insert(codes_.end(), shades_.begin(), shades_.end());
-    }
-    out = cell_changes(cells_, drawn_, at, {styles_, drawn_styles_, codes_});
-  }
-  // Each frame starts in the colour: the status line's reset ends it.
-  if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);
-  append_status_line(out, status, columns_, rows_, status_drawn_, colour_);
+  if (colours_.shaded()) style_cells(status.highlight);
+  std::string out = colours_.changes(cells_, drawn_, at);
+  append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());
   return out;
 }
 
@@ -158,10 +147,11 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
 }
 
 void TerminalPicture::style_cells(const Highlight* highlight) {
-  std::fill(styles_.begin(), styles_.end(), 0);
+  std::vector<std::uint8_t>& styles = colours_.styles();
+  std::fill(styles.begin(), styles.end(), 0);
   if (highlight == nullptr) return;
-  style_highlighted(highlight->ages(), static_cast<int>(shades_.size()), cells_, area_.columns,
-                    {0, 0, area_.columns, area_.rows}, styles_);
+  style_highlighted(highlight->ages(), colours_.shades(), cells_, area_.columns, {0, 0, area_.columns, area_.rows},
+                    styles);
 }
 
 void TerminalPicture::draw_help(const std::vector<std::string>& lines) {

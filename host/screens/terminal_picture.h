@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/screens/pacing.h"
+#include "host/screens/terminal_cells.h"
 #include "machine/console.h"
 #include "machine/video_memory.h"
 
@@ -24,16 +25,10 @@ class TerminalPicture {
   void resize(int columns, int rows);
   // The control sequence that colours the picture and the status line (empty: the terminal's
   // own colours).
-  void set_colour(std::string sequence) {
-    colour_ = std::move(sequence);
-    codes_.clear();
-  }
+  void set_colour(std::string sequence) { colours_.set_colour(std::move(sequence)); }
   // The control sequences of a highlighted column's colour, from the freshest down to the
   // oldest; none: no highlight.
-  void set_highlight(std::vector<std::string> shades) {
-    shades_ = std::move(shades);
-    codes_.clear();
-  }
+  void set_highlight(std::vector<std::string> shades) { colours_.set_shades(std::move(shades)); }
   std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
   // Where the picture stands in the terminal, in cells.
@@ -57,12 +52,8 @@ class TerminalPicture {
   std::vector<char32_t> cells_;  // this frame, area_.columns x area_.rows
   std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
   std::string status_drawn_;
-  std::string colour_;
-  std::vector<std::string> shades_;
-  std::vector<std::string> codes_;          // the plain style's sequence, then the shades; made at the first frame
-  std::vector<std::uint8_t> styles_;        // this frame's, a style for each cell
-  std::vector<std::uint8_t> drawn_styles_;  // what the terminal shows
-  std::vector<std::uint16_t> row_counts_;   // lit pixels of each pixel row under each dot
+  CellColours colours_;
+  std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
 };
 
 // Appends the status line, in reverse video on the terminal's bottom row, when it differs from
