@@ -17,7 +17,13 @@ void scan_stretch(const WorkArea& w, std::uint16_t slot, std::uint16_t stop, std
   std::uint16_t greatest = 0;
   for (unsigned at = stop + 1u; at <= slot; ++at) greatest = std::max(greatest, key_number(w.records[at]));
   if (greatest <= largest_key) return;
-  while (key_number(w.records[slot]) != greatest) --slot;
+  // Four keys a step while four remain: a loop of one key a step ran at half speed or at full
+  // as the linker happened to place it.
+  const auto holds_greatest = [&](unsigned at) { return key_number(w.records[at]) == greatest; };
+  while (slot >= stop + 4u && !holds_greatest(slot) && !holds_greatest(slot - 1u) && !holds_greatest(slot - 2u) &&
+         !holds_greatest(slot - 3u))
+    slot = static_cast<std::uint16_t>(slot - 4);
+  while (!holds_greatest(slot)) --slot;
   largest = slot;
   largest_key = greatest;
 }
