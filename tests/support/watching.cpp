@@ -89,31 +89,32 @@ std::string TmuxPane::format(const std::string& what) const {
 
 VirtualDisplay::VirtualDisplay(const std::string& size) {
   if (!have_tool("Xvfb")) return;
-  // A display number that no one else is using: tried until a server comes up on one.
-  for (int number = 90 + ::getpid() % 400; pid_ < 0 && number < 1000; number += 7) {
-    if (::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
-    const std::string display = std::string(":").append(std::to_string(number));
-    const std::string screen = size + "x24";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const bool up = eventually(
-        [&] {
-          int status = 0;
-          if (::waitpid(child, &status, WNOHANG) == child) return true;  // it gave up on this number
-          return shell("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1 || test -S /tmp/.X11-unix/X" +
-                       std::to_string(number)) == 0;
-        },
-        std::chrono::seconds(10));
-    int status = 0;
-    if (up && ::waitpid(child, &status, WNOHANG) == 0) {
-      pid_ = child;
-      name_ = display;
-    }
+  // The server takes a display number that no other server holds, and writes it down the pipe
+  // once it listens: two tests that start at once never both find one number free.
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return;
+  const std::string screen = size + "x24", told = std::to_string(ready[1]);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server keeps
+    ::execlp("Xvfb", "Xvfb", "-displayfd", told.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
   }
+  ::close(ready[1]);
+  // The number and a newline; nothing when the server gave up.
+  std::string number;
+  pollfd said{ready[0], POLLIN, 0};
+  for (char c = 0; ::poll(&said, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n';) number += c;
+  ::close(ready[0]);
+  if (child < 0) return;
+  if (number.empty()) {
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return;
+  }
+  pid_ = child;
+  name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
