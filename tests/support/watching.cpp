@@ -87,6 +87,18 @@ std::string TmuxPane::format(const std::string& what) const {
   return text;
 }
 
+namespace {
+
+// Ends an X server and waits for its end. A signal that comes just before the server goes to
+// wait for its clients is noted but wakes nothing, and the server sleeps on to its next timer,
+// minutes away: it is told again each second it is still there.
+void end_server(pid_t server) {
+  do ::kill(server, SIGTERM);
+  while (!eventually([&] { return ::waitpid(server, nullptr, WNOHANG) != 0; }, std::chrono::seconds(1)));
+}
+
+}  // namespace
+
 VirtualDisplay::VirtualDisplay(const std::string& size) {
   if (!have_tool("Xvfb")) return;
   // The server takes a display number that no other server holds, and writes it down the pipe
@@ -97,6 +109,9 @@ VirtualDisplay::VirtualDisplay(const std::string& size) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server keeps
+    // Quiet about each number it finds taken; a server that does not come up fails the test.
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(nowhere, STDERR_FILENO);
     ::execlp("Xvfb", "Xvfb", "-displayfd", told.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
     ::_exit(127);
@@ -109,8 +124,7 @@ VirtualDisplay::VirtualDisplay(const std::string& size) {
   ::close(ready[0]);
   if (child < 0) return;
   if (number.empty()) {
-    ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
+    end_server(child);
     return;
   }
   pid_ = child;
@@ -118,9 +132,7 @@ VirtualDisplay::VirtualDisplay(const std::string& size) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) end_server(pid_);
 }
 
 namespace {
