@@ -23,6 +23,7 @@ class PageSound final : public pc::Probe, public sorttest::BarWatcher {
   PageSound(const pc::Machine& machine, std::function<double()> speed) : machine_(machine), speed_(std::move(speed)) {}
 
   void turn(bool on);
+  bool on() const { return sound_.has_value(); }
   // Makes the sound up to the machine's clock and answers the samples not taken yet, which stay
   // where they are until the next call.
   std::span<const std::int16_t> take();
