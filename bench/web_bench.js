@@ -59,7 +59,7 @@ async function main() {
   console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(8)} bytes (${(total / 1e6).toFixed(2)} MB)\n`);
 
   const native = nativeMilliseconds();
-  const server = await serve(pageFolder);
+  const server = await serve(pageFolder, { isolated: true });
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch(work);
   const errors = [];
@@ -93,7 +93,7 @@ async function main() {
             if (again[2] < best[2]) best = again;
           }
           await page.close();
-          const ms = (value, width) => value.toFixed(1).padStart(width);
+          const ms = (value, width) => value.toFixed(2).padStart(width);
           console.log(`${program.padEnd(10)} ${native[program].toFixed(2).padStart(9)}  ${ms(first[0], 10)}  ` +
                       `${ms(first[1], 18)}  ${ms(first[2], 6)}  ${ms(best[1], 18)}  ${ms(best[2], 6)}  ` +
                       `${(first[2] / native[program]).toFixed(1).padStart(12)}  ` +

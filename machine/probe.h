@@ -14,7 +14,13 @@ enum class Update : std::uint8_t { Character, Mode, Drawing };
 // the picture and each beep. None is attached unless asked for.
 class Probe {
  public:
+  // Whether the probe is told of each complete update. Every redraw makes one, so a probe with
+  // no use for them says so and costs the redraws nothing.
+  enum class Updates : bool { Heard, Unheard };
+
+  explicit Probe(Updates updates = Updates::Heard) : updates_(updates) {}
   virtual ~Probe() = default;
+  Updates updates() const { return updates_; }
   // The program is about to wait for a key.
   virtual void key_wait(const Machine&) {}
   // The wait is over: a key is in the buffer and about to be echoed.
@@ -25,6 +31,9 @@ class Probe {
   virtual void update_complete(const Machine&, Update) {}
   // The machine beeped; its speaker sounds the beep from the cycle it stands at.
   virtual void beep(const Machine&) {}
+
+ private:
+  Updates updates_;
 };
 
 }  // namespace pc

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,9 @@ namespace web {
 class PageRun final : public PageShow, public pc::Screen {
  public:
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
+
+  // Whether a run at `speed` runs to its end in its first frame.
+  static bool runs_at_once(double speed, bool automatic_keys) { return std::isinf(speed) && automatic_keys; }
 
   // Measures each phase's work on a headless run of the same program first, for the status
   // line's progress.
