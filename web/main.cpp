@@ -58,8 +58,8 @@ EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
   return seconds;
 }
 
-// Runs the shortest program once as the page runs one, start to end, for the browser to have
-// compiled its hot code well by the time the first run on the page comes.
+// Runs each program once as the page runs one at max, start to end, for the browser to have
+// compiled their hot code well by the time the first run on the page comes.
 EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
     web::PageRun run(*program, 0, pc::FULL_SPEED, true);

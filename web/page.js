@@ -327,9 +327,12 @@ async function main() {
   const warming = performance.now();
   atOnce._sorttest_warm_up();
   document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(3);
-  start();
+  // The first run a frame later: the browser compiles the code the warm-up found hot meanwhile.
+  requestAnimationFrame(() => {
+    start();
+    requestAnimationFrame(frame);
+  });
   screen.focus();
-  requestAnimationFrame(frame);
   requestIdleCallback(measure);
 }
 

@@ -19,7 +19,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
       start_micros_(start_micros),
       history_(pc::timed_phase_names(program)),
       automatic_keys_(automatic_keys),
-      at_once_(std::isinf(speed) && automatic_keys),
+      at_once_(runs_at_once(speed, automatic_keys)),
       marks_(pc::timed_phase_names(program)) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);

@@ -21,7 +21,7 @@ namespace web {
 // watched screens; resumed from a moment of the past, the recorded future plays on until it
 // reaches the live run. A run at max whose waits are answered at once has nothing to show
 // before its end and nothing to seek in before it is over: it runs to its end in its first
-// frame, on the page's own turn, keeping no history, about twice as fast.
+// frame, on the page's own turn, keeping no history.
 class PageRun final : public PageShow, public pc::Screen {
  public:
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
