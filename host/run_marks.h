@@ -35,11 +35,13 @@ class RunMarks final : public Probe {
   };
 
   // `timed`: the names of the program's timed phases, in order.
-  explicit RunMarks(std::vector<const char*> timed = {"sort"}) : timed_(std::move(timed)) {}
+  explicit RunMarks(std::vector<const char*> timed = {"sort"}) : Probe(Updates::Counted), timed_(std::move(timed)) {}
 
-  void update_complete(const Machine& machine, Update) override {
-    latest_ = {points_++, machine.clock.cycles()};
-    if (latest_.point == 0) first_cycles_ = latest_.cycles;
+  void update_complete(const Machine& machine, Update what) override { updates_complete(machine, what, 1); }
+  void updates_complete(const Machine& machine, Update, std::uint32_t count) override {
+    if (points_ == 0) first_cycles_ = machine.clock.cycles();
+    points_ += count;
+    latest_ = {points_ - 1, machine.clock.cycles()};
   }
   void clock_read(const Machine&) override { readings_.push_back(latest_); }
   void key_wait(const Machine& machine) override;
