@@ -16,6 +16,7 @@ const { launch, open, serve } = require('../tests/browser/browser');
 
 const [pageFolder, nativeBench] = process.argv.slice(2).map((p) => path.resolve(p));
 const RUNS = 5;  // the best of these, in the browser
+const BACK_TO_BACK = 20;  // runs one after the other, as the native benchmark repeats them
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
 
 function nativeMilliseconds() {
@@ -67,7 +68,7 @@ async function main() {
     // The first run is the page's first after its load and its warm-up (one run of each program
     // at once, so that the browser has found their hot code). "again" is the best of RUNS runs
     // with the Run button, each after a while of the page's own frames, as a person would start
-    // them; "back to back" the best of RUNS runs started one after the other in one go, as the
+    // them; "back to back" the best of BACK_TO_BACK runs started one after the other in one go, as the
     // native benchmark repeats its runs. "start" is the time the page takes to set a run up
     // before it (for a run that is not at once, it measures the phases' work for the progress).
     console.log('program    native ms  warm-up ms  start ms  first ms  again ms  back to back ms  ' +
@@ -104,7 +105,7 @@ async function main() {
             best = Math.min(best, Number(document.body.dataset.runMs));
           }
           return best;
-        }, RUNS);
+        }, BACK_TO_BACK);
         await page.close();
         const ms = (value, width) => value.toFixed(2).padStart(width);
         const ratio = (value, width) => (value / native[program]).toFixed(1).padStart(width);
