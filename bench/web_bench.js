@@ -68,8 +68,8 @@ async function main() {
     // The first run is the page's first after its load and its warm-up (one run of each program
     // at once, so that the browser has found their hot code). "again" is the best of RUNS runs
     // with the Run button, each after a while of the page's own frames, as a person would start
-    // them; "back to back" the best of BACK_TO_BACK runs started one after the other in one go, as the
-    // native benchmark repeats its runs. "start" is the time the page takes to set a run up
+    // them; "back to back" the best of BACK_TO_BACK runs started one after the other in one go,
+    // as the native benchmark repeats its runs. "start" is the time the page takes to set a run up
     // before it (for a run that is not at once, it measures the phases' work for the progress).
     console.log('program    native ms  warm-up ms  start ms  first ms  again ms  back to back ms  ' +
                 'first/native  again/native  back to back/native');
