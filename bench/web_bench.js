@@ -16,6 +16,7 @@ const { launch, open, serve } = require('../tests/browser/browser');
 
 const [pageFolder, nativeBench] = process.argv.slice(2).map((p) => path.resolve(p));
 const RUNS = 5;  // the best of these, in the browser
+const BACK_TO_BACK = 20;  // runs one after the other, as the native benchmark repeats them
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
 
 function nativeMilliseconds() {
@@ -59,19 +60,25 @@ async function main() {
   console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(8)} bytes (${(total / 1e6).toFixed(2)} MB)\n`);
 
   const native = nativeMilliseconds();
-  const server = await serve(pageFolder);
+  const server = await serve(pageFolder, { isolated: true });
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch(work);
   const errors = [];
   try {
-    // The first run is the page's first after its load (and its warm-up run of the shortest
-    // program): much of its code is still compiled by the browser's quick compiler. The runs
-    // again with the Run button are as the native benchmark's, warm. Each run's progress is
-    // measured first on a headless run of the same program, timed apart ("progress").
-    console.log('program    native ms  warm-up ms  first: progress ms  run ms  again: progress ms  run ms  ' +
-                'first/native  again/native');
+    // The first run is the page's first after its load and its warm-up (one run of each program
+    // at once, so that the browser has found their hot code). "again" is the best of RUNS runs
+    // with the Run button, each after a while of the page's own frames, as a person would start
+    // them; "back to back" the best of BACK_TO_BACK runs started one after the other in one go,
+    // as the native benchmark repeats its runs. "start" is the time the page takes to set a run up
+    // before it (for a run that is not at once, it measures the phases' work for the progress).
+    console.log('program    native ms  warm-up ms  start ms  first ms  again ms  back to back ms  ' +
+                'first/native  again/native  back to back/native');
     const times = (page) => page.evaluate(() => ['warmUpMs', 'measureMs', 'runMs'].map((key) =>
       Number(document.body.dataset[key])));
+    const runAgain = (page) => page.evaluate(() => {
+      delete document.body.dataset.runMs;
+      document.getElementById('restart').click();
+    });
     for (const program of Object.keys(native)) {
       // The first run of a page, the best of RUNS pages: the machine's load varies.
       let first = [Infinity, Infinity, Infinity];
@@ -80,25 +87,31 @@ async function main() {
         await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
         const shown = await times(page);
         if (shown[2] < first[2]) first = shown;
-        if (load < RUNS - 1) await page.close();
-        else {
-          let best = [Infinity, Infinity, Infinity];
-          for (let run = 0; run < RUNS; ++run) {
-            await page.evaluate(() => {
-              delete document.body.dataset.runMs;
-              document.getElementById('restart').click();
-            });
-            await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
-            const again = await times(page);
-            if (again[2] < best[2]) best = again;
-          }
+        if (load < RUNS - 1) {
           await page.close();
-          const ms = (value, width) => value.toFixed(1).padStart(width);
-          console.log(`${program.padEnd(10)} ${native[program].toFixed(2).padStart(9)}  ${ms(first[0], 10)}  ` +
-                      `${ms(first[1], 18)}  ${ms(first[2], 6)}  ${ms(best[1], 18)}  ${ms(best[2], 6)}  ` +
-                      `${(first[2] / native[program]).toFixed(1).padStart(12)}  ` +
-                      `${(best[2] / native[program]).toFixed(1).padStart(12)}`);
+          continue;
         }
+        let again = Infinity;
+        for (let run = 0; run < RUNS; ++run) {
+          await runAgain(page);
+          await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
+          again = Math.min(again, (await times(page))[2]);
+        }
+        const backToBack = await page.evaluate((runs) => {
+          let best = Infinity;
+          for (let run = 0; run < runs; ++run) {
+            delete document.body.dataset.runMs;
+            document.getElementById('restart').click();
+            best = Math.min(best, Number(document.body.dataset.runMs));
+          }
+          return best;
+        }, BACK_TO_BACK);
+        await page.close();
+        const ms = (value, width) => value.toFixed(2).padStart(width);
+        const ratio = (value, width) => (value / native[program]).toFixed(1).padStart(width);
+        console.log(`${program.padEnd(10)} ${ms(native[program], 9)}  ${ms(first[0], 10)}  ${ms(first[1], 8)}  ` +
+                    `${ms(first[2], 8)}  ${ms(again, 8)}  ${ms(backToBack, 15)}  ${ratio(first[2], 12)}  ` +
+                    `${ratio(again, 12)}  ${ratio(backToBack, 19)}`);
       }
     }
     console.log('\nwatched                  frames  frames/s  longest gap ms');

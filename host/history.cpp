@@ -38,6 +38,7 @@ void History::update_complete(const Machine& machine, Update what) {
   const bool redraw = what == Update::Drawing;
   const std::uint16_t column = redraw ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
   const std::uint16_t bar = redraw ? std::exchange(bar_, NO_COLUMN) : NO_COLUMN;
+  marks_.update_complete(machine, what);
   const std::uint64_t cycles = machine.clock.cycles();
   const Tallies& tallies = machine.clock.tallies();
   Point point{0, {}, 0, column, bar};
@@ -59,28 +60,6 @@ void History::update_complete(const Machine& machine, Update what) {
   }
   point.keyframe = static_cast<std::uint32_t>(keyframes_.size() - 1);
   points_.push_back(point);
-}
-
-void History::key_wait(const Machine& machine) { pauses_.push_back({last_point(), machine.clock.cycles(), 0, 0}); }
-
-void History::key_taken(const Machine& machine) {
-  pauses_.back().ended = machine.clock.cycles();
-  pauses_.back().key = machine.keyboard.next();
-}
-
-std::vector<History::Phase> History::phases() const {
-  std::vector<Phase> phases;
-  if (points_.empty()) return phases;
-  const std::size_t latest = last_point();
-  const auto pause_point = [&](std::size_t p) { return p < pauses_.size() ? pauses_[p].point : latest; };
-  phases.push_back({"generation", 0, pause_point(0)});
-  if (pauses_.empty()) return phases;
-  phases.push_back({"drawing", pauses_[0].point, pause_point(1)});
-  for (std::size_t r = 0; r < readings_.size(); r += 2) {
-    const char* name = r / 2 < timed_.size() ? timed_[r / 2] : "timed";
-    phases.push_back({name, readings_[r], r + 1 < readings_.size() ? readings_[r + 1] : latest});
-  }
-  return phases;
 }
 
 std::uint64_t History::redraws_at(std::size_t point) const { return tally_at(point, Tally::Redraws); }
@@ -141,7 +120,7 @@ void History::rebuild(std::size_t point, Machine& view) const {
 
 std::size_t History::bytes() const {
   return sizeof(History) + points_.size() * sizeof(Point) + keyframes_.size() * sizeof(Keyframe) +
-         pauses_.capacity() * sizeof(Pause);
+         marks_.pauses().size() * sizeof(Pause);
 }
 
 }  // namespace pc

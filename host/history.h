@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/moment.h"
+#include "host/run_marks.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
 #include "program/cost_model.h"
@@ -29,30 +30,17 @@ class History final : public Probe, public sorttest::BarWatcher {
  public:
   static constexpr std::size_t KEYFRAME_EVERY = 1024;
 
-  // One wait for a key: the point the picture stood at, the cycles when the wait began and
-  // ended, and the key that ended it.
-  struct Pause {
-    std::size_t point;
-    std::uint64_t began, ended;
-    std::uint8_t key;
-  };
-
-  // A stretch of the run between two of its points, both included: the generation of the
-  // records (to the first pause), the drawing of all the bars (from redraw 0 to the second
-  // pause), and each timed phase (between the program's readings of the clock).
-  struct Phase {
-    const char* name;
-    std::size_t first, last;
-  };
+  using Pause = RunMarks::Pause;
+  using Phase = RunMarks::Phase;
 
   // `timed`: the names of the program's timed phases, in order.
-  explicit History(std::vector<const char*> timed = {"sort"}) : timed_(std::move(timed)) {}
+  explicit History(std::vector<const char*> timed = {"sort"}) : marks_(std::move(timed)) {}
 
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
-  void clock_read(const Machine&) override { readings_.push_back(last_point()); }
+  void clock_read(const Machine& machine) override { marks_.clock_read(machine); }
   void update_complete(const Machine& machine, Update what) override;
-  void key_wait(const Machine& machine) override;
-  void key_taken(const Machine& machine) override;
+  void key_wait(const Machine& machine) override { marks_.key_wait(machine); }
+  void key_taken(const Machine& machine) override { marks_.key_taken(machine); }
 
   std::size_t size() const { return points_.size(); }
   std::uint64_t cycles_at(std::size_t point) const {
@@ -62,9 +50,10 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::uint64_t redraws_at(std::size_t point) const;
   // The key's value of the bar a point redrew; none for a point that is no bar redraw.
   std::optional<std::uint16_t> bar_at(std::size_t point) const;
-  std::span<const Pause> pauses() const { return pauses_; }
-  // The phases begun so far; the last may not have ended (its last point is then the latest).
-  std::vector<Phase> phases() const;
+  // Where its phases and pauses fall.
+  const RunMarks& marks() const { return marks_; }
+  std::span<const Pause> pauses() const { return marks_.pauses(); }
+  std::vector<Phase> phases() const { return marks_.phases(); }
   // The point that shows `moment` by the rule of --screenshot-at, or none when the run has not
   // got that far.
   std::optional<std::size_t> point_of(const Moment& moment) const;
@@ -107,13 +96,10 @@ class History final : public Probe, public sorttest::BarWatcher {
 
   std::deque<Point> points_;        // never moved as it grows
   std::deque<Keyframe> keyframes_;  // never moved as it grows
-  std::size_t last_point() const { return points_.empty() ? 0 : points_.size() - 1; }
 
-  std::vector<const char*> timed_;
-  std::vector<Pause> pauses_;
-  std::vector<std::size_t> readings_;  // the point the picture stood at, at each clock reading
-  std::uint16_t column_ = NO_COLUMN;   // the bar plotted in the drawing under way
-  std::uint16_t bar_ = NO_COLUMN;      //   and its key's value
+  RunMarks marks_;
+  std::uint16_t column_ = NO_COLUMN;  // the bar plotted in the drawing under way
+  std::uint16_t bar_ = NO_COLUMN;     //   and its key's value
 };
 
 }  // namespace pc

@@ -10,6 +10,7 @@ namespace {
 // Keeps the cycle of each wait for a key.
 class PauseCycles final : public Probe {
  public:
+  PauseCycles() : Probe(Updates::Unheard) {}
   void key_wait(const Machine& machine) override { cycles.push_back(machine.clock.cycles()); }
   std::vector<std::uint64_t> cycles;
 };

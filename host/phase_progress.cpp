@@ -12,10 +12,10 @@ PhaseProgress::PhaseProgress(std::span<const std::uint64_t> pause_cycles) {
   }
 }
 
-PhaseProgress::Where PhaseProgress::at(const History& run, std::uint64_t cycle) const {
+PhaseProgress::Where PhaseProgress::at(const RunMarks& run, std::uint64_t cycle) const {
   Where where;
   std::uint64_t began = 0;
-  for (const History::Pause& pause : run.pauses()) {
+  for (const RunMarks::Pause& pause : run.pauses()) {
     if (cycle < pause.began) break;
     // A pause waiting, or the moment it came: its phase is done.
     if (pause.ended == 0 || cycle < pause.ended || cycle == pause.began) {

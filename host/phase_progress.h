@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "host/history.h"
+#include "host/run_marks.h"
 #include "program/driver.h"
 
 namespace pc {
@@ -33,7 +33,7 @@ class PhaseProgress {
     double done = -1;  // the share of the phase's work done, 0 to 1; -1 with no percentage
   };
   // Where the run that `run` records stands at `cycle`.
-  Where at(const History& run, std::uint64_t cycle) const;
+  Where at(const RunMarks& run, std::uint64_t cycle) const;
   // Where a run stands that has answered `pauses` pauses: waiting at the next, or `worked`
   // cycles into the phase's work (counted from the end of the last wait, as the clock runs on
   // while a run waits).

@@ -71,13 +71,12 @@ std::optional<int> ProgramRun::show_on(FrameScreen& screen) {
     // then costs only the instruments that count it.
     running_ = false;  // whatever it throws, it runs only this once
     answering_ = &screen;
-    std::vector<Probe*>& probes = machine_.probes;
-    std::erase(probes, static_cast<Probe*>(this));
+    machine_.detach(*this);
     struct Reattach {
-      std::vector<Probe*>& probes;
-      Probe* run;
-      ~Reattach() { probes.push_back(run); }
-    } reattach{probes, this};
+      Machine& machine;
+      Probe& run;
+      ~Reattach() { machine.attach(run); }
+    } reattach{machine_, *this};
     exit_code_ = program_(machine_);
     answering_ = nullptr;
     return exit_code_;

@@ -111,22 +111,7 @@ std::string Seeker::position(const Machine& live) const {
 }
 
 Timeline Seeker::timeline(const Machine& live) const {
-  Timeline line{shown(live).clock.cycles(), live.clock.cycles(), {}, {}};
-  // A wait not yet answered goes on to now.
-  for (const History::Pause& pause : history_.pauses())
-    line.waits.push_back({{}, pause.began, pause.ended != 0 ? pause.ended : line.end});
-  // In time, a phase that ends at a wait's picture works on until the wait begins, and one that
-  // begins there, when its key is taken: the wait stands between them.
-  for (const History::Phase& phase : history_.phases()) {
-    Timeline::Stretch stretch{phase.name, history_.cycles_at(phase.first), history_.cycles_at(phase.last)};
-    for (std::size_t p = 0; p < history_.pauses().size(); ++p) {
-      if (history_.pauses()[p].point == phase.last) stretch.to = line.waits[p].from;
-      if (history_.pauses()[p].point == phase.first) stretch.from = line.waits[p].to;
-    }
-    stretch.to = std::max(stretch.from, stretch.to);
-    line.phases.push_back(stretch);
-  }
-  return line;
+  return history_.marks().timeline(shown(live).clock.cycles(), live.clock.cycles());
 }
 
 }  // namespace pc

@@ -46,7 +46,7 @@ void Sound::Voice::advance(std::uint64_t samples) {
 }
 
 Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing)
-    : live_(machine), machine_(&machine), sink_(sink), hearing_(std::move(hearing)) {
+    : Probe(Updates::Unheard), live_(machine), machine_(&machine), sink_(sink), hearing_(std::move(hearing)) {
   pace(speed);
   for (std::size_t height = 0; height < bar_steps_.size(); ++height)
     bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));

@@ -22,7 +22,17 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  void attach(Probe& probe) { probes.push_back(&probe); }
+  // Instruments are told of the machine's events in the order they were attached.
+  void attach(Probe& probe) {
+    probes.push_back(&probe);
+    if (probe.updates() != Probe::Updates::Unheard) hearing_updates_.push_back(&probe);
+    if (probe.updates() == Probe::Updates::Heard) ++hearing_each_update_;
+  }
+  void detach(Probe& probe) {
+    if (std::erase(probes, &probe) == 0) return;
+    std::erase(hearing_updates_, &probe);
+    if (probe.updates() == Probe::Updates::Heard) --hearing_each_update_;
+  }
   // Software that draws into video memory itself says when each drawing begins: until the drawing's
   // update_complete, the picture is half done and no frame may show it.
   void drawing_begins() { drawing_ = true; }
@@ -32,9 +42,17 @@ class Machine {
   // of its drawings.
   void update_complete(Update what) {
     if (what == Update::Drawing) drawing_ = false;
-    if (probes.empty()) [[likely]]
+    if (hearing_updates_.empty()) [[likely]]
       return;
-    for (Probe* probe : probes) probe->update_complete(*this, what);
+    for (Probe* probe : hearing_updates_) probe->update_complete(*this, what);
+  }
+  // Whether software may make several drawings together and tell of them at once: no
+  // instrument hears each update on its own.
+  bool updates_may_come_together() const { return hearing_each_update_ == 0; }
+  // Tells the instruments that `count` drawings made together are complete.
+  void updates_complete(Update what, std::uint32_t count) {
+    drawing_ = false;
+    for (Probe* probe : hearing_updates_) probe->updates_complete(*this, what, count);
   }
   // Sounds the beep: the bell written to the console, or a key typed into a full buffer. The
   // speaker sounds it from now on; the program does not wait for its end.
@@ -49,10 +67,12 @@ class Machine {
   Clock clock;
   Speaker speaker;
   Screen& screen;
-  std::vector<Probe*> probes;
+  std::vector<Probe*> probes;  // attached and detached by attach() and detach()
   std::uint8_t mode = TEXT_MODE;
 
  private:
+  std::vector<Probe*> hearing_updates_;  // the probes that are told of the complete updates
+  std::size_t hearing_each_update_ = 0;  //   of which so many are told of each on its own
   bool drawing_ = false;
 };
 

@@ -126,14 +126,14 @@ bool draw_all_at_once(WorkArea& w) {
   for (std::size_t i = 0; i < ROW_BYTES; ++i) w.pc.video.claim_columns(i, DRAWN[i]);
   clock.charge_quietly(pc::cost::BAR_REDRAW, SORT_LAST - FIRST_DRAWN + 1);
   clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
-  w.pc.update_complete(pc::Update::Drawing);
+  w.pc.updates_complete(pc::Update::Drawing, SORT_LAST - FIRST_DRAWN + 1);
   return true;
 }
 
 }  // namespace
 
 void DRAW_ALL_BARS(WorkArea& w) {
-  if (w.bar_watchers.empty() && w.pc.probes.empty() && draw_all_at_once(w)) return;
+  if (w.bar_watchers.empty() && w.pc.updates_may_come_together() && draw_all_at_once(w)) return;
   for (std::uint16_t counter = SORT_LAST - 1; counter >= 1; --counter)
     PLOT_BAR(w, static_cast<std::uint16_t>(counter + 1));
 }

@@ -7,6 +7,7 @@ namespace pc {
 // printed, as the screenshot shows it.
 class PauseCapture final : public Probe {
  public:
+  PauseCapture() : Probe(Updates::Unheard) {}
   void key_wait(const Machine& machine) override { picture = machine.video.bytes(); }
   VideoMemory::Bytes picture{};
 };

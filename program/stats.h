@@ -35,6 +35,7 @@ struct PhaseStats {
 // counters as they stand: the figures are the cost accounting's own.
 class PhaseStatistics final : public Probe {
  public:
+  PhaseStatistics() : Probe(Updates::Unheard) {}
   void clock_read(const Machine& machine) override;
   // The phases of the readings so far; the last is the sort, one before it the build.
   std::vector<PhaseStats> phases() const;

@@ -11,7 +11,7 @@ namespace pc {
 // for every bar plotted and "pause" for every wait for a key, one line each.
 class Trace final : public Probe, public sorttest::BarWatcher {
  public:
-  explicit Trace(std::FILE* stream) : stream_(stream) {}
+  explicit Trace(std::FILE* stream) : Probe(Updates::Unheard), stream_(stream) {}
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
   void key_wait(const Machine&) override;
 

@@ -236,6 +236,32 @@ class TypistAtTheSortsStart final : public pc::Probe {
   std::string keys_;
 };
 
+// Writes down each event it is told of, as a letter.
+class EventLog final : public pc::Probe {
+ public:
+  explicit EventLog(Updates updates) : Probe(updates) {}
+  void key_wait(const pc::Machine&) override { events += 'w'; }
+  void key_taken(const pc::Machine&) override { events += 't'; }
+  void clock_read(const pc::Machine&) override { events += 'c'; }
+  void update_complete(const pc::Machine&, pc::Update) override { events += 'u'; }
+  void beep(const pc::Machine&) override { events += 'b'; }
+  std::string events;
+};
+
+TEST(Machine, AProbeThatHearsNoUpdatesIsToldOfEverythingElse) {
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  EventLog unheard(pc::Probe::Updates::Unheard);
+  EventLog heard(pc::Probe::Updates::Heard);
+  machine.attach(unheard);
+  machine.attach(heard);
+  EXPECT_EQ(run_on(machine, HEAPSRT5), 0);
+  std::string others = heard.events;
+  std::erase(others, 'u');
+  EXPECT_GT(heard.events.size(), others.size());
+  EXPECT_EQ(unheard.events, others);
+}
+
 TEST(Keyboard, TheSixteenthKeyTypedDuringASortIsDroppedAndBeeps) {
   QuietScreen screen;
   pc::Machine machine(screen);

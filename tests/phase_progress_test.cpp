@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "host/history.h"
 #include "host/moment.h"
 #include "host/phase_progress.h"
 #include "program/catalogue.h"
@@ -61,7 +62,7 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
     std::uint64_t began = 0;
     for (std::size_t p = 0; p < pauses.size(); ++p) {
       SCOPED_TRACE("phase " + std::to_string(p));
-      const auto start = progress.at(run.history, began);
+      const auto start = progress.at(run.history.marks(), began);
       EXPECT_EQ(start.pauses, static_cast<int>(p));
       EXPECT_FALSE(start.waiting);
       EXPECT_EQ(start.percent, 0);
@@ -70,7 +71,7 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
       for (std::size_t point = 0; point < run.history.size(); ++point) {
         const std::uint64_t cycle = run.history.cycles_at(point);
         if (cycle <= began || cycle >= pauses[p].began) continue;
-        const auto at = progress.at(run.history, cycle);
+        const auto at = progress.at(run.history.marks(), cycle);
         ASSERT_EQ(at.pauses, static_cast<int>(p));
         ASSERT_TRUE(at.percent.has_value());
         EXPECT_GE(*at.percent, last);
@@ -80,7 +81,7 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
         last = *at.percent;
       }
       for (const std::uint64_t waiting : {pauses[p].began, (pauses[p].began + pauses[p].ended) / 2}) {
-        const auto at = progress.at(run.history, waiting);
+        const auto at = progress.at(run.history.marks(), waiting);
         EXPECT_EQ(at.pauses, static_cast<int>(p));
         EXPECT_TRUE(at.waiting);
         EXPECT_EQ(at.percent, 100);
@@ -88,7 +89,7 @@ TEST(PhaseProgress, RisesFromNoneToAllThroughEachPhase) {
       began = pauses[p].ended;
     }
     // After the last pause no phase is under way.
-    const auto after = progress.at(run.history, run.machine.clock.cycles());
+    const auto after = progress.at(run.history.marks(), run.machine.clock.cycles());
     EXPECT_EQ(after.pauses, static_cast<int>(pauses.size()));
     EXPECT_FALSE(after.percent.has_value());
   }
@@ -104,8 +105,8 @@ TEST(PhaseProgress, TheSameAtEachRedrawHoweverLongThePausesWaited) {
     ASSERT_EQ(quick.history.size(), slow.history.size());
     int rising = 0;
     for (std::size_t point = 0; point < quick.history.size(); ++point) {
-      const auto at_once = progress.at(quick.history, quick.history.cycles_at(point));
-      const auto waited = progress.at(slow.history, slow.history.cycles_at(point));
+      const auto at_once = progress.at(quick.history.marks(), quick.history.cycles_at(point));
+      const auto waited = progress.at(slow.history.marks(), slow.history.cycles_at(point));
       ASSERT_EQ(at_once.pauses, waited.pauses) << point;
       ASSERT_EQ(at_once.percent, waited.percent) << point;
       if (at_once.percent && *at_once.percent > 0 && *at_once.percent < 100) ++rising;
@@ -122,11 +123,11 @@ TEST(PhaseProgress, UnmeasuredTellsThePausesAlone) {
   const auto pauses = run.history.pauses();
   for (std::size_t p = 0; p < pauses.size(); ++p) {
     SCOPED_TRACE(p);
-    const auto waiting = unmeasured.at(run.history, pauses[p].began + 1);
+    const auto waiting = unmeasured.at(run.history.marks(), pauses[p].began + 1);
     EXPECT_EQ(waiting.pauses, static_cast<int>(p));
     EXPECT_TRUE(waiting.waiting);
     EXPECT_FALSE(waiting.percent.has_value());
-    EXPECT_EQ(unmeasured.at(run.history, pauses[p].ended + 1).pauses, static_cast<int>(p + 1));
+    EXPECT_EQ(unmeasured.at(run.history.marks(), pauses[p].ended + 1).pauses, static_cast<int>(p + 1));
   }
 }
 

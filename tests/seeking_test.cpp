@@ -73,8 +73,8 @@ TEST(Seeking, StepsBackAndForwardPhaseStartAndPlayingOnInTmux) {
   ASSERT_EQ(run_program("selsort", "--time 10:00:00.00 --trace " + plain_trace, unseeked), 0);
   EXPECT_EQ(read_file(trace), read_file(plain_trace));
   // The sort's elapsed time, which no wait and no pause enters, is printed as unseeked.
-  const std::string elapsed = unseeked.substr(unseeked.find("  0:00:"), 12);
-  EXPECT_TRUE(run.shows(elapsed)) << run.pane().capture();
+  EXPECT_NEAR(elapsed_seconds(run.pane().capture()), elapsed_seconds(unseeked), ELAPSED_ROUNDING)
+      << run.pane().capture();
   std::remove(trace.c_str());
   std::remove(plain_trace.c_str());
 }

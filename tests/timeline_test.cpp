@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/history.h"
+#include "host/phase_progress.h"
+#include "host/run_marks.h"
 #include "host/screens/window_layout.h"
 #include "host/seeker.h"
 #include "host/timeline.h"
@@ -149,6 +151,23 @@ TEST(Timeline, APhasesMarksShowTheRedrawsItStartsAfterAndEndsWith) {
         EXPECT_GE(run.seeker.timeline(run.machine).shown, cycle);
       }
     }
+  }
+}
+
+// A run that keeps no history, only its marks, lays out the same line as one that keeps it:
+// the page's runs at once show their timeline from their marks alone.
+TEST(Timeline, TheMarksAloneLayTheRunAlongTheLineAsItsHistoryDoes) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    SCOPED_TRACE(program->name);
+    Seeking run(*program);
+    pc::EnterScreen screen;
+    pc::Machine machine(screen);
+    pc::RunMarks marks(pc::timed_phase_names(*program));
+    machine.attach(marks);
+    run_on(machine, *program);
+    const std::uint64_t end = machine.clock.cycles();
+    EXPECT_EQ(marks.timeline(end, end), run.seeker.timeline(run.machine));
+    EXPECT_EQ(marks.points(), run.history.size());
   }
 }
 

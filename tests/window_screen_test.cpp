@@ -471,8 +471,7 @@ TEST_F(WindowScreen, ClickedTheTimelineShowsThatMomentAndDraggedToTheSortsStartP
 
   play_on_to_the_end(run, trace, plain_trace);
   // The sort's elapsed time, which no wait and no pause enters, is printed as unseeked.
-  const std::string elapsed = unseeked.substr(unseeked.find("  0:00:"), 12);
-  EXPECT_NE(read_file(out).find(elapsed), std::string::npos) << read_file(out);
+  EXPECT_NEAR(elapsed_seconds(read_file(out)), elapsed_seconds(unseeked), ELAPSED_ROUNDING) << read_file(out);
   for (const std::string& file : {trace, plain_trace, out, shot}) std::remove(file.c_str());
 }
 

@@ -11,7 +11,8 @@ const SOUND_LEAD = 0.05;
 // are left out, so that what is heard is the newest.
 const SOUND_AHEAD = 0.15;
 
-function createPageAudio(pc) {
+// `emulation()` is the module of the run on the page.
+function createPageAudio(emulation) {
   let context = null;
   let gain = null;
   let on = false;
@@ -42,15 +43,16 @@ function createPageAudio(pc) {
       if (on) context.resume();
       // A short fade, so that turning it off or on does not click.
       gain.gain.setTargetAtTime(on ? 1 : 0, context.currentTime, 0.01);
-      pc._sorttest_sound(on ? 1 : 0);
+      emulation()._sorttest_sound(on ? 1 : 0);
     },
     // A new run on the page: its sound as the last one's was.
     started() {
-      if (on) pc._sorttest_sound(1);
+      if (on) emulation()._sorttest_sound(1);
     },
     // Queues the samples made since the last frame.
     frame() {
       if (!on) return;
+      const pc = emulation();
       const start = pc._sorttest_sound_take();
       const count = pc._sorttest_sound_count();
       if (count === 0) return;

@@ -58,12 +58,20 @@ EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
   return seconds;
 }
 
-// Runs the shortest program once as the page runs one, start to end, for the browser to have
-// compiled its hot code well by the time the first run on the page comes.
+// Runs each program once as the page runs one at max, start to end, for the browser to have
+// compiled their hot code well by the time the first run on the page comes.
 EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
-  web::PageRun run(sorttest::DSTSORT, 0, pc::FULL_SPEED, true);
-  run.measure_progress();
-  while (run.state() != web::PageShow::State::Finished) run.animation_frame();
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+    web::PageRun run(*program, 0, pc::FULL_SPEED, true);
+    run.measure_progress();
+    while (run.state() != web::PageShow::State::Finished) run.animation_frame();
+  }
+}
+
+// Whether a run at `speed` with automatic keys or not runs at once, with no context of its own:
+// the page then starts it in the module built without the means to switch contexts.
+EMSCRIPTEN_KEEPALIVE int sorttest_runs_at_once(double speed, int automatic_keys) {
+  return web::PageRun::runs_at_once(speed_of(speed), automatic_keys != 0) ? 1 : 0;
 }
 
 // Starts program `index` with its clock at `start_micros` past midnight; a speed that is not

@@ -51,7 +51,13 @@ async function main() {
   const automaticKeys = params.get('keys') === 'auto';
   if (params.get('scale') === '1') document.body.classList.add('scale1');
 
-  const pc = await createSorttest({ printErr: (text) => console.warn(text) });
+  // The emulation in its two builds (web/CMakeLists.txt tells why): `full` runs anything, `atOnce`
+  // only the runs that need no context of their own, about twice as fast. `pc` is the one the
+  // run on the page is in.
+  // Each module makes the object it is given its own.
+  const options = () => ({ printErr: (text) => console.warn(text) });
+  const [full, atOnce] = await Promise.all([createSorttest(options()), createSorttestAtOnce(options())]);
+  let pc = full;
   const text = (pointer) => pc.UTF8ToString(pointer);
   const programs = [];
   for (let i = 0; i < pc._sorttest_program_count(); ++i)
@@ -65,7 +71,7 @@ async function main() {
   const timeline = $('timeline');
   // Read back for the PNG and by the tests; drawn whole each frame, never by the GPU's own means.
   const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
-  const audio = createPageAudio(pc);
+  const audio = createPageAudio(() => pc);
 
   const entry = (parent, value, label) => {
     const option = document.createElement('option');
@@ -143,7 +149,7 @@ async function main() {
       lastState = state;
       document.body.dataset.state = state;
       // How long the run took in the browser, for the benchmark.
-      if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(1);
+      if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(3);
       $('pause').setAttribute('aria-pressed', String(state === 'paused'));
       document.title = state === 'finished' ? `${running}: finished` : `${running}: sorttest`;
       showStandings(racing() && state === 'finished');
@@ -172,16 +178,18 @@ async function main() {
     const time = startTime === null ? nowMicros() : startTime;
     if (racing()) {
       running = 'race';
+      pc = full;
       const names = chosen.slice(RACE.length);
       for (const name of names === 'all' ? programs.map((p) => p.name) : names.split(','))
         pc._sorttest_race_enter(programs.findIndex((p) => p.name === name));
       pc._sorttest_race_start(time, speed);
     } else {
       running = programs[Number(chosen)].name;
+      pc = atOnce._sorttest_runs_at_once(speed, automaticKeys ? 1 : 0) ? atOnce : full;
       pc._sorttest_start(Number(chosen), time, speed, automaticKeys ? 1 : 0);
       // The progress's headless run of the same program comes first; the benchmark tells it apart.
       pc._sorttest_measure_progress();
-      document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(1);
+      document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(3);
       startedAt = performance.now();
     }
     document.body.classList.toggle('race', racing());
@@ -310,18 +318,21 @@ async function main() {
   function measure() {
     if (measured === programs.length) return;
     const { name, algorithm } = programs[measured];
-    const seconds = pc._sorttest_original_seconds(measured);
+    const seconds = atOnce._sorttest_original_seconds(measured);
     picker.options[measured].textContent = `${name}: ${algorithm}, ${seconds.toFixed(2)} s on the original PC`;
     ++measured;
     requestIdleCallback(measure);
   }
 
   const warming = performance.now();
-  pc._sorttest_warm_up();
-  document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(1);
-  start();
+  atOnce._sorttest_warm_up();
+  document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(3);
+  // The first run a frame later: the browser compiles the code the warm-up found hot meanwhile.
+  requestAnimationFrame(() => {
+    start();
+    requestAnimationFrame(frame);
+  });
   screen.focus();
-  requestAnimationFrame(frame);
   requestIdleCallback(measure);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/moment.h"
+#include "host/screens/headless.h"
 #include "host/screens/pc_keys.h"
 #include "program/phases.h"
 #include "program/stats.h"
@@ -17,20 +18,37 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
       program_(program),
       start_micros_(start_micros),
       history_(pc::timed_phase_names(program)),
-      automatic_keys_(automatic_keys) {
+      automatic_keys_(automatic_keys),
+      at_once_(runs_at_once(speed, automatic_keys)),
+      marks_(pc::timed_phase_names(program)) {
   pc::Machine& machine = run_.machine();
   machine.clock.start_at(start_micros);
   machine.attach(capture_);
-  machine.attach(history_);
-  machine.attach(sound_);
-  run_.start([this](pc::Machine& on) {
-    sorttest::BarWatcher* const watchers[] = {&history_, &sound_};
-    return sorttest::run_on(on, program_, watchers);
-  });
+  if (at_once_) {
+    machine.attach(marks_);
+  } else {
+    machine.attach(history_);
+    machine.attach(sound_);
+    watchers_ = {&history_, &sound_};
+  }
+  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_); });
   rebase(pc::host_now());
 }
 
+void PageRun::run_at_once() {
+  // The sound, when it is on, is made as the run goes by; off, it costs the run nothing.
+  if (sound_.on()) {
+    run_.machine().attach(sound_);
+    watchers_.push_back(&sound_);
+  }
+  pc::EnterScreen answers;
+  run_.show_on(answers);
+  finished_ = true;
+}
+
 void PageRun::measure_progress() {
+  // A run at once tells its progress by its end: done.
+  if (at_once_) return;
   progress_ = pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated).pause_cycles);
 }
 
@@ -53,6 +71,10 @@ void PageRun::animation_frame(pc::WallTime budget) {
   const pc::WallTime passed = now - last_;
   last_ = now;
   if (paused_ && !step_) return;
+  if (at_once_) {
+    run_at_once();
+    return;
+  }
   if (seeker_.away()) {
     // The live run's clock keeps time while its pause waits, as it would were it shown.
     if (waiting_) machine.clock.pass(passed);
@@ -141,7 +163,7 @@ std::string PageRun::status_text() const {
   const pc::TimeOfDay now = clock.time_of_day();
   char time[24];
   std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-  const pc::PhaseProgress::Where where = progress_.at(history_, clock.cycles());
+  const pc::PhaseProgress::Where where = progress_.at(marks(), clock.cycles());
   std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
   if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
   if (where.left > 0 && !std::isinf(speed()))

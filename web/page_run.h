@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,15 @@ namespace web {
 // for a key returns to the page, which types the key when the person watching does (or at
 // once, with automatic keys). While paused, the run's history can be gone through as on the
 // watched screens; resumed from a moment of the past, the recorded future plays on until it
-// reaches the live run.
+// reaches the live run. A run at max whose waits are answered at once has nothing to show
+// before its end and nothing to seek in before it is over: it runs to its end in its first
+// frame, on the page's own turn, keeping no history.
 class PageRun final : public PageShow, public pc::Screen {
  public:
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
+
+  // Whether a run at `speed` runs to its end in its first frame.
+  static bool runs_at_once(double speed, bool automatic_keys) { return std::isinf(speed) && automatic_keys; }
 
   // Measures each phase's work on a headless run of the same program first, for the status
   // line's progress.
@@ -43,7 +49,7 @@ class PageRun final : public PageShow, public pc::Screen {
   void extended_key(std::uint8_t scan) override;
   // While paused, shows the moment at `cycle` of the run so far.
   void seek_to(std::uint64_t cycle) override;
-  pc::Timeline timeline() const override { return seeker_.timeline(run_.machine()); }
+  pc::Timeline timeline() const override { return marks().timeline(shown_cycles(), live_cycles()); }
   std::uint64_t shown_cycles() const override { return shown().clock.cycles(); }
   std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
   void step() override;
@@ -61,6 +67,8 @@ class PageRun final : public PageShow, public pc::Screen {
   void learn_pace(std::uint64_t cycles, pc::WallTime took);
   // Plays the recorded future on from the moment shown, as far as the wall clock puts it.
   void replay(pc::WallTime now);
+  void run_at_once();
+  const pc::RunMarks& marks() const { return at_once_ ? marks_ : history_.marks(); }
   const pc::Machine& shown() const { return seeker_.shown(run_.machine()); }
 
   const sorttest::ProgramDescription& program_;
@@ -74,6 +82,9 @@ class PageRun final : public PageShow, public pc::Screen {
   std::string transcript_;
   std::vector<std::uint8_t> rgba_;
   bool automatic_keys_;
+  bool at_once_;
+  pc::RunMarks marks_;  // a run at once's, which keeps no history
+  std::vector<sorttest::BarWatcher*> watchers_;
   bool waiting_ = false;  // for a key the page has not typed yet
   bool finished_ = false;
   pc::WallTime last_{};  // the wall time of the latest frame

@@ -20,9 +20,11 @@ class PageSound final : public pc::Probe, public sorttest::BarWatcher {
   static constexpr std::size_t KEPT = pc::SAMPLE_RATE / 5;  // 200 ms
 
   // `speed` tells the show's speed as it is now.
-  PageSound(const pc::Machine& machine, std::function<double()> speed) : machine_(machine), speed_(std::move(speed)) {}
+  PageSound(const pc::Machine& machine, std::function<double()> speed)
+      : Probe(Updates::Unheard), machine_(machine), speed_(std::move(speed)) {}
 
   void turn(bool on);
+  bool on() const { return sound_.has_value(); }
   // Makes the sound up to the machine's clock and answers the samples not taken yet, which stay
   // where they are until the next call.
   std::span<const std::int16_t> take();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/screens/race_grid.h"
 #include "host/screens/window_layout.h"
 #include "host/screens/window_module.h"
+#include "host/screens/x_errors.h"
 #include "host/sound.h"
 #include "machine/font.h"
 #include "machine/machine.h"
@@ -155,7 +157,11 @@ class SdlWindow {
     // What SDL opened on the session's message bus is given back at its end, also when no
     // window opened.
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    if (!init_quietly()) return no_display_server();
+    gone_window_messages_.emplace();
+    if (!init_quietly()) {
+      gone_window_messages_.reset();
+      return no_display_server();
+    }
     started_ = true;
     // SDL falls back on drivers that draw nowhere when it reaches no server: a window no one
     // sees is no window.
@@ -219,6 +225,7 @@ class SdlWindow {
     window_ = nullptr;
     if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
+    gone_window_messages_.reset();  // once SDL's connections to the server are closed
   }
 
  private:
@@ -293,6 +300,7 @@ class SdlWindow {
     }
   }
 
+  std::optional<GoneWindowMessages> gone_window_messages_;  // while SDL's video runs
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;

@@ -8,8 +8,13 @@ const puppeteer = require('puppeteer-core');
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
-// A static server of `folder` on a port of its own, as any web host would serve the page.
-function serve(folder) {
+// A static server of `folder` on a port of its own, as any web host would serve the page. With
+// `isolated`, the page is served cross-origin isolated, for the benchmark: the browser's clock
+// then tells microseconds, where it otherwise steps by a tenth of a millisecond. The page needs
+// no such headers.
+function serve(folder, { isolated = false } = {}) {
+  const headers = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' }
+                           : {};
   const server = http.createServer((request, response) => {
     let file = new URL(request.url, 'http://page').pathname;
     if (file.endsWith('/')) file += 'index.html';
@@ -19,7 +24,7 @@ function serve(folder) {
         response.end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
       response.end(data);
     });
   });

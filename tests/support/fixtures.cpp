@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -164,6 +165,12 @@ std::string read_file(const std::string& path) {
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
+}
+
+double elapsed_seconds(const std::string& text) {
+  const std::string_view mark = "  0:00:";
+  const auto at = text.find(mark);
+  return at == std::string::npos ? -1 : std::stod(text.substr(at + mark.size(), 5));
 }
 
 namespace {

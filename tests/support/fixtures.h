@@ -117,6 +117,11 @@ Picture read_png(const std::string& path);
 // The lit pixels of a picture, row after row.
 std::vector<bool> lit_pixels(const Picture& picture);
 std::string read_file(const std::string& path);
+// The seconds of the first elapsed time ("  0:00:12.65") that `text` shows, or -1. A watched
+// run's waits take the wall clock's time, so its timed phases start at another fraction of a
+// hundredth than a headless run's, and the same phase's elapsed times may round a hundredth apart.
+double elapsed_seconds(const std::string& text);
+inline constexpr double ELAPSED_ROUNDING = 0.0101;
 // A path for a file or folder of this name in the running test's own temporary folder, which
 // is removed with its contents when the test ends.
 std::string temp_path(std::string_view name);

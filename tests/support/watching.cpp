@@ -87,39 +87,52 @@ std::string TmuxPane::format(const std::string& what) const {
   return text;
 }
 
+namespace {
+
+// Ends an X server and waits for its end. A signal that comes just before the server goes to
+// wait for its clients is noted but wakes nothing, and the server sleeps on to its next timer,
+// minutes away: it is told again each second it is still there.
+void end_server(pid_t server) {
+  do ::kill(server, SIGTERM);
+  while (!eventually([&] { return ::waitpid(server, nullptr, WNOHANG) != 0; }, std::chrono::seconds(1)));
+}
+
+}  // namespace
+
 VirtualDisplay::VirtualDisplay(const std::string& size) {
   if (!have_tool("Xvfb")) return;
-  // A display number that no one else is using: tried until a server comes up on one.
-  for (int number = 90 + ::getpid() % 400; pid_ < 0 && number < 1000; number += 7) {
-    if (::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
-    const std::string display = std::string(":").append(std::to_string(number));
-    const std::string screen = size + "x24";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const bool up = eventually(
-        [&] {
-          int status = 0;
-          if (::waitpid(child, &status, WNOHANG) == child) return true;  // it gave up on this number
-          return shell("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1 || test -S /tmp/.X11-unix/X" +
-                       std::to_string(number)) == 0;
-        },
-        std::chrono::seconds(10));
-    int status = 0;
-    if (up && ::waitpid(child, &status, WNOHANG) == 0) {
-      pid_ = child;
-      name_ = display;
-    }
+  // The server takes a display number that no other server holds, and writes it down the pipe
+  // once it listens: two tests that start at once never both find one number free.
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return;
+  const std::string screen = size + "x24", told = std::to_string(ready[1]);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server keeps
+    // Quiet about each number it finds taken; a server that does not come up fails the test.
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(nowhere, STDERR_FILENO);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", told.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
   }
+  ::close(ready[1]);
+  // The number and a newline; nothing when the server gave up.
+  std::string number;
+  pollfd said{ready[0], POLLIN, 0};
+  for (char c = 0; ::poll(&said, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n';) number += c;
+  ::close(ready[0]);
+  if (child < 0) return;
+  if (number.empty()) {
+    end_server(child);
+    return;
+  }
+  pid_ = child;
+  name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) end_server(pid_);
 }
 
 namespace {
