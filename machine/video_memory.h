@@ -58,6 +58,10 @@ class VideoMemory {
   void touch(std::uint16_t x) { touched_[x >> 3] |= mask_of(x); }
   void touch_all() { touched_.fill(0xFF); }
   void claim(std::uint16_t x) { touched_[x >> 3] &= static_cast<std::uint8_t>(~mask_of(x)); }
+  // Claims the columns of byte `index` of a pixel row (0 to 79) whose bits are set in `columns`.
+  void claim_columns(std::size_t index, std::uint8_t columns) {
+    touched_[index] &= static_cast<std::uint8_t>(~columns);
+  }
   std::uint8_t* claimed_data() { return bytes_.data(); }
 
  private:

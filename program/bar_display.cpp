@@ -1,5 +1,6 @@
 #include "program/bar_display.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sorttest {
@@ -80,6 +81,14 @@ void tell_watchers(WorkArea& w, std::uint16_t slot) {
 namespace {
 
 constexpr std::uint16_t FIRST_DRAWN = 2;
+constexpr std::size_t ROW_BYTES = pc::VideoMemory::BYTES_PER_ROW;
+
+// For each byte of a pixel row, the columns that the first drawing draws there.
+constexpr std::array<std::uint8_t, ROW_BYTES> DRAWN = [] {
+  std::array<std::uint8_t, ROW_BYTES> drawn{};
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) drawn[slot >> 3] |= pc::VideoMemory::mask_of(slot);
+  return drawn;
+}();
 
 // Writes the picture that PLOT_BAR of every slot from 2 to 639 leaves, whatever the columns
 // held, and charges those redraws; false, writing nothing, when an alarm is due before their end.
@@ -99,15 +108,10 @@ bool draw_all_at_once(WorkArea& w) {
   std::uint8_t* memory = w.pc.video.claimed_data();
   const std::uint8_t lit_fill = w.COLOUR_FILL[1];
   const std::uint8_t clear_fill = w.COLOUR_FILL[0];
-  // For each byte of a pixel row, the columns drawn there; for each row, the columns whose bar
-  // is lit from that row down.
-  constexpr std::size_t ROW_BYTES = pc::VideoMemory::BYTES_PER_ROW;
-  std::array<std::uint8_t, ROW_BYTES> drawn{};
+  // For each row, the columns whose bar is lit from that row down.
   std::array<std::array<std::uint8_t, ROW_BYTES>, SCREEN_HEIGHT> lit_from_row{};
-  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
-    drawn[slot >> 3] |= pc::VideoMemory::mask_of(slot);
+  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot)
     lit_from_row[lit_from[slot]][slot >> 3] |= pc::VideoMemory::mask_of(slot);
-  }
   // Whole rows from the top down, each pixel lit once its bar has begun at or above it.
   std::array<std::uint8_t, ROW_BYTES> lit{};
   for (std::uint16_t row = 0; row < SCREEN_HEIGHT; ++row) {
@@ -115,13 +119,11 @@ bool draw_all_at_once(WorkArea& w) {
     for (std::size_t i = 0; i < ROW_BYTES; ++i) {
       lit[i] |= lit_from_row[row][i];
       bytes[i] =
-          static_cast<std::uint8_t>((bytes[i] & ~drawn[i]) | (lit[i] & lit_fill) | (~lit[i] & drawn[i] & clear_fill));
+          static_cast<std::uint8_t>((bytes[i] & ~DRAWN[i]) | (lit[i] & lit_fill) | (~lit[i] & DRAWN[i] & clear_fill));
     }
   }
-  for (std::uint16_t slot = FIRST_DRAWN; slot <= SORT_LAST; ++slot) {
-    w.bar_tops[slot] = lit_from[slot];
-    w.pc.video.claim(slot);
-  }
+  std::copy(lit_from.begin() + FIRST_DRAWN, lit_from.begin() + SORT_LAST + 1, w.bar_tops.begin() + FIRST_DRAWN);
+  for (std::size_t i = 0; i < ROW_BYTES; ++i) w.pc.video.claim_columns(i, DRAWN[i]);
   clock.charge_quietly(pc::cost::BAR_REDRAW, SORT_LAST - FIRST_DRAWN + 1);
   clock.charge_quietly(pc::cost::PIXEL_WRITE, pixels);
   w.pc.updates_complete(pc::Update::Drawing, SORT_LAST - FIRST_DRAWN + 1);

@@ -66,6 +66,28 @@ namespace bar_redraw {
 void pixel_by_pixel(WorkArea& w, std::uint16_t slot, std::int16_t top);
 // Sets (`lit`) or clears the pixel of `column` in rows first to end - 1; charges nothing.
 void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit);
+// Rewrites the pixels of `column` that change when its first lit row goes from `shown` to
+// `lit_from`; charges nothing. Most redraws change no row, one or two (an insertion sort's
+// shifts, a bar moved beside its like): one or two are written here, without the loops of
+// write_rows and its call.
+[[gnu::always_inline]] inline void write_changed_rows(WorkArea& w, std::uint16_t column, std::uint8_t shown,
+                                                      std::uint8_t lit_from) {
+  if (lit_from == shown) return;
+  const bool lit = lit_from < shown;
+  const int first = lit ? lit_from : shown;
+  const int count = lit ? shown - lit_from : lit_from - shown;
+  if (count > 2) {
+    write_rows(w, column, first, first + count, lit);
+    return;
+  }
+  std::uint8_t* memory = w.pc.video.claimed_data();
+  const std::uint8_t mask = pc::VideoMemory::mask_of(column);
+  const auto fill = static_cast<std::uint8_t>(lit ? mask : 0);
+  for (int row = first; row < first + count; ++row) {
+    std::uint8_t& byte = memory[pc::VideoMemory::offset_of(column, static_cast<std::uint16_t>(row))];
+    byte = static_cast<std::uint8_t>((byte & ~mask) | fill);
+  }
+}
 // Tells the bar watchers that the bar of `slot` is finished.
 void tell_watchers(WorkArea& w, std::uint16_t slot);
 
@@ -91,8 +113,7 @@ void tell_watchers(WorkArea& w, std::uint16_t slot);
     // while its cycles are at hand, not read back after the stores to graphics memory.
     clock.charge_quietly(pc::cost::BAR_REDRAW);
     clock.charge_quietly(pc::cost::PIXEL_WRITE, rows.pixels);
-    if (lit_from < shown) bar_redraw::write_rows(w, slot, lit_from, shown, true);
-    else if (lit_from > shown) bar_redraw::write_rows(w, slot, shown, lit_from, false);
+    bar_redraw::write_changed_rows(w, slot, shown, lit_from);
   }
   shown = lit_from;
   if (!w.bar_watchers.empty()) [[unlikely]]

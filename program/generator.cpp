@@ -10,7 +10,11 @@ std::uint8_t next_letter(WorkArea& w) {
   return letter_from(static_cast<std::uint16_t>(w.generator_state >> 16));
 }
 
-std::uint8_t digit(unsigned value) { return static_cast<std::uint8_t>('0' + value); }
+// The next serial, its four decimal digits counted up as an odometer counts: dividing the slot
+// number for each digit took more than the rest of the record.
+void count_up(std::array<std::uint8_t, 4>& serial) {
+  for (auto digit = serial.rbegin(); digit != serial.rend() && ++*digit > '9'; ++digit) *digit = '0';
+}
 
 }  // namespace
 
@@ -23,13 +27,11 @@ std::uint8_t letter_from(std::uint16_t high_half) {
 }
 
 void FILL_RECORDS(WorkArea& w) {
+  std::array<std::uint8_t, 4> serial{'0', '0', '0', '0'};
   for (unsigned n = 1; n <= FILL_COUNT; ++n) {
-    Record& record = w.records[n];
-    record.key[0] = next_letter(w);
-    record.key[1] = next_letter(w);
-    record.blank = ' ';
-    record.serial = {digit(n / 1000), digit(n % 1000 / 100), digit(n % 100 / 10), digit(n % 10)};
-    record.terminator = '\r';
+    count_up(serial);
+    const std::uint8_t first = next_letter(w);
+    w.records[n] = Record{{first, next_letter(w)}, ' ', serial, '\r'};
   }
   w.pc.clock.charge(pc::cost::RECORD_FILL, FILL_COUNT);
 }
