@@ -52,9 +52,8 @@ async function main() {
   if (params.get('scale') === '1') document.body.classList.add('scale1');
 
   // The emulation in its two builds (web/CMakeLists.txt tells why): `full` runs anything, `atOnce`
-  // only the runs that need no context of their own, about twice as fast. `pc` is the one the
-  // run on the page is in.
-  // Each module makes the object it is given its own.
+  // only the runs that need no context of their own, about one and a half times as fast. `pc`
+  // is the one the run on the page is in. Each module makes the object it is given its own.
   const options = () => ({ printErr: (text) => console.warn(text) });
   const [full, atOnce] = await Promise.all([createSorttest(options()), createSorttestAtOnce(options())]);
   let pc = full;
@@ -187,7 +186,8 @@ async function main() {
       running = programs[Number(chosen)].name;
       pc = atOnce._sorttest_runs_at_once(speed, automaticKeys ? 1 : 0) ? atOnce : full;
       pc._sorttest_start(Number(chosen), time, speed, automaticKeys ? 1 : 0);
-      // The progress's headless run of the same program comes first; the benchmark tells it apart.
+      // For a run that is not at once, the progress's headless run of the same program comes
+      // first; the benchmark tells it apart.
       pc._sorttest_measure_progress();
       document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(3);
       startedAt = performance.now();
@@ -327,12 +327,9 @@ async function main() {
   const warming = performance.now();
   atOnce._sorttest_warm_up();
   document.body.dataset.warmUpMs = (performance.now() - warming).toFixed(3);
-  // The first run a frame later: the browser compiles the code the warm-up found hot meanwhile.
-  requestAnimationFrame(() => {
-    start();
-    requestAnimationFrame(frame);
-  });
+  start();
   screen.focus();
+  requestAnimationFrame(frame);
   requestIdleCallback(measure);
 }
 
