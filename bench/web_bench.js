@@ -21,11 +21,15 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
 
 function nativeMilliseconds() {
   const out = path.join(work, 'native.json');
-  execFileSync(nativeBench, ['--benchmark_filter=/bare$', `--benchmark_out=${out}`, '--benchmark_out_format=json'],
-               { stdio: 'ignore' });
+  execFileSync(nativeBench, ['--benchmark_filter=/bare$', '--benchmark_repetitions=15', `--benchmark_out=${out}`,
+                             '--benchmark_out_format=json'], { stdio: 'ignore' });
+  // The best of the repetitions, as the native benchmark reports its runs.
   const times = {};
-  for (const b of JSON.parse(fs.readFileSync(out)).benchmarks)
-    times[b.name.split('/')[0]] = b.real_time / (b.time_unit === 'us' ? 1000 : 1);
+  for (const b of JSON.parse(fs.readFileSync(out)).benchmarks) {
+    if (b.run_type !== 'iteration') continue;
+    const name = b.name.split('/')[0];
+    times[name] = Math.min(times[name] ?? Infinity, b.real_time / (b.time_unit === 'us' ? 1000 : 1));
+  }
   return times;
 }
 
