@@ -5,8 +5,7 @@
 namespace pc {
 
 void RunMarks::key_wait(const Machine& machine) {
-  pauses_.push_back({latest_.point, machine.clock.cycles(), 0, 0});
-  at_pauses_.push_back(latest_);
+  pauses_.push_back({latest_.point, machine.clock.cycles(), 0, 0, latest_.cycles});
 }
 
 void RunMarks::key_taken(const Machine& machine) {
@@ -18,12 +17,12 @@ std::vector<RunMarks::Phase> RunMarks::phases() const {
   std::vector<Phase> phases;
   if (points_ == 0) return phases;
   const auto phase = [&](const char* name, Mark first, std::size_t next_pause) {
-    const Mark last = next_pause < at_pauses_.size() ? at_pauses_[next_pause] : latest_;
+    const Mark last = next_pause < pauses_.size() ? at_pause(next_pause) : latest_;
     phases.push_back({name, first.point, last.point, first.cycles, last.cycles});
   };
   phase("generation", {0, first_cycles_}, 0);
   if (pauses_.empty()) return phases;
-  phase("drawing", at_pauses_[0], 1);
+  phase("drawing", at_pause(0), 1);
   for (std::size_t r = 0; r < readings_.size(); r += 2) {
     const char* name = r / 2 < timed_.size() ? timed_[r / 2] : "timed";
     const Mark last = r + 1 < readings_.size() ? readings_[r + 1] : latest_;

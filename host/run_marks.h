@@ -18,11 +18,12 @@ namespace pc {
 class RunMarks final : public Probe {
  public:
   // One wait for a key: the point the picture stood at, the cycles when the wait began and
-  // ended, and the key that ended it.
+  // ended, the key that ended it, and the cycles of the point.
   struct Pause {
     std::size_t point;
     std::uint64_t began, ended;
     std::uint8_t key;
+    std::uint64_t point_cycles;
   };
 
   // A stretch of the run between two of its points, both included, with their cycles: the
@@ -59,14 +60,14 @@ class RunMarks final : public Probe {
     std::size_t point;
     std::uint64_t cycles;  // of the point
   };
+  Mark at_pause(std::size_t p) const { return {pauses_[p].point, pauses_[p].point_cycles}; }
 
   std::vector<const char*> timed_;
   std::size_t points_ = 0;
   Mark latest_{0, 0};
   std::uint64_t first_cycles_ = 0;
   std::vector<Pause> pauses_;
-  std::vector<Mark> at_pauses_;  // the point each pause's picture stood at
-  std::vector<Mark> readings_;   // the point the picture stood at, at each clock reading
+  std::vector<Mark> readings_;  // the point the picture stood at, at each clock reading
 };
 
 }  // namespace pc

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,12 +27,10 @@ class Machine {
   void attach(Probe& probe) {
     probes.push_back(&probe);
     if (probe.updates() != Probe::Updates::Unheard) hearing_updates_.push_back(&probe);
-    if (probe.updates() == Probe::Updates::Heard) ++hearing_each_update_;
   }
   void detach(Probe& probe) {
-    if (std::erase(probes, &probe) == 0) return;
+    std::erase(probes, &probe);
     std::erase(hearing_updates_, &probe);
-    if (probe.updates() == Probe::Updates::Heard) --hearing_each_update_;
   }
   // Software that draws into video memory itself says when each drawing begins: until the drawing's
   // update_complete, the picture is half done and no frame may show it.
@@ -48,7 +47,10 @@ class Machine {
   }
   // Whether software may make several drawings together and tell of them at once: no
   // instrument hears each update on its own.
-  bool updates_may_come_together() const { return hearing_each_update_ == 0; }
+  bool updates_may_come_together() const {
+    return std::none_of(hearing_updates_.begin(), hearing_updates_.end(),
+                        [](const Probe* probe) { return probe->updates() == Probe::Updates::Heard; });
+  }
   // Tells the instruments that `count` drawings made together are complete.
   void updates_complete(Update what, std::uint32_t count) {
     drawing_ = false;
@@ -72,7 +74,6 @@ class Machine {
 
  private:
   std::vector<Probe*> hearing_updates_;  // the probes that are told of the complete updates
-  std::size_t hearing_each_update_ = 0;  //   of which so many are told of each on its own
   bool drawing_ = false;
 };
 
