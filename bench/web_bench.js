@@ -1,11 +1,13 @@
 // The web page's size and speed in Debian's Chromium, beside the native in-process runs.
 //
-//   node bench/web_bench.js PAGE_FOLDER PROGRAM_RUNS_BENCH
+//   node bench/web_bench.js PAGE_FOLDER NATIVE_BENCH_FOLDER
 //
-// PAGE_FOLDER is the wasm preset's build/wasm/web, PROGRAM_RUNS_BENCH the native build's
-// bench/program_runs_bench (its bare runs are the baseline). Prints what the page loads, each
-// program's run at speed=max in the browser beside the native run, and the frames the page
-// shows a second while watching.
+// PAGE_FOLDER is the wasm preset's build/wasm/web, NATIVE_BENCH_FOLDER the native build's bench
+// folder: its program_runs_bench's bare runs are the native in-process runs as a repeated
+// benchmark measures them, and its program_single_runs measures native runs as this measures
+// the page's (first, again and back to back), for a comparison of like with like. Prints what
+// the page loads, each program's runs at speed=max in the browser beside the native runs, and
+// the frames the page shows a second while watching.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -14,16 +16,20 @@ const os = require('os');
 const path = require('path');
 const { launch, open, serve } = require('../tests/browser/browser');
 
-const [pageFolder, nativeBench] = process.argv.slice(2).map((p) => path.resolve(p));
-const RUNS = 5;  // the best of these, in the browser
-const BACK_TO_BACK = 20;  // runs one after the other, as the native benchmark repeats them
+const [pageFolder, nativeFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const LOADS = 5;  // fresh loads of the page, or native processes: the best first run of these
+const AGAIN_RUNS = 5;  // runs a while apart, the best of these
+const AGAIN_APART_MS = 250;
+const STRETCHES = 3;  // stretches of runs back to back, the best mean of these
+const STRETCH_MS = 500;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
 
-function nativeMilliseconds() {
+// Each program's bare run, the best of the benchmark's repetitions, in ms.
+function nativeLoop() {
   const out = path.join(work, 'native.json');
-  execFileSync(nativeBench, ['--benchmark_filter=/bare$', '--benchmark_repetitions=15', `--benchmark_out=${out}`,
-                             '--benchmark_out_format=json'], { stdio: 'ignore' });
-  // The best of the repetitions, as the native benchmark reports its runs.
+  execFileSync(path.join(nativeFolder, 'program_runs_bench'), ['--benchmark_filter=/bare$', '--benchmark_repetitions=15',
+                                                             `--benchmark_out=${out}`, '--benchmark_out_format=json'],
+               { stdio: 'ignore' });
   const times = {};
   for (const b of JSON.parse(fs.readFileSync(out)).benchmarks) {
     if (b.run_type !== 'iteration') continue;
@@ -31,6 +37,23 @@ function nativeMilliseconds() {
     times[name] = Math.min(times[name] ?? Infinity, b.real_time / (b.time_unit === 'us' ? 1000 : 1));
   }
   return times;
+}
+
+// A program's native runs measured as the page's are: the best first run of LOADS processes,
+// and the last process's runs again and back to back.
+function nativeSingle(program) {
+  let first = Infinity;
+  let last = {};
+  for (let load = 0; load < LOADS; ++load) {
+    last = {};
+    const lines = execFileSync(path.join(nativeFolder, 'program_single_runs'), [program], { encoding: 'utf8' });
+    for (const line of lines.trim().split('\n')) {
+      const at = line.lastIndexOf(' ');
+      last[line.slice(0, at)] = Number(line.slice(at + 1));
+    }
+    first = Math.min(first, last.first);
+  }
+  return { first, again: last.again, backToBack: last['back to back'] };
 }
 
 // The frames the page shows a second while a run is watched from its start (for two seconds,
@@ -63,60 +86,71 @@ async function main() {
   for (const [name, size] of files) console.log(`  ${name.padEnd(16)} ${String(size).padStart(8)} bytes`);
   console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(8)} bytes (${(total / 1e6).toFixed(2)} MB)\n`);
 
-  const native = nativeMilliseconds();
+  const loop = nativeLoop();
   const server = await serve(pageFolder, { isolated: true });
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch(work);
   const errors = [];
   try {
     // The first run is the page's first after its load and its warm-up (one run of each program
-    // at once, so that the browser has found their hot code). "again" is the best of RUNS runs
-    // with the Run button, each after a while of the page's own frames, as a person would start
-    // them; "back to back" the best of BACK_TO_BACK runs started one after the other in one go,
-    // as the native benchmark repeats its runs. "start" is the time the page takes to set a run up
-    // before it (for a run that is not at once, it measures the phases' work for the progress).
-    console.log('program    native ms  warm-up ms  start ms  first ms  again ms  back to back ms  ' +
-                'first/native  again/native  back to back/native');
+    // at once, so that the browser has found their hot code). "again" is the best of AGAIN_RUNS
+    // runs with the Run button, each AGAIN_APART_MS after the one before, as a person would
+    // start them; "back to back" the mean of runs started one after the other for STRETCH_MS,
+    // the best of STRETCHES, as a repeated benchmark measures them. The native runs are
+    // measured alike. "start" is the time the page takes to set its first run up before it.
+    const rows = [];
+    let warmUp = Infinity;
     const times = (page) => page.evaluate(() => ['warmUpMs', 'measureMs', 'runMs'].map((key) =>
       Number(document.body.dataset[key])));
-    const runAgain = (page) => page.evaluate(() => {
-      delete document.body.dataset.runMs;
-      document.getElementById('restart').click();
-    });
-    for (const program of Object.keys(native)) {
-      // The first run of a page, the best of RUNS pages: the machine's load varies.
+    for (const program of Object.keys(loop)) {
       let first = [Infinity, Infinity, Infinity];
-      for (let load = 0; load < RUNS; ++load) {
+      for (let load = 0; load < LOADS; ++load) {
         const page = await open(browser, base, `program=${program}&time=10:00:00.00&speed=max&keys=auto`, errors);
         await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
         const shown = await times(page);
+        warmUp = Math.min(warmUp, shown[0]);
         if (shown[2] < first[2]) first = shown;
-        if (load < RUNS - 1) {
+        if (load < LOADS - 1) {
           await page.close();
           continue;
         }
         let again = Infinity;
-        for (let run = 0; run < RUNS; ++run) {
-          await runAgain(page);
-          await page.waitForFunction(() => document.body.dataset.runMs !== undefined, { timeout: 120000 });
-          again = Math.min(again, (await times(page))[2]);
-        }
-        const backToBack = await page.evaluate((runs) => {
-          let best = Infinity;
-          for (let run = 0; run < runs; ++run) {
-            delete document.body.dataset.runMs;
+        for (let run = 0; run < AGAIN_RUNS; ++run) {
+          await new Promise((resolve) => setTimeout(resolve, AGAIN_APART_MS));
+          again = Math.min(again, await page.evaluate(() => {
             document.getElementById('restart').click();
-            best = Math.min(best, Number(document.body.dataset.runMs));
+            return Number(document.body.dataset.runMs);
+          }));
+        }
+        const backToBack = await page.evaluate((stretches, stretch) => {
+          let best = Infinity;
+          for (let s = 0; s < stretches; ++s) {
+            let total = 0;
+            let runs = 0;
+            for (; total < stretch || runs === 0; ++runs) {
+              document.getElementById('restart').click();
+              total += Number(document.body.dataset.runMs);
+            }
+            best = Math.min(best, total / runs);
           }
           return best;
-        }, BACK_TO_BACK);
+        }, STRETCHES, STRETCH_MS);
         await page.close();
-        const ms = (value, width) => value.toFixed(2).padStart(width);
-        const ratio = (value, width) => (value / native[program]).toFixed(1).padStart(width);
-        console.log(`${program.padEnd(10)} ${ms(native[program], 9)}  ${ms(first[0], 10)}  ${ms(first[1], 8)}  ` +
-                    `${ms(first[2], 8)}  ${ms(again, 8)}  ${ms(backToBack, 15)}  ${ratio(first[2], 12)}  ` +
-                    `${ratio(again, 12)}  ${ratio(backToBack, 19)}`);
+        rows.push({ program, start: first[1], page: { first: first[2], again, backToBack }, native: nativeSingle(program) });
       }
+    }
+    console.log(`warm-up at load (all ten, the best load): ${warmUp.toFixed(2)} ms\n`);
+    console.log('                      native in-process ms                page in Chromium ms           page / native');
+    console.log('program    start ms   loop   first  again  back to back   first  again  back to back   first  again  ' +
+                'back to back  back to back / loop');
+    const ms = (value, width) => value.toFixed(2).padStart(width);
+    const ratio = (value, of, width) => (value / of).toFixed(1).padStart(width);
+    for (const { program, start, page, native } of rows) {
+      console.log(`${program.padEnd(10)} ${ms(start, 8)} ${ms(loop[program], 6)}  ${ms(native.first, 6)} ` +
+                  `${ms(native.again, 6)}  ${ms(native.backToBack, 12)}  ${ms(page.first, 6)} ${ms(page.again, 6)}  ` +
+                  `${ms(page.backToBack, 12)}  ${ratio(page.first, native.first, 6)} ` +
+                  `${ratio(page.again, native.again, 6)}  ${ratio(page.backToBack, native.backToBack, 12)}  ` +
+                  `${ratio(page.backToBack, loop[program], 19)}`);
     }
     console.log('\nwatched                  frames  frames/s  longest gap ms');
     for (const [shown, query] of [['inssort', 'program=inssort'], ['race of ten', 'race=all']]) {

@@ -101,8 +101,9 @@ async function main() {
   let running = null;  // the program's name while a run is on the page
   let shownLength = -1;
   let lastState = '';
+  // For the benchmark: the time the page took to set the run up, and the time its frames took.
   let startedAt = 0;
-  let finishedAt = 0;
+  let ranFor = 0;
 
   // The picture comes as RGBA, drawn by the emulation's side in the phosphor's colour.
   function draw() {
@@ -147,8 +148,7 @@ async function main() {
     if (state !== lastState) {
       lastState = state;
       document.body.dataset.state = state;
-      // How long the run took in the browser, for the benchmark.
-      if (state === 'finished') document.body.dataset.runMs = (finishedAt - startedAt).toFixed(3);
+      if (state === 'finished') document.body.dataset.runMs = ranFor.toFixed(3);
       $('pause').setAttribute('aria-pressed', String(state === 'paused'));
       document.title = state === 'finished' ? `${running}: finished` : `${running}: sorttest`;
       showStandings(racing() && state === 'finished');
@@ -158,11 +158,13 @@ async function main() {
   // One frame of the run per frame of the browser's, for as long as the page is open; a run
   // that has finished stands still, and its status still shows the controls.
   function advance() {
+    const began = performance.now();
     pc._sorttest_frame();
+    const took = performance.now() - began;
     audio.frame();
     const state = STATE[pc._sorttest_state()];
     if (state === 'finished' && lastState === 'finished') return;
-    if (state === 'finished') finishedAt = performance.now();
+    ranFor += took;
     show(state);
   }
   function frame() {
@@ -174,6 +176,7 @@ async function main() {
     shownLength = -1;
     lastState = '';
     startedAt = performance.now();
+    ranFor = 0;
     const time = startTime === null ? nowMicros() : startTime;
     if (racing()) {
       running = 'race';
@@ -190,7 +193,6 @@ async function main() {
       // first; the benchmark tells it apart.
       pc._sorttest_measure_progress();
       document.body.dataset.measureMs = (performance.now() - startedAt).toFixed(3);
-      startedAt = performance.now();
     }
     document.body.classList.toggle('race', racing());
     audio.started();
