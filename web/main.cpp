@@ -58,14 +58,17 @@ EMSCRIPTEN_KEEPALIVE double sorttest_original_seconds(int index) {
   return seconds;
 }
 
-// Runs each program once as the page runs one at max, start to end, for the browser to have
-// compiled their hot code well by the time the first run on the page comes.
+// Runs each program as the page runs one at max, start to end, for the browser to have
+// compiled their hot code well by the time the first run on the page comes: all ten twice over,
+// as the first round runs mostly in the browser's first, quick compilation and only makes it
+// compile the hot code well (on other threads, meanwhile), and the second then runs in that.
 EMSCRIPTEN_KEEPALIVE void sorttest_warm_up() {
-  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
-    web::PageRun run(*program, 0, pc::FULL_SPEED, true);
-    run.measure_progress();
-    while (run.state() != web::PageShow::State::Finished) run.animation_frame();
-  }
+  for (int round = 0; round < 2; ++round)
+    for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
+      web::PageRun run(*program, 0, pc::FULL_SPEED, true);
+      run.measure_progress();
+      while (run.state() != web::PageShow::State::Finished) run.animation_frame();
+    }
 }
 
 // Whether a run at `speed` with automatic keys or not runs at once, with no context of its own:
