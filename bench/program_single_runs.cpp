@@ -23,10 +23,10 @@ namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr int AGAIN_RUNS = 5;
+constexpr int AGAIN_RUNS = 8;
 constexpr std::chrono::milliseconds AGAIN_APART{250};
-constexpr int STRETCHES = 3;
-constexpr Milliseconds STRETCH{500};
+constexpr int STRETCHES = 10;
+constexpr Milliseconds STRETCH{300};
 
 // One run, its machine made before the clock starts, as the page makes its run before it.
 double run_once(const sorttest::ProgramDescription& program) {

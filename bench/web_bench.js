@@ -18,10 +18,10 @@ const { launch, open, serve } = require('../tests/browser/browser');
 
 const [pageFolder, nativeFolder] = process.argv.slice(2).map((p) => path.resolve(p));
 const LOADS = 5;  // fresh loads of the page, or native processes: the best first run of these
-const AGAIN_RUNS = 5;  // runs a while apart, the best of these
+const AGAIN_RUNS = 8;  // runs a while apart, the best of these
 const AGAIN_APART_MS = 250;
-const STRETCHES = 3;  // stretches of runs back to back, the best mean of these
-const STRETCH_MS = 500;
+const STRETCHES = 10;  // stretches of runs back to back, the best mean of these
+const STRETCH_MS = 300;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web_bench-'));
 
 // Each program's bare run, the best of the benchmark's repetitions, in ms.
