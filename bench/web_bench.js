@@ -92,8 +92,8 @@ async function main() {
   const browser = await launch(work);
   const errors = [];
   try {
-    // The first run is the page's first after its load and its warm-up (one run of each program
-    // at once, so that the browser has found their hot code). "again" is the best of AGAIN_RUNS
+    // The first run is the page's first after its load and its warm-up (each program run at
+    // once, twice over, so that the browser has compiled their hot code well). "again" is the best of AGAIN_RUNS
     // runs with the Run button, each AGAIN_APART_MS after the one before, as a person would
     // start them; "back to back" the mean of runs started one after the other for STRETCH_MS,
     // the best of STRETCHES, as a repeated benchmark measures them. The native runs are
