@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "machine/clock.h"
@@ -25,13 +26,15 @@ class Machine {
 
   // Instruments are told of the machine's events in the order they were attached.
   void attach(Probe& probe) {
-    probes.push_back(&probe);
+    probes_.push_back(&probe);
     if (probe.updates() != Probe::Updates::Unheard) hearing_updates_.push_back(&probe);
   }
   void detach(Probe& probe) {
-    std::erase(probes, &probe);
+    std::erase(probes_, &probe);
     std::erase(hearing_updates_, &probe);
   }
+  // The instruments attached, in order.
+  std::span<Probe* const> probes() const { return probes_; }
   // Software that draws into video memory itself says when each drawing begins: until the drawing's
   // update_complete, the picture is half done and no frame may show it.
   void drawing_begins() { drawing_ = true; }
@@ -60,7 +63,7 @@ class Machine {
   // speaker sounds it from now on; the program does not wait for its end.
   void beep() {
     speaker.beep(clock.cycles());
-    for (Probe* probe : probes) probe->beep(*this);
+    for (Probe* probe : probes_) probe->beep(*this);
   }
 
   VideoMemory video;
@@ -69,11 +72,11 @@ class Machine {
   Clock clock;
   Speaker speaker;
   Screen& screen;
-  std::vector<Probe*> probes;  // attached and detached by attach() and detach()
   std::uint8_t mode = TEXT_MODE;
 
  private:
-  std::vector<Probe*> hearing_updates_;  // the probes that are told of the complete updates
+  std::vector<Probe*> probes_;
+  std::vector<Probe*> hearing_updates_;  // those of them that are told of the complete updates
   bool drawing_ = false;
 };
 

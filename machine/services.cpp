@@ -27,9 +27,9 @@ void CHAR_OUTPUT(Machine& machine, std::uint8_t code) {
 }
 
 std::uint8_t CHAR_INPUT_ECHO(Machine& machine) {
-  for (Probe* probe : machine.probes) probe->key_wait(machine);
+  for (Probe* probe : machine.probes()) probe->key_wait(machine);
   while (machine.keyboard.empty()) machine.screen.wait_for_key(machine);
-  for (Probe* probe : machine.probes) probe->key_taken(machine);
+  for (Probe* probe : machine.probes()) probe->key_taken(machine);
   const std::uint8_t key = machine.keyboard.take();
   CHAR_OUTPUT(machine, key);
   return key;
@@ -37,7 +37,7 @@ std::uint8_t CHAR_INPUT_ECHO(Machine& machine) {
 
 TimeOfDay READ_CLOCK(Machine& machine) {
   machine.clock.charge(cost::CLOCK_READ);
-  for (Probe* probe : machine.probes) probe->clock_read(machine);
+  for (Probe* probe : machine.probes()) probe->clock_read(machine);
   return machine.clock.time_of_day();
 }
 
