@@ -1,15 +1,16 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One command-line parser for every executable, in the GNU style: --name=VALUE and --name VALUE,
-// an optional value only after "=", -h and -V beside --help and --version. Each executable
-// gives a table whose rows carry their own parsing and effect; its usage text is made from the
-// same table.
+// an optional value only after "=", -h and -V beside --help and --version, short options
+// bundled (-hV), and "--" ending the options. Each executable gives a table whose rows carry
+// their own parsing and effect; its usage text is made from the same table.
 namespace pc {
 
 // Whether an option takes a value: never, always (--name VALUE or --name=VALUE), or only in
@@ -48,13 +49,23 @@ inline constexpr Option<Target> VERSION_OPTION{{"version", ValueKind::None, "", 
                                                  return {};
                                                }};
 
-// Reads `args` against the specs, calling apply(row, value, given) for each option in order.
-// Answers the first problem as one line naming the option, or empty. An argument that is not
-// an option is refused with `operands` ("the programs take options only") as the reason, or,
-// after an option whose value goes only after "=", with how to give it.
+// What a command line does with its operands, the arguments that are not options: refuses
+// them, giving `refused_because` ("the programs take options only") as the reason, or, when
+// `taken` is set, puts them there in order. With `first_ends_options`, the first operand ends
+// the options: it and everything after it are operands, as a command and its own arguments.
+struct Operands {
+  std::string_view refused_because{};
+  std::vector<std::string_view>* taken = nullptr;
+  bool first_ends_options = false;
+};
+
+// Reads `args` against the specs, calling apply(row, value, given) for each option in order;
+// everything after "--" is an operand. Answers the first problem as one line naming the
+// option, or empty. An operand refused after an option whose value goes only after "=" is
+// refused with how to give that value.
 std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
                          const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
-                         std::string_view operands);
+                         const Operands& operands);
 
 // The options of the specs as --help lists them, each help wrapped to the terminal's 80 columns.
 std::string options_text(std::span<const OptionSpec* const> specs);
@@ -76,12 +87,23 @@ std::vector<const OptionSpec*> specs_of(std::span<const Option<Target>> table) {
 // Parses a command line into `target` with the table; answers the problem, or empty.
 template <typename Target>
 std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
-                               Target& target, std::string_view operands) {
+                               Target& target, const Operands& operands) {
   return read_options(
       specs_of(table), args,
       [&](std::size_t row, std::string_view value, bool given) { return table[row].apply(target, value, given); },
       operands);
 }
+// The same for a command that takes options only; `refused_because` says so.
+template <typename Target>
+std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
+                               Target& target, std::string_view refused_because) {
+  return parse_command_line(table, args, target, Operands{refused_because});
+}
+
+// Of `names`, the one a mistyped `word` most likely meant: the nearest in edits (a letter
+// added, dropped, changed, or two swapped; case aside), if it is near enough that the
+// suggestion makes sense; else none.
+std::optional<std::string_view> nearest_name(std::string_view word, std::span<const std::string_view> names);
 
 template <typename Target>
 std::string options_text(std::span<const Option<Target>> table) {

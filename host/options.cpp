@@ -172,9 +172,9 @@ std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
   return ((hours * 3600ULL + minutes * 60ULL + seconds) * 100ULL + hundredths) * 10'000ULL;
 }
 
-ParseResult parse_options(std::span<const std::string_view> args) {
+ParseResult parse_options(std::span<const std::string_view> args, const Operands& operands) {
   ParseResult result;
-  result.error = parse_command_line(option_table(), args, result.settings, "the programs take options only");
+  result.error = parse_command_line(option_table(), args, result.settings, operands);
   if (result.error.empty() && result.settings.screenshot_at && result.settings.screenshot_path.empty())
     result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
   return result;
@@ -188,13 +188,15 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "on (--sound), F4 highlight on and off, F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after). In the window, a\n"
-                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n\n"
+                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n"
+                     "Ctrl+C ends the run, as does closing the window; q and Esc are keys for the\n"
+                     "program, answering a pause like any other.\n\n"
                      "Options:\n" +
                      options_text(option_table()) + inputs_text();
   text +=
       "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
       "written at the end; 2 for a bad option or an output path that cannot be written\n"
-      "(nothing runs); 130 when interrupted or the window is closed.\n";
+      "(nothing runs); 130 when interrupted (Ctrl+C) or the window is closed.\n";
   return text;
 }
 

@@ -73,7 +73,11 @@ struct ParseResult {
   std::string error;  // one line naming the option and the problem; empty when all is well
 };
 
-ParseResult parse_options(std::span<const std::string_view> args);
+// The programs take no operands.
+inline constexpr Operands NO_OPERANDS{"the programs take options only"};
+// Reads the programs' options; a command that runs them and takes operands of its own says
+// where they go.
+ParseResult parse_options(std::span<const std::string_view> args, const Operands& operands = NO_OPERANDS);
 
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);

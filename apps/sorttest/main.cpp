@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +23,11 @@ namespace sorttest {
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: sorttest [COMMAND [ARGUMENT]...]\n"
+    "Usage: sorttest [OPTION]... [COMMAND [ARGUMENT]...]\n"
     "The ten sort test programs of an emulated PC under one name.\n"
     "\n"
-    "  sorttest                     on a terminal, a menu to pick a program and run it;\n"
+    "  sorttest                     on a terminal, a menu to pick a program, the race or\n"
+    "                               the comparison, back after each (q or Esc leaves);\n"
     "                               elsewhere, the list of the programs\n"
     "  sorttest list [--json]       the programs: algorithm, build and sort times on the\n"
     "                               original PC, bar redraws\n"
@@ -39,13 +42,14 @@ constexpr const char* USAGE =
     "\n"
     "Each program is a command of its own too: selsort, heapsrt2, heapsort, heapsrt4,\n"
     "heapsrt5, sngsort, inssort, shlsort, dstsort and quiksort. Every command takes its\n"
-    "options as --name=VALUE or --name VALUE, and -h for --help.\n"
+    "options as --name=VALUE or --name VALUE, -h for --help and -V for --version, the\n"
+    "short ones bundled as -hV; -- ends the options. Ctrl+C ends any run.\n"
     "\n"
     "Options:\n";
 
 constexpr const char* EXIT_STATUS = "\nExit status: as the program or command run; 2 for an unknown command or name.\n";
 
-// What sorttest's own options, and those of `sorttest list`, ask for.
+// What sorttest's own options, and those of its commands, ask for.
 struct Asked {
   bool json = false, help = false, version = false;
 };
@@ -59,6 +63,7 @@ constexpr pc::Option<Asked> LIST_OPTIONS[] = {
        return {};
      }},
     pc::HELP_OPTION<Asked>,
+    pc::VERSION_OPTION<Asked>,
 };
 
 constexpr const char* LIST_USAGE =
@@ -73,34 +78,6 @@ constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "race", "help
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest: %s\n", line.c_str()); }
 
-// The number of single-letter edits between two words.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-template <typename Names>
-std::string_view closest(std::string_view word, const Names& names) {
-  std::string_view best;
-  std::size_t best_distance = SIZE_MAX;
-  for (std::string_view name : names)
-    if (const std::size_t distance = edit_distance(word, name); distance < best_distance) {
-      best = name;
-      best_distance = distance;
-    }
-  return best;
-}
-
 std::vector<std::string_view> program_names() {
   std::vector<std::string_view> names;
   for (const ProgramDescription* program : ALL_PROGRAMS) names.push_back(program->name);
@@ -113,10 +90,48 @@ const ProgramDescription* find_program(std::string_view name) {
   return nullptr;
 }
 
-int unknown_program(std::string_view name) {
-  complain(pc::quoted(name) + " is not a program; did you mean '" + std::string(closest(name, program_names())) +
-           "'? (see sorttest list)");
+// `name` refused as none of `what`, with the name of `known` it most likely meant, if any;
+// a program meant where a command was asked for is suggested as `run NAME`.
+int unknown_name(std::string_view name, std::string_view what, std::span<const std::string_view> known,
+                 std::string_view see) {
+  std::string line = pc::quoted(name) + " is not " + std::string(what);
+  if (const auto meant = pc::nearest_name(name, known)) {
+    const bool run_it = what == "a command" && find_program(*meant) != nullptr;
+    line.append("; did you mean '").append(run_it ? "run " : "").append(*meant).append("'?");
+  }
+  complain(line + " (see " + std::string(see) + ")");
   return 2;
+}
+
+int unknown_program(std::string_view name) { return unknown_name(name, "a program", program_names(), "sorttest list"); }
+
+// The programs' names and the commands', either of which `sorttest help` and `sorttest` take.
+std::vector<std::string_view> programs_and_commands() {
+  std::vector<std::string_view> names = program_names();
+  names.insert(names.end(), std::begin(COMMANDS), std::end(COMMANDS));
+  return names;
+}
+
+// Prints a help or a version; answers the exit code.
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return pc::with_standard_output("sorttest", 0);
+}
+
+// Reads the options of sorttest or of one of its commands (`command` "list", or empty for
+// sorttest's own); answers the exit code when that is all: a problem, or the help or the
+// version asked for.
+std::optional<int> read_own_options(std::string_view command, std::span<const pc::Option<Asked>> table,
+                                    std::span<const std::string_view> args, Asked& asked, const pc::Operands& operands,
+                                    const std::string& usage) {
+  const std::string prefix = command.empty() ? "" : std::string(command) + ": ";
+  if (auto problem = pc::parse_command_line(table, args, asked, operands); !problem.empty()) {
+    complain(prefix + problem);
+    return 2;
+  }
+  if (asked.help) return answer(usage);
+  if (asked.version) return answer(pc::version_text(command.empty() ? "sorttest" : "sorttest " + std::string(command)));
+  return std::nullopt;
 }
 
 // Seconds on the original PC as the list shows them; "-" for a phase the program has not.
@@ -147,44 +162,50 @@ std::string list_json(const std::vector<sortcompare::Result>& results) {
   return json + "\n  ]\n}\n";
 }
 
-// Prints a help or a version; answers the exit code.
-int answer(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return pc::with_standard_output("sorttest", 0);
-}
-
 int list(std::span<const std::string_view> args) {
   Asked asked;
-  if (auto problem = pc::parse_command_line<Asked>(LIST_OPTIONS, args, asked, "list takes options only");
-      !problem.empty()) {
-    complain("list: " + problem);
-    return 2;
-  }
-  if (asked.help) return answer(LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS));
+  if (auto done = read_own_options("list", LIST_OPTIONS, args, asked, {"list takes options only"},
+                                   LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS)))
+    return *done;
   const auto results = sortcompare::run_all();
   return answer(asked.json ? list_json(results) : list_table(results));
 }
 
+// `sorttest run [OPTION]... NAME [PROGRAM OPTION]...`: the options up to the name are run's own.
 int run(std::span<const std::string_view> args) {
-  if (args.empty()) {
+  Asked asked;
+  std::vector<std::string_view> operands;
+  if (auto done =
+          read_own_options("run", OPTIONS, args, asked, {.taken = &operands, .first_ends_options = true}, usage_text()))
+    return *done;
+  if (operands.empty()) {
     complain("run: which program? (see sorttest list)");
     return 2;
   }
-  const ProgramDescription* program = find_program(args[0]);
-  if (program == nullptr) return unknown_program(args[0]);
-  return pc::run_session(*program, args.subspan(1));
+  const ProgramDescription* program = find_program(operands[0]);
+  if (program == nullptr) return unknown_program(operands[0]);
+  return pc::run_session(*program, std::span(operands).subspan(1));
 }
 
 int help(std::span<const std::string_view> args) {
-  const std::string_view asked[] = {"--help"};
-  if (!args.empty() && args[0] == "list") return list(asked);
-  if (!args.empty() && args[0] == "compare") return sortcompare::compare_command("sorttest compare", asked);
-  if (!args.empty() && args[0] == "race") return race_command(asked);
-  if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS))
-    return answer(usage_text());
-  const ProgramDescription* program = find_program(args[0]);
-  if (program == nullptr) return unknown_program(args[0]);
-  return pc::run_session(*program, asked);
+  Asked asked;
+  std::vector<std::string_view> names;
+  if (auto done = read_own_options("help", OPTIONS, args, asked, {.taken = &names}, usage_text())) return *done;
+  if (names.size() > 1) {
+    complain("help: " + pc::quoted(names[1]) + ": unexpected argument (help takes one name)");
+    return 2;
+  }
+  const std::string_view asked_for[] = {"--help"};
+  if (names.empty()) return answer(usage_text());
+  const std::string_view name = names[0];
+  if (name == "list") return list(asked_for);
+  if (name == "compare") return sortcompare::compare_command("sorttest compare", asked_for);
+  if (name == "race") return race_command(asked_for);
+  if (std::find(std::begin(COMMANDS), std::end(COMMANDS), name) != std::end(COMMANDS)) return answer(usage_text());
+  const ProgramDescription* program = find_program(name);
+  if (program == nullptr)
+    return unknown_name(name, "a program or a command", programs_and_commands(), "sorttest --help");
+  return pc::run_session(*program, asked_for);
 }
 
 int menu() {
@@ -213,30 +234,19 @@ int menu() {
 
 int main(int argc, char** argv) {
   using namespace sorttest;
-  if (argc < 2) return menu();
-  const std::string_view command = argv[1];
-  const std::vector<std::string_view> rest(argv + 2, argv + argc);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  Asked asked;
+  std::vector<std::string_view> operands;  // the command and its arguments
+  if (auto done =
+          read_own_options({}, OPTIONS, args, asked, {.taken = &operands, .first_ends_options = true}, usage_text()))
+    return *done;
+  if (operands.empty()) return menu();
+  const std::string_view command = operands[0];
+  const std::span<const std::string_view> rest = std::span(operands).subspan(1);
   if (command == "list") return list(rest);
   if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
   if (command == "race") return race_command(rest);
   if (command == "help") return help(rest);
-  if (command.starts_with("-")) {
-    Asked asked;
-    const std::vector<std::string_view> options(argv + 1, argv + argc);
-    if (auto problem = pc::parse_command_line<Asked>(OPTIONS, options, asked, "the command comes first");
-        !problem.empty()) {
-      complain(problem);
-      return 2;
-    }
-    return answer(asked.help ? usage_text() : pc::version_text("sorttest"));
-  }
-  // The closest command, or `run` and the closest program.
-  std::vector<std::string_view> known = program_names();
-  known.insert(known.end(), std::begin(COMMANDS), std::end(COMMANDS));
-  const std::string_view near = closest(command, known);
-  const bool is_program = find_program(near) != nullptr;
-  complain(pc::quoted(command) + " is not a command; did you mean '" + (is_program ? "run " : "") + std::string(near) +
-           "'? (see sorttest --help)");
-  return 2;
+  return unknown_name(command, "a command", programs_and_commands(), "sorttest --help");
 }

@@ -21,6 +21,7 @@
 #include "host/screens/race_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
+#include "host/session.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -60,9 +61,11 @@ constexpr const char* USAGE =
     "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
     "                     kinds); the standings then start with a line \"On KIND:\"\n"
     "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
-    "runs); 130 when interrupted or when the window or terminal was closed before the end.\n";
+    "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
+    "the end.\n";
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
 
@@ -96,34 +99,32 @@ int race_command(std::span<const std::string_view> args) {
   pc::keep_standard_streams_open();
   // Before any output file is there, so that none is without the cleanup that removes it.
   pc::install_interrupt_handlers();
-  std::vector<const ProgramDescription*> programs;
-  std::size_t first_option = 0;
-  for (; first_option < args.size() && !args[first_option].starts_with("-"); ++first_option) {
-    const ProgramDescription* program = named(args[first_option]);
-    if (program == nullptr) {
-      complain(pc::quoted(args[first_option]) + " is not a program (see sorttest list)");
-      return 2;
-    }
-    programs.push_back(program);
-  }
-  if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
-  const pc::ParseResult parsed = pc::parse_options(args.subspan(first_option));
+  std::vector<std::string_view> names;
+  const pc::ParseResult parsed = pc::parse_options(args, {.taken = &names});
   if (!parsed.error.empty()) {
     complain(parsed.error);
     return 2;
   }
   const pc::Settings& settings = parsed.settings;
-  if (settings.help) {
-    std::fputs(USAGE, stdout);
+  if (settings.help || settings.version) {
+    std::fputs(settings.help ? USAGE : pc::version_text("sorttest race").c_str(), stdout);
     return pc::with_standard_output("sorttest race", 0);
   }
-  // What the race cannot do is refused before anything runs.
-  for (const auto& [asked, option] :
-       {std::pair{!settings.trace_path.empty(), "--trace"}, std::pair{settings.version, "--version"}})
-    if (asked) {
-      complain(std::string(option) + ": not an option of the race");
+  std::vector<const ProgramDescription*> programs;
+  for (const std::string_view name : names) {
+    const ProgramDescription* program = named(name);
+    if (program == nullptr) {
+      complain(pc::quoted(name) + " is not a program (see sorttest list)");
       return 2;
     }
+    programs.push_back(program);
+  }
+  if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
+  // What the race cannot do is refused before anything runs.
+  if (!settings.trace_path.empty()) {
+    complain("--trace: not an option of the race");
+    return 2;
+  }
   if (!settings.record_path.empty() && !pc::gif_recording_built()) {
     complain("--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
