@@ -23,6 +23,12 @@ constexpr Column COUNTED[] = {
     {Tally::PixelWrites, "pixel writes", "pixel_writes"},
 };
 
+// A phase's first or last redraw number as shown; `none` for a phase that redrew nothing,
+// which has neither.
+std::string redraw_number(const PhaseStats& phase, std::uint64_t number, const char* none) {
+  return phase.count(Tally::Redraws) > 0 ? std::to_string(number) : none;
+}
+
 }  // namespace
 
 void PhaseStatistics::clock_read(const Machine& machine) {
@@ -54,8 +60,8 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
   for (const PhaseStats& phase : phases) {
     std::vector<std::string> row{std::string(phase.name)};
     for (const Column& column : COUNTED) row.push_back(std::to_string(phase.count(column.tally)));
-    row.push_back(std::to_string(phase.first_redraw));
-    row.push_back(std::to_string(phase.last_redraw));
+    row.push_back(redraw_number(phase, phase.first_redraw, "-"));
+    row.push_back(redraw_number(phase, phase.last_redraw, "-"));
     row.push_back(fixed_point(phase.emulated_seconds(), 3));
     row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
     rows.push_back(std::move(row));
@@ -72,8 +78,8 @@ std::string stats_json(std::string_view program, std::span<const PhaseStats> pha
     json += std::string(p == 0 ? "" : ",") + "\n    {\"phase\": \"" + std::string(phase.name) + "\"";
     for (const Column& column : COUNTED)
       json += ", \"" + std::string(column.key) + "\": " + std::to_string(phase.count(column.tally));
-    json += ", \"first_redraw\": " + std::to_string(phase.first_redraw);
-    json += ", \"last_redraw\": " + std::to_string(phase.last_redraw);
+    json += ", \"first_redraw\": " + redraw_number(phase, phase.first_redraw, "null");
+    json += ", \"last_redraw\": " + redraw_number(phase, phase.last_redraw, "null");
     json += ", \"emulated_cycles\": " + std::to_string(phase.cycles);
     json += ", \"emulated_seconds\": " + fixed_point(phase.emulated_seconds(), 6);
     json += ", \"host_seconds\": " + fixed_point(phase.host_seconds(), 9) + "}";

@@ -137,6 +137,39 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
   }
 }
 
+TEST(Stats, APhaseThatRedrewNothingHasNoFirstOrLastRedraw) {
+  struct Case {
+    const char* program;
+    const char* input;
+    std::size_t empty_phase;  // the phase without redraws; the other, if any, has them
+  };
+  for (const Case& c : {Case{"selsort", "sorted", 0}, Case{"dstsort", "sorted", 0}, Case{"heapsrt2", "reversed", 0}}) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.input);
+    const std::string table_path = temp_path("empty.stats.txt");
+    const std::string json_path = temp_path("empty.stats.json");
+    std::string out;
+    const std::string input = std::string(" --input=") + c.input;
+    ASSERT_EQ(run_program(c.program, "--stats" + input + " 2>" + table_path, out), 0);
+    ASSERT_EQ(run_program(c.program, "--stats=" + json_path + input, out), 0);
+    const std::string table_text = read_file(table_path);
+    const auto table = parse_table(table_text.substr(table_text.find('\n') + 1));
+    const auto json = parse_json(read_file(json_path));
+    ASSERT_TRUE(json.has_value());
+    const auto& phases = (*json)["phases"].items;
+    ASSERT_EQ(phases.size(), table.size());
+    for (std::size_t p = 0; p < table.size(); ++p) {
+      const bool empty = p == c.empty_phase;
+      EXPECT_EQ(table[p].at("redraws") == "0", empty) << p;
+      for (const auto& [column, key] : {std::pair{"first redraw", "first_redraw"}, {"last redraw", "last_redraw"}}) {
+        EXPECT_EQ(table[p].at(column) == "-", empty) << column;
+        EXPECT_EQ(phases[p][key].kind == Json::Kind::Null, empty) << key;
+      }
+    }
+    std::remove(table_path.c_str());
+    std::remove(json_path.c_str());
+  }
+}
+
 TEST(Stats, PhasesAreTheClockReadingsInPairs) {
   Testbed testbed;
   pc::PhaseStatistics statistics;
