@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/screens/menu.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
+#include "support/json.h"
 #include "support/watching.h"
 
 namespace sorttest::testing {
@@ -151,7 +153,9 @@ TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
       const std::string own = own_phase_seconds(phases, phase);
       const std::string shown = rows[i].at(std::string(phase) + " s");
       if (own == "-") EXPECT_EQ(shown, "-") << phase;
-      else EXPECT_NEAR(std::stod(shown), std::stod(own), 0.006) << phase;
+      // The list shows the printed time, two readings of the clock in hundredths subtracted:
+      // within a hundredth of the phase's emulated seconds.
+      else EXPECT_NEAR(std::stod(shown), std::stod(own), 0.0101) << phase;
     }
     std::uint64_t redraws = 0;
     for (const Figures& phase : phases) redraws += std::stoull(phase.at("redraws"));
@@ -165,6 +169,43 @@ TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
     EXPECT_GT(at, previous_entry);
     previous_entry = at;
     EXPECT_NE(json.find("\"redraws\": " + std::to_string(redraws) + "}", at), std::string::npos);
+  }
+}
+
+// The elapsed seconds a headless transcript prints, phase by phase: the third of each three
+// times, "  0:06:54.37" as "414.37".
+std::vector<std::string> printed_seconds(const std::string& transcript) {
+  std::vector<std::string> times;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line, '\n');) {
+    unsigned hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+    if (std::sscanf(line.c_str(), " %u:%2u:%2u.%2u", &hours, &minutes, &seconds, &hundredths) == 4)
+      times.push_back(std::to_string((hours * 60 + minutes) * 60 + seconds) + "." + line.substr(line.size() - 3, 2));
+  }
+  std::vector<std::string> elapsed;
+  for (std::size_t i = 2; i < times.size(); i += 3) elapsed.push_back(times[i]);
+  return elapsed;
+}
+
+TEST(Sorttest, TheListsTimesAreThoseEachProgramPrints) {
+  const auto rows = parse_table(sorttest("list").out);
+  const auto json = parse_json(sorttest("list --json").out);
+  ASSERT_TRUE(json.has_value());
+  const auto& entries = (*json)["programs"].items;
+  ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
+  ASSERT_EQ(entries.size(), std::size(ALL_PROGRAMS));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ProgramDescription& program = *ALL_PROGRAMS[i];
+    SCOPED_TRACE(std::string(program.name));
+    std::string transcript;
+    ASSERT_EQ(run_program(program.name, "--time 10:00:00.00 --display=none", transcript), 0);
+    const std::vector<std::string> printed = printed_seconds(transcript);
+    ASSERT_EQ(printed.size(), program.build != nullptr ? 2u : 1u);
+    EXPECT_EQ(rows[i].at("sort s"), printed.back());
+    EXPECT_EQ(entries[i]["sort_seconds"].text, printed.back());
+    EXPECT_EQ(rows[i].at("build s"), printed.size() > 1 ? printed.front() : "-");
+    EXPECT_EQ(entries[i]["build_seconds"].text, printed.size() > 1 ? printed.front() : "");
+    EXPECT_EQ(entries[i]["build_seconds"].kind == Json::Kind::Null, printed.size() == 1);
   }
 }
 

@@ -69,7 +69,8 @@ constexpr pc::Option<Asked> LIST_OPTIONS[] = {
 constexpr const char* LIST_USAGE =
     "Usage: sorttest list [OPTION]...\n"
     "The ten programs: name, algorithm, the build's and the sort's times on the original PC,\n"
-    "and the bar redraws of the timed phases.\n\n"
+    "and the bar redraws of the timed phases. The times are those each program prints, in\n"
+    "seconds, when run headless from 10:00:00.00 (NAME --time 10:00:00.00 --display=none).\n\n"
     "Options:\n";
 
 std::string usage_text() { return USAGE + pc::options_text<Asked>(OPTIONS) + EXIT_STATUS; }
@@ -134,29 +135,31 @@ std::optional<int> read_own_options(std::string_view command, std::span<const pc
   return std::nullopt;
 }
 
-// Seconds on the original PC as the list shows them; "-" for a phase the program has not.
-std::string seconds(double value) { return value > 0 ? pc::fixed_point(value, 2) : "-"; }
+// A phase's elapsed seconds as the program printed them; `none` for a phase it has not.
+std::string seconds(const sortcompare::Result& result, std::string_view phase, const char* none) {
+  const std::string printed = result.printed_seconds(phase);
+  return printed.empty() ? none : printed;
+}
 
 std::string list_table(const std::vector<sortcompare::Result>& results) {
   std::vector<std::vector<std::string>> rows{{"program", "algorithm", "build s", "sort s", "redraws"}};
   for (const sortcompare::Result& result : results)
     rows.push_back({std::string(result.program->name), std::string(result.program->algorithm),
-                    seconds(result.phase_seconds("build")), seconds(result.phase_seconds("sort")),
+                    seconds(result, "build", "-"), seconds(result, "sort", "-"),
                     std::to_string(result.total.count(pc::Tally::Redraws))});
   return pc::aligned_table(rows, 2);
 }
 
 std::string list_json(const std::vector<sortcompare::Result>& results) {
   auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  auto number = [](double value) { return value > 0 ? pc::fixed_point(value, 6) : std::string("null"); };
   std::string json = "{\n  \"programs\": [";
   for (std::size_t i = 0; i < results.size(); ++i) {
     const sortcompare::Result& result = results[i];
     const ProgramDescription& program = *result.program;
     json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(program.name) +
             ", \"algorithm\": " + text(program.algorithm) + ", \"shows\": " + text(program.shows) +
-            ", \"build_seconds\": " + number(result.phase_seconds("build")) +
-            ", \"sort_seconds\": " + number(result.phase_seconds("sort")) +
+            ", \"build_seconds\": " + seconds(result, "build", "null") +
+            ", \"sort_seconds\": " + seconds(result, "sort", "null") +
             ", \"redraws\": " + std::to_string(result.total.count(pc::Tally::Redraws)) + "}";
   }
   return json + "\n  ]\n}\n";

@@ -8,6 +8,7 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/png.h"
+#include "host/race.h"
 #include "host/screens/headless.h"
 #include "host/session.h"
 #include "input_matrix.h"
@@ -123,20 +124,22 @@ class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
 };
 
 // Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
+// Answers what the program wrote to its console.
 template <typename Watch>
-void run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
-                 std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
+std::string run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
+                        std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
   watch(machine);
   sorttest::run_on(machine, program, bar_watchers, input);
+  return screen.output;
 }
 
 Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
   pc::PhaseStatistics statistics;
-  run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
-  Result result{&program, input, statistics.phases(), {}};
+  const std::string console = run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, input, statistics.phases(), {}, pc::printed_elapsed_times(console)};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
     result.total.cycles += phase.cycles;
@@ -217,10 +220,15 @@ std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
 
 }  // namespace
 
-double Result::phase_seconds(std::string_view name) const {
-  for (const pc::PhaseStats& phase : phases)
-    if (phase.name == name) return phase.emulated_seconds();
-  return 0;
+std::string Result::printed_seconds(std::string_view name) const {
+  for (std::size_t p = 0; p < phases.size() && p < printed.size(); ++p) {
+    if (phases[p].name != name) continue;
+    // The program subtracts its two readings of the clock in hundredths; the seconds are those.
+    const std::uint64_t hundredths = pc::parse_time_of_day(printed[p]).value_or(0) / 10'000;
+    const std::string fraction = std::to_string(100 + hundredths % 100).substr(1);
+    return std::to_string(hundredths / 100) + "." + fraction;
+  }
+  return {};
 }
 
 std::vector<Result> run_all(const sorttest::Input& input) {
