@@ -287,6 +287,10 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
   run.pane().send_keys("F12");
   EXPECT_TRUE(run.shows("speed max")) << run.pane().capture();
   for (int pause = 0; pause < 4; ++pause) run.pane().send_keys("Enter");  // kept for the pauses
+  // After the run the menu comes back, the program just run marked; q leaves it.
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  EXPECT_TRUE(run.shows(" > " + std::string(THIRD.name))) << run.pane().capture();
+  run.pane().send_keys("q");
   EXPECT_EQ(run.exit_code(), 0);
   run.expect_terminal_restored();
   // Its console text stands on the normal screen afterwards.
@@ -299,9 +303,8 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
 TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   const Ending cases[] = {
-      {{"Ctrl+C", "C-c", nullptr}, 130},
-      {{"q", "q", nullptr}, 0},
-      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"Ctrl+C", "C-c", nullptr}, 130},   {{"q", "q", nullptr}, 0},
+      {{"Esc", "Escape", nullptr}, 0},     {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
       {{"SIGTERM", nullptr, "TERM"}, 143},
   };
   for (const Ending& c : cases) {
@@ -314,6 +317,24 @@ TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
     run.expect_terminal_restored();
     EXPECT_TRUE(run.lost("Enter runs")) << run.pane().capture();
   }
+}
+
+TEST(SorttestMenu, TheComparisonFromTheMenuStandsUntilEnterThenTheMenuComesBack) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", "");
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  // The race and the comparison follow the ten.
+  EXPECT_TRUE(run.shows("   race ")) << run.pane().capture();
+  for (std::size_t i = 0; i < std::size(ALL_PROGRAMS) + 1; ++i) run.pane().send_keys("Down");
+  ASSERT_TRUE(run.shows(" > compare ")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows("Enter: back to the menu")) << run.pane().capture();
+  EXPECT_TRUE(run.shows("414.37")) << run.pane().capture();  // inssort's row of the table
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows(" > compare ")) << run.pane().capture();
+  run.pane().send_keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
 }
 
 TEST(SorttestMenu, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {

@@ -211,6 +211,19 @@ int help(std::span<const std::string_view> args) {
   return pc::run_session(*program, asked_for);
 }
 
+// The menu's entries beyond the ten: the commands that run them all, with what each shows.
+struct MenuCommand {
+  std::string_view name, about, detail;
+  int (*run)();
+};
+constexpr MenuCommand MENU_COMMANDS[] = {
+    {"race", "all ten at once", "each on a PC of its own, on one emulated clock, then their standings",
+     [] { return race_command({}); }},
+    {"compare", "all ten compared", "each run headless, their counts and times in one table (as sortcompare)",
+     [] { return sortcompare::compare_command("sorttest compare", {}); }},
+};
+
+// On a terminal, the menu, back after each run until q or Esc; elsewhere, the list.
 int menu() {
   const auto results = sortcompare::run_all();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return answer(list_table(results));
@@ -218,18 +231,31 @@ int menu() {
   for (const sortcompare::Result& result : results)
     cells.push_back({std::string(result.program->name), std::string(result.program->algorithm),
                      pc::fixed_point(result.total.emulated_seconds(), 2) + " s"});
+  for (const MenuCommand& command : MENU_COMMANDS)
+    cells.push_back({std::string(command.name), std::string(command.about), ""});
   const std::string lines = pc::aligned_table(cells, 2);
   std::vector<pc::MenuEntry> entries;
   std::size_t at = 0;
-  for (const sortcompare::Result& result : results) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::size_t end = lines.find('\n', at);
-    entries.push_back({lines.substr(at, end - at), std::string(result.program->shows)});
+    const std::string_view detail =
+        i < results.size() ? results[i].program->shows : MENU_COMMANDS[i - results.size()].detail;
+    entries.push_back({lines.substr(at, end - at), std::string(detail)});
     at = end + 1;
   }
-  const auto chosen =
-      pc::choose_on_terminal(" sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
-  if (!chosen) return 0;
-  return pc::run_session(*results[*chosen].program, {});
+  for (std::size_t marked = 0;;) {
+    const auto chosen = pc::choose_on_terminal(
+        " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries, marked);
+    if (!chosen) return 0;
+    marked = *chosen;
+    if (marked < results.size()) {
+      pc::run_session(*results[marked].program, {});
+    } else {
+      // Their output stands on the terminal's normal screen: it is read before the menu comes back.
+      MENU_COMMANDS[marked - results.size()].run();
+      if (!pc::back_to_menu()) return 0;
+    }
+  }
 }
 
 }  // namespace
