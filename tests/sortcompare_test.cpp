@@ -104,9 +104,36 @@ TEST(SortCompare, TheMatrixHoldsEachProgramsOwnTimeOnEachInput) {
   EXPECT_EQ(programs[6]["program"].text, "inssort");
   EXPECT_EQ(programs[6]["reversed"].kind, Json::Kind::Number);
   EXPECT_EQ(programs[6]["reversed"].text, rows[6].at("reversed"));
-  // One group per input, ten bars each, under one another.
+  // One group per input, ten bars each with the scale's decades under them, under one another.
   const Picture picture = read_png(chart);
-  EXPECT_EQ(picture.lit.size(), 12u + std::size(inputs) * (20 + 10 * 16 + 12));
+  EXPECT_EQ(picture.lit.size(), 12u + std::size(inputs) * (20 + 10 * 16 + 14 + 12));
+}
+
+// The lengths of the chart's bars from top to bottom, read off the canvas: a bar is a run of
+// rows holding the bars' grey.
+std::vector<int> bar_lengths(const pc::Canvas& canvas) {
+  constexpr std::uint8_t BAR_GREY = 80;
+  std::vector<int> lengths;
+  int previous = 0;
+  for (int y = 0; y < canvas.height(); ++y) {
+    int length = 0;
+    for (int x = 0; x < canvas.width(); ++x) length += canvas.at(x, y) == BAR_GREY ? 1 : 0;
+    if (length > 0 && previous == 0) lengths.push_back(length);
+    previous = length;
+  }
+  return lengths;
+}
+
+TEST(SortCompare, TheGroupedChartDrawsEveryGroupToOneLogarithmicScale) {
+  const sortcompare::ChartGroup groups[] = {{"short", "%.2f s", "%g s", {{"a", 1}, {"b", 10}}},
+                                            {"long", "%.2f s", "%g s", {{"a", 10}, {"b", 1000}}}};
+  const std::vector<int> lengths = bar_lengths(sortcompare::grouped_chart(groups));
+  ASSERT_EQ(lengths.size(), 4u);
+  EXPECT_EQ(lengths[1], lengths[2]) << "the same value draws the same bar in either group";
+  // The decades 1 to 1000 across the bars' width: 10 a third of it, 1000 all of it.
+  EXPECT_EQ(lengths[3], 640);
+  EXPECT_NEAR(lengths[1], 640 / 3, 1);
+  EXPECT_EQ(lengths[0], 1) << "the axis's lowest decade draws the shortest bar there is";
 }
 
 TEST(SortCompare, AnotherInputIsNamedOverTheTable) {
