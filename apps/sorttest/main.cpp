@@ -14,6 +14,7 @@
 #include "host/screens/menu.h"
 #include "host/session.h"
 #include "program/catalogue.h"
+#include "program/json_text.h"
 #include "program/text_table.h"
 #include "race.h"
 
@@ -132,19 +133,18 @@ std::string list_table(const std::vector<sortcompare::Result>& results) {
 }
 
 std::string list_json(const std::vector<sortcompare::Result>& results) {
-  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  auto number = [](double value) { return value > 0 ? pc::fixed_point(value, 6) : std::string("null"); };
-  std::string json = "{\n  \"programs\": [";
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const sortcompare::Result& result = results[i];
+  auto seconds_or_null = [](double value) { return value > 0 ? pc::Json(pc::rounded(value, 6)) : pc::Json(); };
+  pc::Json document{{"programs", pc::Json::array()}};
+  for (const sortcompare::Result& result : results) {
     const ProgramDescription& program = *result.program;
-    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(program.name) +
-            ", \"algorithm\": " + text(program.algorithm) + ", \"shows\": " + text(program.shows) +
-            ", \"build_seconds\": " + number(result.phase_seconds("build")) +
-            ", \"sort_seconds\": " + number(result.phase_seconds("sort")) +
-            ", \"redraws\": " + std::to_string(result.total.count(pc::Tally::Redraws)) + "}";
+    document["programs"].push_back({{"name", program.name},
+                                    {"algorithm", program.algorithm},
+                                    {"shows", program.shows},
+                                    {"build_seconds", seconds_or_null(result.phase_seconds("build"))},
+                                    {"sort_seconds", seconds_or_null(result.phase_seconds("sort"))},
+                                    {"redraws", result.total.count(pc::Tally::Redraws)}});
   }
-  return json + "\n  ]\n}\n";
+  return pc::json_text(document);
 }
 
 // Prints a help or a version; answers the exit code.

@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "pictures.h"
 #include "program/catalogue.h"
+#include "program/json_text.h"
 #include "program/stats.h"
 #include "program/text_table.h"
 
@@ -189,20 +190,21 @@ std::string csv(const std::vector<std::vector<std::string>>& rows) {
   return text;
 }
 
-// An object per row after the headings, keyed by them; the first `name_columns` cells text.
+// An object per row after the headings, keyed by them; the first `name_columns` cells text, the
+// others figures.
 std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns) {
-  std::string text = "{\n  \"programs\": [";
+  pc::Json document{{"programs", pc::Json::array()}};
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    text += std::string(r == 1 ? "" : ",") + "\n    {";
+    pc::Json row = pc::Json::object();
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       std::string key = rows[0][c];
       std::replace(key.begin(), key.end(), ' ', '_');
       const std::string& value = rows[r][c];
-      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < name_columns ? "\"" + value + "\"" : value);
+      row[key] = c < name_columns ? pc::Json(value) : pc::Json::parse(value);
     }
-    text += "}";
+    document["programs"].push_back(std::move(row));
   }
-  return text + "\n  ]\n}\n";
+  return pc::json_text(document);
 }
 
 // Saves a canvas into an open output file and commits it; answers the problem, or empty.
