@@ -106,9 +106,9 @@ std::string escaped(std::string_view value) {
 // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
 std::string quoted(std::string_view value) { return std::string("'").append(escaped(value)).append("'"); }
 
-std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
-                         const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
-                         std::string_view operands) {
+Problem read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
+                     const std::function<Problem(std::size_t row, std::string_view value, bool given)>& apply,
+                     std::string_view operands) {
   const OptionSpec* bare_optional = nullptr;  // the option before, when its value could only follow "="
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -136,7 +136,7 @@ std::string read_options(std::span<const OptionSpec* const> specs, std::span<con
       value = args[++i];
     }
     bare_optional = spec->value == ValueKind::Optional && !given ? spec : nullptr;
-    if (auto problem = apply(row, value, given); !problem.empty()) return name + ": " + problem;
+    if (Problem problem = apply(row, value, given)) return problem.about(name);
   }
   return {};
 }

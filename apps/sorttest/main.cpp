@@ -55,7 +55,7 @@ constexpr pc::Option<Asked> OPTIONS[] = {pc::HELP_OPTION<Asked>, pc::VERSION_OPT
 
 constexpr pc::Option<Asked> LIST_OPTIONS[] = {
     {{"json", pc::ValueKind::None, "", "the same as JSON"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.json = true;
        return {};
      }},
@@ -155,9 +155,8 @@ int answer(const std::string& text) {
 
 int list(std::span<const std::string_view> args) {
   Asked asked;
-  if (auto problem = pc::parse_command_line<Asked>(LIST_OPTIONS, args, asked, "list takes options only");
-      !problem.empty()) {
-    complain("list: " + problem);
+  if (pc::Problem problem = pc::parse_command_line<Asked>(LIST_OPTIONS, args, asked, "list takes options only")) {
+    complain(problem.about("list").line());
     return 2;
   }
   if (asked.help) return answer(LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS));
@@ -224,9 +223,8 @@ int main(int argc, char** argv) {
   if (command.starts_with("-")) {
     Asked asked;
     const std::vector<std::string_view> options(argv + 1, argv + argc);
-    if (auto problem = pc::parse_command_line<Asked>(OPTIONS, options, asked, "the command comes first");
-        !problem.empty()) {
-      complain(problem);
+    if (pc::Problem problem = pc::parse_command_line<Asked>(OPTIONS, options, asked, "the command comes first")) {
+      complain(problem.line());
       return 2;
     }
     return answer(asked.help ? usage_text() : pc::version_text("sorttest"));
