@@ -149,9 +149,9 @@ std::optional<std::string_view> nearest_name(std::string_view word, std::span<co
   return nearest;
 }
 
-std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
-                         const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
-                         const Operands& operands) {
+Problem read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
+                     const std::function<Problem(std::size_t row, std::string_view value, bool given)>& apply,
+                     const Operands& operands) {
   const OptionSpec* bare_optional = nullptr;  // the option before, when its value could only follow "="
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -192,7 +192,7 @@ std::string read_options(std::span<const OptionSpec* const> specs, std::span<con
         value = args[++i];
       }
       if (spec.value == ValueKind::Optional && !given) bare_optional = &spec;
-      if (auto problem = apply(*row, value, given); !problem.empty()) return "--" + escaped(name) + ": " + problem;
+      if (Problem problem = apply(*row, value, given)) return problem.about("--" + escaped(name));
       continue;
     }
     // Short options, one or several bundled ("-hV"); one that takes a value takes the rest of
@@ -210,7 +210,7 @@ std::string read_options(std::span<const OptionSpec* const> specs, std::span<con
         value = args[++i];
       }
       if (spec.value == ValueKind::None) value = {};
-      if (auto problem = apply(*row, value, given); !problem.empty()) return name + ": " + problem;
+      if (Problem problem = apply(*row, value, given)) return problem.about(name);
       if (spec.value != ValueKind::None) break;
     }
   }

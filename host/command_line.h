@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/problem.h"
+
 // One command-line parser for every executable, in the GNU style: --name=VALUE and --name VALUE,
 // an optional value only after "=", -h and -V beside --help and --version, short options
 // bundled (-hV), and "--" ending the options. Each executable gives a table whose rows carry
@@ -28,23 +30,23 @@ struct OptionSpec {
 };
 
 // A row of an executable's table: the option, and what its value does to the settings it
-// fills; `apply` answers the problem with the value, or empty. `given` tells an optional value
+// fills; `apply` answers the problem with the value, or none. `given` tells an optional value
 // that is empty ("--stats=") from one that is absent ("--stats").
 template <typename Target>
 struct Option : OptionSpec {
-  std::string (*apply)(Target& target, std::string_view value, bool given);
+  Problem (*apply)(Target& target, std::string_view value, bool given);
 };
 
 // The rows every executable has; the table's target has `help` and `version`.
 template <typename Target>
 inline constexpr Option<Target> HELP_OPTION{{"help", ValueKind::None, "", "show this help and exit", 'h'},
-                                            [](Target& target, std::string_view, bool) -> std::string {
+                                            [](Target& target, std::string_view, bool) -> Problem {
                                               target.help = true;
                                               return {};
                                             }};
 template <typename Target>
 inline constexpr Option<Target> VERSION_OPTION{{"version", ValueKind::None, "", "show the version and exit", 'V'},
-                                               [](Target& target, std::string_view, bool) -> std::string {
+                                               [](Target& target, std::string_view, bool) -> Problem {
                                                  target.version = true;
                                                  return {};
                                                }};
@@ -61,11 +63,11 @@ struct Operands {
 
 // Reads `args` against the specs, calling apply(row, value, given) for each option in order;
 // everything after "--" is an operand. Answers the first problem as one line naming the
-// option, or empty. An operand refused after an option whose value goes only after "=" is
+// option, or none. An operand refused after an option whose value goes only after "=" is
 // refused with how to give that value.
-std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
-                         const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
-                         const Operands& operands);
+Problem read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
+                     const std::function<Problem(std::size_t row, std::string_view value, bool given)>& apply,
+                     const Operands& operands);
 
 // The options of the specs as --help lists them, each help wrapped to the terminal's 80 columns.
 std::string options_text(std::span<const OptionSpec* const> specs);
@@ -84,10 +86,10 @@ std::vector<const OptionSpec*> specs_of(std::span<const Option<Target>> table) {
   return specs;
 }
 
-// Parses a command line into `target` with the table; answers the problem, or empty.
+// Parses a command line into `target` with the table; answers the problem, or none.
 template <typename Target>
-std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
-                               Target& target, const Operands& operands) {
+Problem parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
+                           Target& target, const Operands& operands) {
   return read_options(
       specs_of(table), args,
       [&](std::size_t row, std::string_view value, bool given) { return table[row].apply(target, value, given); },
@@ -95,8 +97,8 @@ std::string parse_command_line(std::span<const Option<Target>> table, std::span<
 }
 // The same for a command that takes options only; `refused_because` says so.
 template <typename Target>
-std::string parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
-                               Target& target, std::string_view refused_because) {
+Problem parse_command_line(std::span<const Option<Target>> table, std::span<const std::string_view> args,
+                           Target& target, std::string_view refused_because) {
   return parse_command_line(table, args, target, Operands{refused_because});
 }
 

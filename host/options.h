@@ -90,8 +90,12 @@ inline constexpr std::string_view INPUT_HELP =
     "the records sorted: the generated ones (original, the default) or others, as listed "
     "under Inputs; the generation and its time are the same for all";
 
+// A file option's value, for every executable: any name but the empty one ("-" is standard
+// output) sets `path`; answers the problem, or none.
+Problem file_name(std::string& path, std::string_view value);
+
 // --input's value, for every executable that takes it: sets `input`, or answers the problem.
-std::string parse_input(sorttest::Input& input, std::string_view value);
+Problem parse_input(sorttest::Input& input, std::string_view value);
 // The kinds --input takes, listed as the help lists the options, under a heading.
 std::string inputs_text();
 

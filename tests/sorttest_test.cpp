@@ -11,7 +11,6 @@
 #include "host/screens/menu.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
-#include "support/json.h"
 #include "support/watching.h"
 
 namespace sorttest::testing {
@@ -190,8 +189,7 @@ std::vector<std::string> printed_seconds(const std::string& transcript) {
 TEST(Sorttest, TheListsTimesAreThoseEachProgramPrints) {
   const auto rows = parse_table(sorttest("list").out);
   const auto json = parse_json(sorttest("list --json").out);
-  ASSERT_TRUE(json.has_value());
-  const auto& entries = (*json)["programs"].items;
+  const auto& entries = json["programs"];
   ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
   ASSERT_EQ(entries.size(), std::size(ALL_PROGRAMS));
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -202,10 +200,12 @@ TEST(Sorttest, TheListsTimesAreThoseEachProgramPrints) {
     const std::vector<std::string> printed = printed_seconds(transcript);
     ASSERT_EQ(printed.size(), program.build != nullptr ? 2u : 1u);
     EXPECT_EQ(rows[i].at("sort s"), printed.back());
-    EXPECT_EQ(entries[i]["sort_seconds"].text, printed.back());
+    EXPECT_EQ(entries[i]["sort_seconds"].get<double>(), std::stod(printed.back()));
     EXPECT_EQ(rows[i].at("build s"), printed.size() > 1 ? printed.front() : "-");
-    EXPECT_EQ(entries[i]["build_seconds"].text, printed.size() > 1 ? printed.front() : "");
-    EXPECT_EQ(entries[i]["build_seconds"].kind == Json::Kind::Null, printed.size() == 1);
+    EXPECT_EQ(entries[i]["build_seconds"].is_null(), printed.size() == 1);
+    if (printed.size() > 1) {
+      EXPECT_EQ(entries[i]["build_seconds"].get<double>(), std::stod(printed.front()));
+    }
   }
 }
 

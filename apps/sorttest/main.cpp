@@ -16,6 +16,7 @@
 #include "host/screens/menu.h"
 #include "host/session.h"
 #include "program/catalogue.h"
+#include "program/json_text.h"
 #include "program/text_table.h"
 #include "race.h"
 
@@ -58,7 +59,7 @@ constexpr pc::Option<Asked> OPTIONS[] = {pc::HELP_OPTION<Asked>, pc::VERSION_OPT
 
 constexpr pc::Option<Asked> LIST_OPTIONS[] = {
     {{"json", pc::ValueKind::None, "", "the same as JSON"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.json = true;
        return {};
      }},
@@ -126,8 +127,8 @@ std::optional<int> read_own_options(std::string_view command, std::span<const pc
                                     std::span<const std::string_view> args, Asked& asked, const pc::Operands& operands,
                                     const std::string& usage) {
   const std::string prefix = command.empty() ? "" : std::string(command) + ": ";
-  if (auto problem = pc::parse_command_line(table, args, asked, operands); !problem.empty()) {
-    complain(prefix + problem);
+  if (pc::Problem problem = pc::parse_command_line(table, args, asked, operands)) {
+    complain(prefix + problem.line());
     return 2;
   }
   if (asked.help) return answer(usage);
@@ -151,18 +152,22 @@ std::string list_table(const std::vector<sortcompare::Result>& results) {
 }
 
 std::string list_json(const std::vector<sortcompare::Result>& results) {
-  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  std::string json = "{\n  \"programs\": [";
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const sortcompare::Result& result = results[i];
+  // A phase's seconds as the program printed them; null for a phase it has not.
+  const auto printed = [](const sortcompare::Result& result, std::string_view phase) {
+    const std::string seconds = result.printed_seconds(phase);
+    return seconds.empty() ? pc::Json() : pc::Json(std::stod(seconds));
+  };
+  pc::Json document{{"programs", pc::Json::array()}};
+  for (const sortcompare::Result& result : results) {
     const ProgramDescription& program = *result.program;
-    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(program.name) +
-            ", \"algorithm\": " + text(program.algorithm) + ", \"shows\": " + text(program.shows) +
-            ", \"build_seconds\": " + seconds(result, "build", "null") +
-            ", \"sort_seconds\": " + seconds(result, "sort", "null") +
-            ", \"redraws\": " + std::to_string(result.total.count(pc::Tally::Redraws)) + "}";
+    document["programs"].push_back({{"name", program.name},
+                                    {"algorithm", program.algorithm},
+                                    {"shows", program.shows},
+                                    {"build_seconds", printed(result, "build")},
+                                    {"sort_seconds", printed(result, "sort")},
+                                    {"redraws", result.total.count(pc::Tally::Redraws)}});
   }
-  return json + "\n  ]\n}\n";
+  return pc::json_text(document);
 }
 
 int list(std::span<const std::string_view> args) {

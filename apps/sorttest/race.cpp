@@ -81,10 +81,12 @@ std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_
   const pc::DisplayKind display = pc::chosen_display(settings.display);
   const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   if (display == pc::DisplayKind::Window) {
-    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, error);
+    pc::Problem problem;
+    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, problem);
+    error = problem.line();
     // Asked for nothing in particular, a window that cannot open gives way, as one program's does.
     if (window || settings.display != pc::DisplayKind::Automatic) return window;
-    pc::say_window_gave_way("sorttest race", error, on_terminal);
+    pc::say_window_gave_way("sorttest race", problem, on_terminal);
     error.clear();
     if (!on_terminal) return nullptr;
   } else if (display != pc::DisplayKind::Terminal) {
@@ -156,8 +158,8 @@ int race_command(std::span<const std::string_view> args) {
   const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
                                 {"--stats", settings.stats_path, stats_file},
                                 {"--record", settings.record_path, record_file}};
-  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
-    complain(problem);
+  if (pc::Problem problem = pc::open_outputs(outputs)) {
+    complain(problem.line());
     return 2;
   }
   // Once the outputs are known to be writable, so that no window opens for a race that cannot run.
@@ -193,9 +195,9 @@ int race_command(std::span<const std::string_view> args) {
   int code = pc::with_standard_output("sorttest race", 0);
 
   // Each output is finished into its temporary file; a problem abandons that file alone.
-  auto finish = [&](std::string_view option, pc::OutputFile& file, const std::string& problem) {
-    if (problem.empty()) return;
-    complain(std::string(option) + ": " + problem);
+  auto finish = [&](std::string_view option, pc::OutputFile& file, const pc::Problem& problem) {
+    if (!problem) return;
+    complain(problem.about(option).line());
     file.abandon();
     code = 1;
   };
@@ -208,8 +210,8 @@ int race_command(std::span<const std::string_view> args) {
   if (stats_file.is_open()) std::fputs(pc::standings_json(standings, settings.input).c_str(), stats_file.stream());
   for (const pc::Output& output : outputs) {
     if (!output.file.is_open()) continue;
-    if (auto problem = output.file.commit(); !problem.empty()) {
-      complain(std::string(output.option) + ": " + problem);
+    if (pc::Problem problem = output.file.commit()) {
+      complain(problem.about(output.option).line());
       code = 1;
     }
   }
