@@ -43,8 +43,8 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "the installed sorttest list does not show ${program}:\n${listed}")
   endif()
 endforeach()
-# The installed completion completes the installed sorttest in a non-interactive bash.
-execute_process(COMMAND bash -c "PATH=${PREFIX}/${BINDIR}:$PATH; source ${PREFIX}/${DATADIR}/bash-completion/completions/sorttest
+# The installed completion completes in a non-interactive bash with nothing on the PATH.
+execute_process(COMMAND bash -c "PATH=; source ${PREFIX}/${DATADIR}/bash-completion/completions/sorttest
                                  complete -p sorttest >/dev/null && COMP_LINE='sorttest run q' && COMP_POINT=14 && _sorttest
                                  echo \"\${COMPREPLY[*]}\""
                 OUTPUT_VARIABLE offered OUTPUT_STRIP_TRAILING_WHITESPACE)
