@@ -55,19 +55,29 @@ void quit_part(Uint32 part) {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-// Starts SDL's video with standard error closed for the while: the display libraries print
-// their complaints there themselves.
-bool init_quietly() {
+// Runs `start` with standard error closed for the while: the display and sound libraries
+// print their complaints there themselves (ALSA, on a host without a sound card, eight lines of
+// them), and what went wrong is told in one line of our own from SDL's error instead.
+template <class Start>
+auto quietly(Start start) {
   std::fflush(stderr);
   const int saved = ::dup(STDERR_FILENO);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
+  const auto started = start();
   if (saved >= 0 && nowhere >= 0) ::dup2(saved, STDERR_FILENO);
   if (nowhere >= 0) ::close(nowhere);
   if (saved >= 0) ::close(saved);
   return started;
+}
+
+// Starts SDL's video quietly.
+bool init_quietly() {
+  return quietly([] {
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
+    return started;
+  });
 }
 
 // The timeline under the picture, in the phosphor's colour on black as the picture is: each
@@ -709,14 +719,14 @@ class AudioDevice final : public SampleSink {
   // Opens the device; answers the problem, or none.
   Problem start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    if (!quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; })) return SDL_GetError();
     started_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = SAMPLE_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = SOUND_BUFFER;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    device_ = quietly([&wanted] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
     if (device_ == 0) return SDL_GetError();
     SDL_PauseAudioDevice(device_, 0);
     return {};
