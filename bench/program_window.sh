@@ -38,6 +38,7 @@ title=$(DISPLAY=$DISPLAY_NAME xdotool getwindowname "$window")
 DISPLAY=$DISPLAY_NAME xdotool key --clearmodifiers F5
 sleep 1
 paused=$(share_over "$run" "$seconds")
+paused_title=$(DISPLAY=$DISPLAY_NAME xdotool getwindowname "$window")
 
 # The headless run's processor time, in microseconds, and its emulated length from its clock's
 # start at 10:00:00.00 to the time of day it ends at, the first it prints.
@@ -48,6 +49,7 @@ rm -f "$build/program_window.out"
 headless=$(share $(( 10#${user/./} + 10#${system/./} )) "$end")
 echo "inssort at --speed=1, share of one core over $seconds s (${screen} display)"
 echo "the window's title after sorting for them: $title"
+echo "and after as long paused: $paused_title"
 printf '%-36s %s\n' "in a window, sorting" "$(as_percent "$sorting")" "in a window, paused" "$(as_percent "$paused")" \
   "shown nowhere, sorting" "$(as_percent "$headless")" \
   "the watching, sorting" "$(as_percent $(( sorting - headless )))"

@@ -7,8 +7,13 @@
 #   as_percent TENTHS              prints "14.1 %"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
 
-watched=()  # the processes the benchmark started, ended with it
-end_watched() { [ ${#watched[@]} -eq 0 ] || kill "${watched[@]}" 2>/dev/null || true; }
+watched=()  # the processes the benchmark started, ended with it, the display's server last
+end_watched() {
+  local i
+  for (( i = ${#watched[@]} - 1; i >= 0; i-- )); do
+    kill "${watched[i]}" 2>/dev/null && wait "${watched[i]}" 2>/dev/null || true
+  done
+}
 trap end_watched EXIT
 
 start_display() {
