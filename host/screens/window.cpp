@@ -141,10 +141,24 @@ class ModuleWindow {
   sorttest_window* window_;
 };
 
-// One program's run in the module's window.
-class ProgramOnWindow final : public Presenter {
+// A program's or a race's view (`View`) in one of the module's windows: what is done in it, and its end.
+template <class View>
+class OnModuleWindow : public View {
  public:
-  ProgramOnWindow(const sorttest_window_module& table, sorttest_window* window) : window_(table, window) {}
+  OnModuleWindow(const sorttest_window_module& table, sorttest_window* window) : window_(table, window) {}
+  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
+  WallTime now() const override { return host_now(); }
+  void toggle_full_screen() override { window_.toggle_full_screen(); }
+  void close() override { window_.close(); }
+
+ protected:
+  ModuleWindow window_;
+};
+
+// One program's run in the module's window.
+class ProgramOnWindow final : public OnModuleWindow<Presenter> {
+ public:
+  using OnModuleWindow::OnModuleWindow;
   void show(const Machine& machine, const Status& status) override {
     if (window_.window() == nullptr) return;
     const std::string title = status_text(status, std::string::npos, " - ");
@@ -168,22 +182,17 @@ class ProgramOnWindow final : public Presenter {
     };
     window_.table().show_program(window_.window(), &frame);
   }
-  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
-  WallTime now() const override { return host_now(); }
-  void toggle_full_screen() override { window_.toggle_full_screen(); }
-  void close() override { window_.close(); }
 
  private:
-  ModuleWindow window_;
   PictureRows rows_;
   std::vector<sorttest_stretch> phases_, waits_;
 };
 
 // The race on the module's race window: each frame its screens and labels, as the race has them.
-class RaceOnWindow final : public RaceView {
+class RaceOnWindow final : public OnModuleWindow<RaceView> {
  public:
   RaceOnWindow(const sorttest_window_module& table, sorttest_window* window, std::size_t tiles)
-      : window_(table, window), rows_(tiles) {}
+      : OnModuleWindow(table, window), rows_(tiles) {}
   void show(const Race& race, const Status& status) override {
     if (window_.window() == nullptr) return;
     const std::vector<Race::Label> labels = race.labels();
@@ -198,13 +207,8 @@ class RaceOnWindow final : public RaceView {
     const sorttest_race_frame frame{tiles.data(), tiles.size(), text_of(title), lines.data(), lines.size()};
     window_.table().show_race(window_.window(), &frame);
   }
-  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
-  WallTime now() const override { return host_now(); }
-  void toggle_full_screen() override { window_.toggle_full_screen(); }
-  void close() override { window_.close(); }
 
  private:
-  ModuleWindow window_;
   std::vector<PictureRows> rows_;  // one for each tile
 };
 
