@@ -1,7 +1,8 @@
 # The window's module shows the programs only its C interface: nm -D lists one defined symbol,
 # the table's getter, and what it links by name is SDL2, Xlib and the C and C++ runtimes. The
 # module may load the shared C++ runtime while the programs carry theirs inside them, since no
-# C++ type and no exception crosses the interface. MODULE is the module's path.
+# C++ type and no exception crosses the interface. MODULE is the module's path; SANITIZED says
+# it is built with the sanitizers, whose runtimes it then links too.
 cmake_minimum_required(VERSION 3.25)
 set(failures "")
 execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
@@ -14,6 +15,9 @@ endif()
 execute_process(COMMAND readelf -d ${MODULE} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 set(expected libSDL2-2.0.so.0 libX11.so.6 libstdc++.so.6 libgcc_s.so.1 libm.so.6 libc.so.6)
+if(SANITIZED)
+  list(APPEND expected libasan.so.8 libubsan.so.1)
+endif()
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" library "${entry}")
   if(NOT library IN_LIST expected)
