@@ -1,14 +1,10 @@
 // Finds and loads the window's module when a run shows a window.
 #include "host/screens/window.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "host/modules.h"
 #include "host/screens/window_module.h"
 
 #ifndef SORTTEST_WINDOW_MODULE
@@ -18,20 +14,8 @@
 namespace pc {
 namespace {
 
-// The module's path, or empty when it is not there. It is looked for relative to the running
-// program's own folder, so that a build tree and an installed tree each find their own.
-std::string window_module() {
-  const std::string_view relative = SORTTEST_WINDOW_MODULE;
-  if (relative.empty()) return {};
-  std::array<char, 4096> self{};
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(length));
-  path.resize(path.rfind('/') + 1);
-  path += relative;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string{};
-}
+// The module's path, or empty when it is not there.
+std::string window_module() { return installed_module(SORTTEST_WINDOW_MODULE); }
 
 }  // namespace
 
@@ -42,22 +26,6 @@ bool display_present() {
     if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
   return false;
 }
-
-namespace {
-
-// The module's entry point of this name, loaded for the rest of the process: its code runs
-// until the screen and the sound are gone. Null, with the problem in `error`, when there is none.
-void* module_entry(const std::string& module, const char* name, std::string& error) {
-  void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = loaded != nullptr ? ::dlsym(loaded, name) : nullptr;
-  if (entry == nullptr) {
-    const char* why = ::dlerror();
-    error = why != nullptr ? why : module + " has no " + name + " in it";
-  }
-  return entry;
-}
-
-}  // namespace
 
 namespace {
 
