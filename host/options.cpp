@@ -106,12 +106,10 @@ constexpr Row OPTIONS[] = {
       "FILE.mp4)"},
      [](Settings& s, std::string_view value, bool) -> std::string {
        if (auto problem = file_name(s.record_path, value); !problem.empty()) return problem;
-       if (!record_format(value))
-         return quoted(value) + " is not a format it writes (FILE.gif, FILE.webm or FILE.mp4)";
+       if (!record_format(value)) return quoted(value) + " is not a format it writes (FILE.gif, FILE.webm or FILE.mp4)";
        return {};
      }},
-    {{"fps", ValueKind::Required, "N",
-      "--record's video in N frames a second (1 to 60, default 30); a GIF has 25"},
+    {{"fps", ValueKind::Required, "N", "--record's video in N frames a second (1 to 60, default 30); a GIF has 25"},
      [](Settings& s, std::string_view value, bool) -> std::string {
        int fps = 0;
        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fps);
@@ -198,8 +196,8 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   if (!result.error.empty()) return result;
   if (settings.screenshot_at && settings.screenshot_path.empty())
     result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
-  else if (settings.frames_per_second && record_format(settings.record_path).value_or(RecordFormat::Gif) ==
-                                             RecordFormat::Gif)
+  else if (settings.frames_per_second &&
+           record_format(settings.record_path).value_or(RecordFormat::Gif) == RecordFormat::Gif)
     result.error = "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
   return result;
 }

@@ -145,14 +145,20 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   const std::optional<std::uint32_t> highlighted =
       settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt;
   if (record_file.is_open() && record_as == RecordFormat::Gif)
-    machine.attach(*(recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour),
-                                                     highlighted)));
+    machine.attach(*(
+        recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour), highlighted)));
   if (record_file.is_open() && record_as != RecordFormat::Gif) {
-    VideoSettings video{*record_as, recorded_speed, settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
-                        lit_rgb(settings.colour), highlighted, 0, program_name};
+    VideoSettings video{*record_as,
+                        recorded_speed,
+                        settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
+                        lit_rgb(settings.colour),
+                        highlighted,
+                        0,
+                        program_name};
     // A headless run shows how far its encoding has got, against the run's length.
     if (screen->next_frame().cycle == Clock::NEVER)
-      video.expected_end = measure_run(program, *settings.start_micros, settings.clock, settings.input).last_pause_cycle;
+      video.expected_end =
+          measure_run(program, *settings.start_micros, settings.clock, settings.input).last_pause_cycle;
     std::string problem;
     std::unique_ptr<VideoRecording> video_recording = start_video_recording(machine, record_file, video, problem);
     if (!video_recording) {

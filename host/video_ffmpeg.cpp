@@ -75,8 +75,8 @@ struct SorttestVideo {
   AVFrame* picture = nullptr;              // the last frame given
   AVFrame* samples = nullptr;
   AVPacket* packet = nullptr;
-  int64_t frames = 0;         // given so far
-  int64_t samples_sent = 0;   // to the audio encoder, at its rate
+  int64_t frames = 0;        // given so far
+  int64_t samples_sent = 0;  // to the audio encoder, at its rate
   bool picture_given = false;
   std::string problem;
 
@@ -280,10 +280,10 @@ struct SorttestVideo {
       return false;
     const auto* input = reinterpret_cast<const uint8_t*>(given);
     const int made = swr_convert(resampler, converted, room, given != nullptr ? &input : nullptr, count);
-    const bool kept = check(made, "the resampler") &&
-                      (made == 0 || check(av_audio_fifo_write(waiting_samples, reinterpret_cast<void**>(converted),
-                                                              made),
-                                          "the sound"));
+    const bool kept =
+        check(made, "the resampler") &&
+        (made == 0 ||
+         check(av_audio_fifo_write(waiting_samples, reinterpret_cast<void**>(converted), made), "the sound"));
     av_freep(&converted[0]);
     av_freep(&converted);
     return kept;

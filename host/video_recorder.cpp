@@ -81,8 +81,8 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
         settings_(settings),
         frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * settings.speed /
-                                                       settings.frames_per_second)))),
+            1, static_cast<std::uint64_t>(
+                   std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),
         sound_(machine, settings.speed, *this),
         show_progress_(settings.expected_end > 0 && ::isatty(STDERR_FILENO) == 1) {
     palette_.push_back(yuv_of(0x000000));
@@ -126,8 +126,9 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
     // The sound lasts as long as the pictures.
     const std::uint64_t length = frames_ * SAMPLE_RATE / seconds_of_frames(1);
     if (written_ < length) silence(length - written_);
-    if (show_progress_) std::fprintf(stderr, "\r%.*s: --record: 100%%\n", static_cast<int>(settings_.program.size()),
-                                     settings_.program.data());
+    if (show_progress_)
+      std::fprintf(stderr, "\r%.*s: --record: 100%%\n", static_cast<int>(settings_.program.size()),
+                   settings_.program.data());
     std::array<char, 512> problem{};
     if (encoder_.finish(video_, problem.data(), problem.size()) != 0) return problem.data();
     return {};
@@ -247,8 +248,8 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
         static_cast<int>(std::min<std::uint64_t>(99, machine_.clock.cycles() * 100 / settings_.expected_end));
     if (percent == progress_) return;
     progress_ = percent;
-    std::fprintf(stderr, "\r%.*s: --record: %d%%", static_cast<int>(settings_.program.size()),
-                 settings_.program.data(), percent);
+    std::fprintf(stderr, "\r%.*s: --record: %d%%", static_cast<int>(settings_.program.size()), settings_.program.data(),
+                 percent);
   }
 
   Machine& machine_;
@@ -279,8 +280,8 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
 
 }  // namespace
 
-std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file,
-                                                      const VideoSettings& settings, std::string& problem) {
+std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file, const VideoSettings& settings,
+                                                      std::string& problem) {
   const std::string module = installed_module(SORTTEST_VIDEO_MODULE);
   if (module.empty()) {
     problem = "video recording is not built into this program (it needs FFmpeg's libraries)";
@@ -289,13 +290,13 @@ std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFi
   auto* entry = reinterpret_cast<VideoInterfaceEntry>(module_entry(module, VIDEO_INTERFACE_ENTRY, problem));
   if (entry == nullptr) return nullptr;
   const SorttestVideoInterface& encoder = *entry();
-  const SorttestVideoParameters parameters{settings.format == RecordFormat::Mp4 ? SORTTEST_VIDEO_MP4
-                                                                                : SORTTEST_VIDEO_WEBM,
-                                           VIDEO_WIDTH,
-                                           VIDEO_HEIGHT,
-                                           settings.frames_per_second,
-                                           static_cast<int>(SAMPLE_RATE),
-                                           1};
+  const SorttestVideoParameters parameters{
+      settings.format == RecordFormat::Mp4 ? SORTTEST_VIDEO_MP4 : SORTTEST_VIDEO_WEBM,
+      VIDEO_WIDTH,
+      VIDEO_HEIGHT,
+      settings.frames_per_second,
+      static_cast<int>(SAMPLE_RATE),
+      1};
   std::array<char, 512> why{};
   SorttestVideo* video = encoder.open(file.stream(), &parameters, why.data(), why.size());
   if (video == nullptr) {

@@ -48,7 +48,7 @@ class VideoRecording : public Recording, public sorttest::BarWatcher {};
 
 // Starts recording `machine` into `file` as a video; null, with the problem in `problem`, when
 // the video module is not there or the encoder cannot start.
-std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file,
-                                                      const VideoSettings& settings, std::string& problem);
+std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file, const VideoSettings& settings,
+                                                      std::string& problem);
 
 }  // namespace pc
