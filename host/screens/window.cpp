@@ -1,16 +1,13 @@
 // Finds and loads the window's module when a run shows a window.
 #include "host/screens/window.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "host/highlight.h"
+#include "host/modules.h"
 #include "host/screens/window_module.h"
 #include "machine/machine.h"
 
@@ -21,20 +18,8 @@
 namespace pc {
 namespace {
 
-// The module's path, or empty when it is not there. It is looked for relative to the running
-// program's own folder, so that a build tree and an installed tree each find their own.
-std::string window_module() {
-  const std::string_view relative = SORTTEST_WINDOW_MODULE;
-  if (relative.empty()) return {};
-  std::array<char, 4096> self{};
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(length));
-  path.resize(path.rfind('/') + 1);
-  path += relative;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string{};
-}
+// The module's path, or empty when it is not there.
+std::string window_module() { return installed_module(SORTTEST_WINDOW_MODULE); }
 
 }  // namespace
 
@@ -52,13 +37,8 @@ namespace {
 // screen and the sound are gone. Null, with the problem in `error`, when it cannot be loaded or
 // was built for another version of its interface.
 const sorttest_window_module* module_table(const std::string& module, Problem& error) {
-  void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = loaded != nullptr ? ::dlsym(loaded, SORTTEST_WINDOW_TABLE_ENTRY) : nullptr;
-  if (entry == nullptr) {
-    const char* why = ::dlerror();
-    error = why != nullptr ? Problem(why) : Problem(module + " has no " + SORTTEST_WINDOW_TABLE_ENTRY + " in it");
-    return nullptr;
-  }
+  void* entry = module_entry(module, SORTTEST_WINDOW_TABLE_ENTRY, error);
+  if (entry == nullptr) return nullptr;
   const sorttest_window_module* table = reinterpret_cast<decltype(&sorttest_window_table)>(entry)();
   if (table == nullptr || table->interface != SORTTEST_WINDOW_INTERFACE) {
     error = module + " is of another version than this program";
