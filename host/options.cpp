@@ -82,6 +82,13 @@ constexpr Row OPTIONS[] = {
      [](Settings& s, std::string_view value, bool) { return choose(s.display, value, DISPLAYS, "a display"); }},
     {{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
+    {{"trace-compares", ValueKind::None, "",
+      "--trace's file also gets a line per key comparison, \"compare X Y\", X and Y slots or "
+      "\"held\" for the record held apart from the array"},
+     [](Settings& s, std::string_view, bool) -> std::string {
+       s.trace_compares = true;
+       return {};
+     }},
     {{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
     {{"screenshot-at", ValueKind::Required, "N|Ts",
@@ -177,6 +184,8 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   result.error = parse_command_line(option_table(), args, result.settings, "the programs take options only");
   if (result.error.empty() && result.settings.screenshot_at && result.settings.screenshot_path.empty())
     result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
+  if (result.error.empty() && result.settings.trace_compares && result.settings.trace_path.empty())
+    result.error = "--trace-compares: needs --trace=FILE for the lines";
   return result;
 }
 
