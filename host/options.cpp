@@ -77,6 +77,13 @@ constexpr Row OPTIONS[] = {
      [](Settings& s, std::string_view value, bool) { return choose(s.display, value, DISPLAYS, "a display"); }},
     {{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
+    {{"trace-compares", ValueKind::None, "",
+      "--trace's file also gets a line per key comparison, \"compare X Y\", X and Y slots or "
+      "\"held\" for the record held apart from the array"},
+     [](Settings& s, std::string_view, bool) -> Problem {
+       s.trace_compares = true;
+       return {};
+     }},
     {{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
     {{"screenshot-at", ValueKind::Required, "N|Ts",
@@ -198,6 +205,8 @@ ParseResult parse_options(std::span<const std::string_view> args, const Operands
   else if (settings.frames_per_second &&
            record_format(settings.record_path).value_or(RecordFormat::Gif) == RecordFormat::Gif)
     result.error = "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
+  else if (settings.trace_compares && settings.trace_path.empty())
+    result.error = "--trace-compares: needs --trace=FILE for the lines";
   return result;
 }
 

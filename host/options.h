@@ -47,6 +47,7 @@ inline constexpr double FASTEST_SPEED = 1024;
 struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
+  bool trace_compares = false;  // --trace-compares: a line in the trace for each key comparison
   std::string screenshot_path;
   std::optional<Moment> screenshot_at;        // --screenshot-at: the moment the screenshot shows
   bool stats = false;                         // --stats: the counts of each timed phase after the run

@@ -129,9 +129,11 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
+  std::vector<sorttest::CompareWatcher*> compare_watchers;
   if (trace_file.is_open()) {
     machine.attach(trace.emplace(trace_file.stream()));
     bar_watchers.push_back(&*trace);
+    if (settings.trace_compares) compare_watchers.push_back(&*trace);
   }
   PauseCapture capture;
   std::optional<MomentCapture> moment_capture;
@@ -202,7 +204,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     screen->keep(*history);
   }
   screen->attach(machine);
-  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input, compare_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
   if (audio_device) {
