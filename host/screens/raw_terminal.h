@@ -16,7 +16,9 @@ void take_terminal_again();
 // taken again, and everything drawn again).
 bool terminal_continued();
 // Restores the modes and the normal screen; async-signal-safe, and nothing when not taken
-// over. In the background the terminal belongs to another job and is left alone.
+// over. In the background the terminal belongs to another job and is left alone. It never
+// waits long on a terminal that takes no more output: the screen's codes are then given up on,
+// the modes restored all the same.
 void give_back_terminal();
 
 // Writes all the bytes to standard output, going on after a signal.

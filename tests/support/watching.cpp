@@ -238,7 +238,7 @@ Child::Child(const Launch& launch) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  if (!launch.background_on_terminal) {
+  if (launch.job == Launch::Job::Alone) {
     pid_ = ::fork();
     if (pid_ == 0) become(launch, argv, launch.input, launch.output);
     return;
@@ -247,7 +247,8 @@ Child::Child(const Launch& launch) {
   if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
   const std::string side = ::ptsname(terminal_);
   terminal_side_ = ::open(side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  const winsize size{30, 100, 0, 0};
+  const winsize size{static_cast<unsigned short>(launch.terminal_rows),
+                     static_cast<unsigned short>(launch.terminal_columns), 0, 0};
   ::ioctl(terminal_, TIOCSWINSZ, &size);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return;
@@ -258,12 +259,17 @@ Child::Child(const Launch& launch) {
     ::setsid();
     const int tty = ::open(side.c_str(), O_RDWR);
     ::ioctl(tty, TIOCSCTTY, 0);
+    const bool foreground = launch.job == Launch::Job::TerminalForeground;
     const pid_t program = ::fork();
     if (program == 0) {
       ::setpgid(0, 0);
+      // Both sides bring the job to the foreground, whichever comes first.
+      ::signal(SIGTTOU, SIG_IGN);
+      if (foreground) ::tcsetpgrp(tty, ::getpid());
       become(launch, argv, tty, tty);
     }
     ::setpgid(program, program);
+    if (foreground) ::tcsetpgrp(tty, program);
     int status = 0;
     if (::write(report[1], &program, sizeof program) != sizeof program) ::_exit(1);
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {}
@@ -285,6 +291,11 @@ Child::~Child() {
 }
 
 void Child::signal(int number) const { ::kill(pid_, number); }
+
+bool Child::terminal_full() const {
+  pollfd room{terminal_side_, POLLOUT, 0};
+  return ::poll(&room, 1, 0) == 0;
+}
 
 bool Child::stops(std::chrono::milliseconds limit) const {
   const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
