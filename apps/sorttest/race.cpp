@@ -1,7 +1,5 @@
 #include "race.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "host/race_record.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
+#include "host/screens/raw_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
 #include "program/catalogue.h"
@@ -76,7 +75,7 @@ const ProgramDescription* named(std::string_view name) {
 // else the terminal when the race runs in one; null for none, or with the reason in `error`.
 std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_t tiles, std::string& error) {
   const pc::DisplayKind display = pc::chosen_display(settings.display);
-  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  const bool on_terminal = pc::why_terminal_cannot_be_taken().empty();
   if (display == pc::DisplayKind::Window) {
     std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, error);
     // Asked for nothing in particular, a window that cannot open gives way, as one program's does.

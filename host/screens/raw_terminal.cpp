@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 #include "host/interrupts.h"
 
@@ -70,6 +71,14 @@ void take() {
 }
 
 }  // namespace
+
+std::string why_terminal_cannot_be_taken() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return "needs standard input and output to be a terminal";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "needs a terminal that moves its cursor, and TERM is not set";
+  if (std::string_view(term) == "dumb") return "needs a terminal that moves its cursor, and TERM is dumb";
+  return {};
+}
 
 void write_to_terminal(std::string_view bytes) {
   const char* data = bytes.data();

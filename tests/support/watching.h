@@ -122,6 +122,7 @@ struct Launch {
   enum class Job { Alone, TerminalBackground, TerminalForeground };
   Job job = Job::Alone;
   int terminal_columns = 100, terminal_rows = 30;
+  std::string term = "xterm";  // TERM on a terminal, as its emulator sets it; empty for none
 };
 
 // A program started by the test, without a shell between; killed if the test ends first. It
