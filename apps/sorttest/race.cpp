@@ -27,11 +27,11 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: sorttest race [NAME]... [OPTION]...\n"
-    "The programs named (all ten when none is) at once, each on an emulated PC of its own, on\n"
-    "the same data and in lockstep on emulated time; each pause is answered at once, so the\n"
-    "race compares the work and not the waiting. At the end, the standings on standard output:\n"
-    "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
-    "comparisons.\n\n"
+    "The programs named (all ten when none is; at most 30, a name as often as wanted) at once,\n"
+    "each on an emulated PC of its own, on the same data and in lockstep on emulated time; each\n"
+    "pause is answered at once, so the race compares the work and not the waiting. At the end,\n"
+    "the standings on standard output: rank, program, algorithm, each phase's elapsed time as\n"
+    "the program prints it, redraws and comparisons.\n\n"
     "Options (as the programs take them):\n"
     "  --display=window|terminal|none\n"
     "                     the machines in a grid in a window or of Braille tiles on the\n"
@@ -104,6 +104,10 @@ int race_command(std::span<const std::string_view> args) {
       return 2;
     }
     programs.push_back(program);
+  }
+  if (programs.size() > pc::MOST_ENTRANTS) {
+    complain(pc::too_many_entrants(programs.size()));
+    return 2;
   }
   if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
   const pc::ParseResult parsed = pc::parse_options(args.subspan(first_option));
