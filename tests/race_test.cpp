@@ -114,6 +114,28 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
   }
 }
 
+// Names may repeat, up to the ten three times over; one more is refused with one line before
+// anything runs.
+TEST(Race, TakesAtMostThirtyProgramsNamesRepeatedAndRefusesMoreWithOneLine) {
+  const struct Case {
+    std::size_t named;
+    int code;
+    std::size_t rows;
+  } cases[] = {{pc::MOST_ENTRANTS, 0, pc::MOST_ENTRANTS}, {pc::MOST_ENTRANTS + 1, 2, 0}, {3000, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    std::string names;
+    for (std::size_t i = 0; i < c.named; ++i) names += i % 2 == 0 ? "quiksort " : "dstsort ";
+    const std::string errors = temp_path("errors.txt");
+    std::string out;
+    EXPECT_EQ(run_program("sorttest", "race " + names + "--display=none " + START + " 2>" + errors, out), c.code);
+    EXPECT_EQ(parse_table(out).size(), c.rows) << out;
+    EXPECT_EQ(read_file(errors), c.code == 0 ? "" : "sorttest race: " + pc::too_many_entrants(c.named) + "\n");
+    std::filesystem::remove(errors);
+  }
+  EXPECT_EQ(pc::too_many_entrants(31), "31 programs named; a race takes at most 30 (the ten three times over)");
+}
+
 TEST(Race, TheProgramsNamedRaceInTheOrderGiven) {
   const std::string path = temp_path("two.json");
   std::string out;

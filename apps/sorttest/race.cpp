@@ -1,7 +1,5 @@
 #include "race.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "host/race_record.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
+#include "host/screens/raw_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
 #include "host/session.h"
@@ -29,11 +28,11 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: sorttest race [NAME]... [OPTION]...\n"
-    "The programs named (all ten when none is) at once, each on an emulated PC of its own, on\n"
-    "the same data and in lockstep on emulated time; each pause is answered at once, so the\n"
-    "race compares the work and not the waiting. At the end, the standings on standard output:\n"
-    "rank, program, algorithm, each phase's elapsed time as the program prints it, redraws and\n"
-    "comparisons.\n\n"
+    "The programs named (all ten when none is; at most 30, a name as often as wanted) at once,\n"
+    "each on an emulated PC of its own, on the same data and in lockstep on emulated time; each\n"
+    "pause is answered at once, so the race compares the work and not the waiting. At the end,\n"
+    "the standings on standard output: rank, program, algorithm, each phase's elapsed time as\n"
+    "the program prints it, redraws and comparisons.\n\n"
     "Options (as the programs take them):\n"
     "  --display=window|terminal|none\n"
     "                     the machines in a grid in a window or of Braille tiles on the\n"
@@ -79,7 +78,7 @@ const ProgramDescription* named(std::string_view name) {
 // else the terminal when the race runs in one; null for none, or with the reason in `error`.
 std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_t tiles, std::string& error) {
   const pc::DisplayKind display = pc::chosen_display(settings.display);
-  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  const bool on_terminal = pc::why_terminal_cannot_be_taken().empty();
   if (display == pc::DisplayKind::Window) {
     pc::Problem problem;
     std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, problem);
@@ -120,6 +119,10 @@ int race_command(std::span<const std::string_view> args) {
       return 2;
     }
     programs.push_back(program);
+  }
+  if (programs.size() > pc::MOST_ENTRANTS) {
+    complain(pc::too_many_entrants(programs.size()));
+    return 2;
   }
   if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
   // What the race cannot do is refused before anything runs.

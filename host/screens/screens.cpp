@@ -6,6 +6,7 @@
 
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
+#include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"
 #include "host/screens/window.h"
 
@@ -14,7 +15,7 @@ namespace pc {
 DisplayKind chosen_display(DisplayKind asked) {
   if (asked != DisplayKind::Automatic) return asked;
   if (display_present() && window_built_in()) return DisplayKind::Window;
-  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return DisplayKind::Terminal;
+  if (why_terminal_cannot_be_taken().empty()) return DisplayKind::Terminal;
   return DisplayKind::None;
 }
 
@@ -25,7 +26,7 @@ void say_window_gave_way(std::string_view program, const Problem& problem, bool 
 
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
   const DisplayKind display = chosen_display(settings.display);
-  const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  const bool on_terminal = why_terminal_cannot_be_taken().empty();
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {
     Problem problem;

@@ -21,7 +21,7 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs);
 // Shows the machine on the terminal of standard input and output: the alternate screen, the
 // cursor hidden, keys read raw, everything as it was on every way out and while the process is
 // stopped (Ctrl+Z), then taken again and redrawn when it goes on. Answers null, with the reason
-// in `error`, when standard input and output are not a terminal.
+// in `error`, when standard input and output are not a terminal that can be taken over.
 // Lit dots in the phosphor's colour where the terminal has colours: true colour when COLORTERM
 // says so, the 256-colour palette otherwise, none where NO_COLOR is set.
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error);
@@ -33,7 +33,8 @@ std::string terminal_colour(Phosphor colour, const char* no_color, const char* c
 // first, fading towards the phosphor's colour.
 std::vector<std::string> highlight_shades(Phosphor colour, const char* no_color, const char* colorterm);
 
-// Whether standard input and output are a terminal; else false, with the reason in `error`.
+// Whether standard input and output are a terminal that can be taken over (see
+// why_terminal_cannot_be_taken); else false, with the reason in `error`.
 bool terminal_available(std::string& error);
 
 // The terminal of standard input and output taken over for a picture (the alternate screen,

@@ -440,9 +440,9 @@ class SdlWindow {
     // What SDL opened on the session's message bus is given back at its end, also when no
     // window opened.
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    gone_window_messages_.emplace();
+    gone_window_errors_.emplace();
     if (!init_quietly()) {
-      gone_window_messages_.reset();
+      gone_window_errors_.reset();
       return no_display_server();
     }
     started_ = true;
@@ -472,6 +472,7 @@ class SdlWindow {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
+    gone_window_errors_->watch_window();
     SDL_StartTextInput();
     return {};
   }
@@ -489,11 +490,19 @@ class SdlWindow {
     constexpr std::int64_t MILLISECOND = 1'000'000;
     const std::size_t before = inputs.size();
     for (;;) {
+      // Destroyed by someone else, the window is as good as closed.
+      if (gone_window_errors_ && gone_window_errors_->window_destroyed()) {
+        inputs.push_back({Input::Kind::Close});
+        return;
+      }
       const std::int64_t left = (deadline - monotonic_now() + MILLISECOND - 1) / MILLISECOND;
       SDL_Event event;
       const int got = left > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(left, 1000)))
                                : SDL_PollEvent(&event);
       if (got != 0) take(event, inputs);
+      // A second with nothing drawn (a pause) makes no request on the window that would fail
+      // once someone else has destroyed it: its title, set again, is one.
+      else if (left > 0) SDL_SetWindowTitle(window_, title_.c_str());
       // Events still waiting past the deadline are taken at the next call.
       if (inputs.size() > before || monotonic_now() >= deadline) return;
     }
@@ -510,7 +519,7 @@ class SdlWindow {
     window_ = nullptr;
     if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
-    gone_window_messages_.reset();  // once SDL's connections to the server are closed
+    gone_window_errors_.reset();  // once SDL's connections to the server are closed
   }
 
  private:
@@ -585,7 +594,7 @@ class SdlWindow {
     }
   }
 
-  std::optional<GoneWindowMessages> gone_window_messages_;  // while SDL's video runs
+  std::optional<GoneWindowErrors> gone_window_errors_;  // while SDL's video runs
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
