@@ -1,6 +1,8 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -19,6 +21,23 @@ std::string file_name(std::string& path, std::string_view value) {
   if (value.empty()) return "needs a file name";
   path = std::string(value);
   return {};
+}
+
+// ".gif" for "run.gif", empty for a name without one ("rec", ".hidden").
+std::string_view extension_of(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const auto dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view{} : name.substr(dot);
+}
+
+// --record's value: a file whose name says a format that the recording is written in.
+std::string recording_name(std::string& path, std::string_view value) {
+  if (auto problem = file_name(path, value); !problem.empty()) return problem;
+  if (recording_format(value) != nullptr) return {};
+  std::string known;
+  for (const RecordingFormat& format : RECORDING_FORMATS)
+    known.append(known.empty() ? "" : ", ").append(format.extension);
+  return quoted(value) + ": " + std::string(extension_of(value)) + " is not a recording format (" + known + ")";
 }
 
 // A positive decimal number, or a fraction of two of them ("1/4").
@@ -100,7 +119,7 @@ constexpr Row OPTIONS[] = {
        return optional_file(s.stats, s.stats_path, value, given);
      }},
     {{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
-     [](Settings& s, std::string_view value, bool) { return file_name(s.record_path, value); }},
+     [](Settings& s, std::string_view value, bool) { return recording_name(s.record_path, value); }},
     {{"sound", ValueKind::Optional, "FILE",
       "a short tone for every bar redraw, higher for a taller bar, and the PC's speaker: "
       "heard while watching, or written to FILE as a WAV at the pace of the show"},
@@ -145,6 +164,16 @@ constexpr Row OPTIONS[] = {
 }  // namespace
 
 std::span<const Option<Settings>> option_table() { return OPTIONS; }
+
+const RecordingFormat* recording_format(std::string_view path) {
+  const std::string_view extension = extension_of(path);
+  if (extension.empty()) return &RECORDING_FORMATS[0];
+  for (const RecordingFormat& format : RECORDING_FORMATS)
+    if (std::equal(extension.begin(), extension.end(), format.extension.begin(), format.extension.end(),
+                   [](char one, char other) { return std::tolower(static_cast<unsigned char>(one)) == other; }))
+      return &format;
+  return nullptr;
+}
 
 std::string parse_input(sorttest::Input& input, std::string_view value) {
   const auto chosen = sorttest::input_from_name(value);

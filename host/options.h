@@ -65,6 +65,18 @@ struct Settings {
   bool version = false;
 };
 
+// The formats a recording is written in, known by the extension of its name; a name without
+// one (/dev/fd/3, a FIFO named "rec") takes the first.
+struct RecordingFormat {
+  std::string_view extension;  // ".gif", matched in any case
+  std::string_view name;       // "GIF"
+};
+inline constexpr RecordingFormat RECORDING_FORMATS[] = {
+    {".gif", "GIF"},
+};
+// The format of a recording written to `path`, or null when its extension is none of theirs.
+const RecordingFormat* recording_format(std::string_view path);
+
 // The programs' options, each row with its effect on the settings.
 std::span<const Option<Settings>> option_table();
 

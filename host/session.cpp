@@ -96,11 +96,11 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
-                            Output{"--screenshot", settings.screenshot_path, screenshot_file},
+                            Output{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
                             Output{"--stats", settings.stats_path, stats_file},
-                            Output{"--record", settings.record_path, record_file},
-                            Output{"--sound", settings.sound_path, sound_file}};
-  if (auto problem = open_outputs(outputs); !problem.empty()) {
+                            Output{"--record", settings.record_path, record_file, "GIF"},
+                            Output{"--sound", settings.sound_path, sound_file, "WAV"}};
+  if (auto problem = open_outputs(outputs, "the transcript"); !problem.empty()) {
     complain(program_name, problem);
     return 2;
   }
@@ -188,7 +188,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // Each output is finished into its temporary file; a problem abandons that file alone.
   auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {
     if (problem.empty()) return;
-    complain(program_name, std::string(option) + ": " + problem);
+    complain(program_name, std::string(option) + ": " + file.explain(problem));
     file.abandon();
     code = 1;
   };

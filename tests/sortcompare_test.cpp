@@ -145,6 +145,8 @@ TEST(SortCompare, TheProgramsOptionConventions) {
       {"--inputs --input=sorted", 2, "sortcompare: --inputs: not with --input\n"},
       {"--inputs --sheet=" + chart, 2, "sortcompare: --inputs: not with --sheet\n"},
       {"--json --csv", 2, "sortcompare: --json: not with --csv\n"},
+      // Standard output has the table: a picture there would be neither.
+      {"--chart -", 2, "sortcompare: --chart: standard output has the table, so the PNG needs a file of its own\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -154,10 +156,6 @@ TEST(SortCompare, TheProgramsOptionConventions) {
   }
   EXPECT_TRUE(read_file(chart).starts_with("\x89PNG\r\n\x1a\n"));
   std::remove(chart.c_str());
-  // A picture to standard output follows the table there.
-  std::string out;
-  ASSERT_EQ(run_tool("--chart -", out), 0);
-  EXPECT_NE(out.find("\x89PNG\r\n\x1a\n"), std::string::npos);
 }
 
 // The table's cells as --csv and --json give them, beside the aligned table's.

@@ -152,10 +152,10 @@ int race_command(std::span<const std::string_view> args) {
   }
 
   pc::OutputFile screenshot_file, stats_file, record_file;
-  const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
+  const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
                                 {"--stats", settings.stats_path, stats_file},
-                                {"--record", settings.record_path, record_file}};
-  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
+                                {"--record", settings.record_path, record_file, "GIF"}};
+  if (auto problem = pc::open_outputs(outputs, "the standings"); !problem.empty()) {
     complain(problem);
     return 2;
   }
@@ -194,7 +194,7 @@ int race_command(std::span<const std::string_view> args) {
   // Each output is finished into its temporary file; a problem abandons that file alone.
   auto finish = [&](std::string_view option, pc::OutputFile& file, const std::string& problem) {
     if (problem.empty()) return;
-    complain(std::string(option) + ": " + problem);
+    complain(std::string(option) + ": " + file.explain(problem));
     file.abandon();
     code = 1;
   };
