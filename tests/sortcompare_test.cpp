@@ -118,6 +118,29 @@ TEST(SortCompare, AnotherInputIsNamedOverTheTable) {
   EXPECT_NEAR(std::stod(rows[1].at("emulated s")), own_seconds(ALL_PROGRAMS[1]->name, "organ-pipe"), 0.006);
 }
 
+// So do the JSON, as a program's --stats JSON names it, and the CSV, in a first column; the
+// original's name none.
+TEST(SortCompare, AnotherInputIsNamedInTheJsonAndTheCsv) {
+  std::string csv, json, original_csv, original_json;
+  ASSERT_EQ(run_tool("--input=seed:7 --csv", csv), 0);
+  ASSERT_EQ(run_tool("--input=seed:7 --json", json), 0);
+  ASSERT_EQ(run_tool("--csv", original_csv), 0);
+  ASSERT_EQ(run_tool("--json", original_json), 0);
+  std::istringstream in(csv);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_TRUE(line.starts_with("input,program,algorithm,")) << line;
+  std::size_t programs = 0;
+  for (; std::getline(in, line); ++programs) EXPECT_TRUE(line.starts_with("seed:7,")) << line;
+  EXPECT_EQ(programs, std::size(ALL_PROGRAMS));
+  const std::optional<Json> parsed = parse_json(json);
+  ASSERT_TRUE(parsed) << json;
+  EXPECT_EQ((*parsed)["input"].text, "seed:7");
+  EXPECT_EQ((*parsed)["programs"].items.size(), std::size(ALL_PROGRAMS));
+  EXPECT_TRUE(original_csv.starts_with("program,")) << original_csv;
+  EXPECT_EQ(original_json.find("\"input\""), std::string::npos) << original_json;
+}
+
 TEST(SortCompare, UnwritablePictureStopsBeforeAnyRun) {
   const std::string missing = temp_path("no_such_folder") + "/chart.png";
   std::string out;

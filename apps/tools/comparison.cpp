@@ -81,7 +81,7 @@ std::string usage_text(std::string_view name) {
          " [OPTION]...\n"
          "Runs every sort test program headless on the same data and prints, per program, the\n"
          "counts and times of its timed phases (a heap program's build and sort together).\n"
-         "A FILE of - is standard output.\n\n"
+         "The table goes to standard output; the pictures need files of their own.\n\n"
          "Options:\n" +
          pc::options_text<Asked>(OPTIONS) + pc::inputs_text();
 }
