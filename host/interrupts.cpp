@@ -1,5 +1,7 @@
 #include "host/interrupts.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <string_view>
 
 namespace pc {
 namespace {
@@ -33,6 +36,7 @@ constexpr int STOPS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr std::size_t MAX_FILES = 8;
 constexpr std::size_t MAX_PATH = 4096;
 std::array<std::array<char, MAX_PATH>, MAX_FILES> pending_paths{};
+std::array<int, MAX_FILES> pending_folders{};
 std::array<std::atomic<bool>, MAX_FILES> pending_used{};
 
 struct Holding {
@@ -54,7 +58,7 @@ void take_all_again() {
 
 void remove_pending_files() {
   for (std::size_t i = 0; i < MAX_FILES; ++i)
-    if (pending_used[i].load()) ::unlink(pending_paths[i].data());
+    if (pending_used[i].load()) ::unlinkat(pending_folders[i], pending_paths[i].data(), 0);
 }
 
 // The files first: giving the terminal back is the part that may meet a terminal that takes
@@ -121,28 +125,50 @@ void install(int signal_number, void (*handler)(int), int flags) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
-int remember_temporary(const char* path) {
+int remember_temporary(int folder, const char* path) {
   const std::size_t length = std::strlen(path);
   if (length >= MAX_PATH) return -1;
   for (std::size_t i = 0; i < MAX_FILES; ++i) {
     if (pending_used[i].load()) continue;
     std::memcpy(pending_paths[i].data(), path, length + 1);
+    pending_folders[i] = folder;
     pending_used[i].store(true);
     return static_cast<int>(i);
   }
   return -1;
 }
 
+// Opens a new file of the pattern's name in the folder, its XXXXXX made random letters and
+// digits, trying other letters while the name is taken.
+int open_new_file(int folder, char* pattern) {
+  constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr std::size_t RANDOM = 6;
+  constexpr int TRIES = 100;
+  const std::size_t length = std::strlen(pattern);
+  if (length < RANDOM || std::strcmp(pattern + length - RANDOM, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (int tries = 0; tries < TRIES; ++tries) {
+    std::array<unsigned char, RANDOM> bits{};
+    if (::getrandom(bits.data(), bits.size(), 0) != static_cast<ssize_t>(bits.size())) return -1;
+    for (std::size_t i = 0; i < RANDOM; ++i) pattern[length - RANDOM + i] = LETTERS[bits[i] % LETTERS.size()];
+    const int fd = ::openat(folder, pattern, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
-int create_temporary(char* pattern, int& slot) {
+int create_temporary(int folder, char* name, int& slot) {
   // No signal may come between the file's making and its noting.
   sigset_t all, before;
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &before);
-  const int fd = ::mkstemp(pattern);
+  const int fd = open_new_file(folder, name);
   const int error = errno;
-  slot = fd < 0 ? -1 : remember_temporary(pattern);
+  slot = fd < 0 ? -1 : remember_temporary(folder, name);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   errno = error;
   return fd;

@@ -19,10 +19,13 @@ void install_interrupt_handlers();
 // signal handler and may only make async-signal-safe calls. At most a few are kept.
 void on_interrupt(void (*give_back)(), void (*take_again)());
 
-// Creates a temporary file from `pattern` as mkstemp does (its XXXXXX become the name's end):
-// answers the descriptor, or -1 with errno set. The cleanup knows the file from the moment it
-// exists; `slot` is its entry, or -1 when the path is too long to keep.
-int create_temporary(char* pattern, int& slot);
+// Creates a temporary file `name` in the folder open as `folder` (or AT_FDCWD), as mkstemp does
+// (the name's XXXXXX become its end), for writing: never through a symlink, never one that was
+// there. Answers the descriptor, or -1 with errno set. The cleanup knows the file from the
+// moment it exists, by the folder's descriptor and its name, so that it finds it wherever the
+// folder has been moved; the folder stays open while it is known. `slot` is its entry, or -1
+// when the name is too long to keep.
+int create_temporary(int folder, char* name, int& slot);
 void forget_temporary(int slot);
 
 // While one lives, a stop (Ctrl+Z, SIGTSTP, SIGTTIN) waits, so that what it guards is done

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <string>
 #include <vector>
 
 #include "host/options.h"
@@ -16,15 +17,24 @@ struct Format {
   std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of its shades
 };
 
+// The encoder's own complaints are kept for our line, never printed: an error ends the
+// encoding, a warning is of no matter to the picture written.
+void keep_error(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+void ignore_warning(png_structp, png_const_charp) {}
+
 // Encodes rows that `row(y)` points to, each already in the PNG's own row layout.
 template <typename RowOf>
 Problem encode(std::FILE* file, const Format& format, RowOf row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  std::string error;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keep_error, ignore_warning);
   if (png == nullptr) return "cannot start the PNG encoder";
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "the PNG encoder failed";
+    return Problem("the PNG encoder failed" + (error.empty() ? "" : ": " + error));
   }
   png_init_io(png, file);
   const bool grey = format.lit == 0xFFFFFF;

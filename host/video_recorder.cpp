@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -32,8 +33,11 @@ std::optional<RecordFormat> record_format(std::string_view path) {
   const std::size_t dot = name.rfind('.');
   // A name with no ending of its own ("-", a device) is a GIF, as it always was.
   if (dot == std::string_view::npos || dot == 0) return RecordFormat::Gif;
+  const std::string_view ending = name.substr(dot);
+  const auto same_letters = [](char typed, char known) { return std::tolower(static_cast<unsigned char>(typed)) == known; };
   for (const Ending& known : ENDINGS)
-    if (name.substr(dot) == known.ending) return known.format;
+    if (std::equal(ending.begin(), ending.end(), known.ending.begin(), known.ending.end(), same_letters))
+      return known.format;
   return std::nullopt;
 }
 

@@ -2,6 +2,10 @@
 // follows the emulated clock, and its last picture is the screenshot of the same run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -264,6 +268,43 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   }
   EXPECT_TRUE(text_seen && bar_seen);
   std::remove(path.c_str());
+}
+
+// Abandoned before its end, as when the window is closed, a recording is dropped: its stream
+// stays the output's to the end, so that what the recorder still writes (the GIF's end, as it
+// goes) reaches nothing, whether the target is a new file or a descriptor handed over.
+TEST(GifRecording, AbandonedBeforeItsEndItsRecorderWritesNothingMore) {
+  const std::string path = temp_path("abandoned.gif"), handed = temp_path("handed.gif");
+  const int descriptor = ::open(handed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(descriptor, 0);
+  for (const std::string& target : {path, "/dev/fd/" + std::to_string(descriptor)}) {
+    SCOPED_TRACE(target);
+    QuietScreen screen;
+    pc::Machine machine(screen);
+    pc::OutputFile file;
+    ASSERT_FALSE(file.open(target));
+    std::FILE* const stream = file.stream();
+    auto recording = pc::start_gif_recording(machine, file, 1.0);
+    machine.attach(*recording);
+    EXPECT_EQ(run_on(machine, SELSORT), 0);
+    file.abandon();
+    EXPECT_FALSE(file.is_open());
+    ASSERT_EQ(file.stream(), stream);
+    struct stat abandoned {};
+    ::fstat(descriptor, &abandoned);
+    recording.reset();
+    std::fputs("more", stream);
+    EXPECT_EQ(std::fflush(stream), 0);
+    struct stat after {};
+    ::fstat(descriptor, &after);
+    EXPECT_EQ(after.st_size, abandoned.st_size);
+  }
+  ::close(descriptor);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);  // the handed file alone: no temporary
+  std::remove(handed.c_str());
 }
 
 #else

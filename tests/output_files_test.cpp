@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gif_recorder.h"
 #include "support/fixtures.h"
 
 namespace sorttest::testing {
@@ -103,6 +104,17 @@ void expect_case(const Case& c) {
 
 constexpr const char* A_TRACE_LINE = "639 QC 0639\n";  // the first redraw of the fixed data
 constexpr const char* THE_JSON = "{\n  \"program\": \"selsort\"";
+
+// Shell commands that start `run` in the background with its keys from a FIFO beside the
+// folder that nobody writes yet, wait until it has shown the transcript up to its first key
+// wait, do `meanwhile` (where $! is the run), then give it the end of its input, Enter at every
+// wait: the commands' exit code is the run's.
+std::string held(const std::string& run, const std::string& meanwhile) {
+  return "mkfifo ../keys && { " + run +
+         " <../keys >../out & } && exec 3>../keys && n=0 && "
+         "until [ -s ../out ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n+1)); done; " +
+         meanwhile + "; exec 3>&-; wait $!";
+}
 
 // A name of `length` bytes.
 std::string long_name(std::size_t length) { return std::string(length - 4, 'n') + ".txt"; }
@@ -280,11 +292,225 @@ TEST(OutputFiles, WhatIsKnownBadIsRefusedBeforeAnythingRuns) {
        .command = "selsort --trace=\"$(printf 'missing/\\033[2Ja\\nb')\"",
        .code = 2,
        .errors = "selsort: --trace: cannot write 'missing/\\x1b[2Ja\\nb': No such file or directory\n"},
+      {.what = "a recording whose name says another format",
+       .command = "selsort --record=run.avi",
+       .code = 2,
+       .errors = "selsort: --record: 'run.avi' is not a format it writes (FILE.gif, FILE.webm or FILE.mp4)\n"},
+      {.what = "the race's recording whose name says another format",
+       .command = "sorttest race selsort --record=sub/run.tar.MP4",
+       .code = 2,
+       .errors = "sorttest race: --record: 'sub/run.tar.MP4': the race is recorded as a GIF (FILE.gif)\n"},
       {.what = "a speed beyond the hot keys' range",
        .command = "selsort --speed=2000",
        .code = 2,
        .errors = "selsort: --speed: '2000' is not a speed (1/64 to 1024, as a decimal or a fraction, or max)\n"},
   };
+  for (const Case& c : cases) expect_case(c);
+}
+
+// Standard output has the run's text: a picture, a recording or a sound there would make both
+// unreadable, so each binary output by any name of standard output is refused.
+TEST(OutputFiles, ABinaryOutputToStandardOutputIsRefused) {
+  struct Refusal {
+    std::string command, says;
+  };
+  const std::string transcript = "standard output has the transcript, so the ";
+  const std::string standings = "standard output has the standings, so the ";
+  const std::string table = "standard output has the table, so the ";
+  const Refusal refusals[] = {
+      {"selsort --screenshot=-", "selsort: --screenshot: " + transcript + "PNG"},
+      {"selsort --screenshot=/dev/stdout", "selsort: --screenshot: " + transcript + "PNG"},
+      {"selsort --screenshot=/proc/self/fd/1", "selsort: --screenshot: " + transcript + "PNG"},
+      {"selsort --record=-", "selsort: --record: " + transcript + "GIF"},
+      {"selsort --sound=-", "selsort: --sound: " + transcript + "WAV"},
+      {"selsort --trace=t --sound=/dev/fd/1", "selsort: --sound: " + transcript + "WAV"},
+      {"sorttest race selsort --screenshot=-", "sorttest race: --screenshot: " + standings + "PNG"},
+      {"sorttest race selsort --record=-", "sorttest race: --record: " + standings + "GIF"},
+      {"sortcompare --chart=-", "sortcompare: --chart: " + table + "PNG"},
+      {"sortcompare --sheet=/dev/stdout", "sortcompare: --sheet: " + table + "PNG"},
+  };
+  for (const Refusal& refusal : refusals)
+    expect_case({.what = refusal.command.c_str(),
+                 .command = refusal.command,
+                 .code = 2,
+                 .errors = refusal.says + " needs a file of its own\n"});
+}
+
+// The file that standard output or standard error writes is no output's to replace: the rename
+// would leave the stream writing to a file that is gone. Written through the stream, it is.
+TEST(OutputFiles, TheFileOfAStandardStreamIsRefusedUnderAnyOtherName) {
+  const Case cases[] = {
+      {.what = "the trace into the file of standard output",
+       .command = "selsort --trace=out.txt >out.txt",
+       .code = 2,
+       .errors = "selsort: --trace: 'out.txt' is already standard output\n",
+       .after = {"out.txt (644)"}},
+      {.what = "through a symlink",
+       .setup = "ln -s out.txt link",
+       .command = "selsort --trace=link >out.txt",
+       .code = 2,
+       .errors = "selsort: --trace: 'link' is already standard output\n",
+       .after = {"link -> out.txt", "out.txt (644)"}},
+      {.what = "the stats into the file of standard error",
+       .command = "selsort --stats=err.json 2>err.json",
+       .code = 2,
+       .after = {"err.json (644)"},
+       .file = "err.json",
+       .holds = "selsort: --stats: 'err.json' is already standard error\n"},
+      {.what = "the race's stats into the file of standard output",
+       .command = "sorttest race selsort --stats=out.json >>out.json",
+       .code = 2,
+       .errors = "sorttest race: --stats: 'out.json' is already standard output\n",
+       .after = {"out.json (644)"}},
+      {.what = "sortcompare's chart into the file of standard output",
+       .command = "sortcompare --chart=c.png >c.png",
+       .code = 2,
+       .errors = "sortcompare: --chart: 'c.png' is already standard output\n",
+       .after = {"c.png (644)"}},
+      {.what = "through standard output's own descriptor",
+       .command = "selsort --trace=/dev/stdout >out.txt",
+       .errors = "",
+       .after = {"out.txt (644)"},
+       .file = "out.txt",
+       .holds = A_TRACE_LINE},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+// A read-only file is replaced only by whom could write it, as the shell's `>` and cp decide:
+// root may, anyone else is refused; an ordinary user's run is made with setpriv.
+TEST(OutputFiles, AReadOnlyFileIsReplacedOnlyByWhomCouldWriteIt) {
+  const bool root = ::geteuid() == 0;
+  const std::string read_only =
+      "echo old >ro && chmod 444 ro && ln -s ro link" + std::string(root ? " && chmod 777 ." : "");
+  const std::string as_user = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::vector<Case> cases = {
+      {.what = "a read-only file",
+       .setup = read_only,
+       .command = as_user + "selsort --trace=ro",
+       .code = 2,
+       .errors = "selsort: --trace: cannot write 'ro': Permission denied\n"},
+      {.what = "a symlink to a read-only file",
+       .setup = read_only,
+       .command = as_user + "selsort --trace=link",
+       .code = 2,
+       .errors = "selsort: --trace: cannot write 'link': Permission denied\n"},
+  };
+  if (root)
+    cases.push_back({.what = "root's own run, as cp would",
+                     .setup = read_only,
+                     .command = "selsort --trace=ro",
+                     .errors = "",
+                     .file = "ro",
+                     .holds = A_TRACE_LINE});
+  for (const Case& c : cases) expect_case(c);
+}
+
+// Where a path leads decides how it is written, whatever its text: a symlink through /dev or
+// /proc to a regular file replaces the file when complete, and an interrupted run leaves it
+// as it was, as for any other symlink.
+TEST(OutputFiles, ASymlinkThroughDevOrProcToARegularFileIsReplacedWhole) {
+  const std::string shared_memory = "/dev/shm/sorttest-outputs-" + std::to_string(::getpid());
+  struct Link {
+    const char* through;
+    std::string setup, text, file;  // what makes the link, its text, the file it leads to
+  };
+  std::vector<Link> links = {{"/proc/self/cwd", "echo old >data.txt", "/proc/self/cwd/data.txt", "data.txt"}};
+  if (fs::is_directory("/dev/shm"))
+    links.push_back({"/dev/shm", "mkdir -p " + shared_memory + " && echo old >" + shared_memory + "/data.txt",
+                     shared_memory + "/data.txt", "link"});
+  for (const Link& link : links) {
+    SCOPED_TRACE(link.through);
+    const std::string setup = link.setup + " && ln -s " + link.text + " link";
+    std::vector<std::string> after{"link -> " + link.text};
+    if (link.file != "link") after.insert(after.begin(), link.file + " (644)");
+    expect_case({.what = "interrupted at the first pause",
+                 .setup = setup,
+                 .command = held("selsort --trace=link", "kill -TERM $!"),
+                 .code = 143,
+                 .after = after,
+                 .file = link.file,
+                 .holds = "old\n",
+                 .lacks = A_TRACE_LINE});
+    expect_case({.what = "run to its end",
+                 .setup = setup,
+                 .command = "selsort --trace=link",
+                 .errors = "",
+                 .after = after,
+                 .file = link.file,
+                 .holds = A_TRACE_LINE,
+                 .lacks = "old"});
+    if (fs::is_directory(shared_memory)) {
+      EXPECT_EQ(std::distance(fs::directory_iterator(shared_memory), fs::directory_iterator()), 1);
+      fs::remove_all(shared_memory);
+    }
+  }
+}
+
+// The temporaries are made, renamed and removed in their folder wherever it goes, and one that
+// someone replaced is never renamed onto the target.
+TEST(OutputFiles, TheTemporariesFollowTheirFolderAndAreCheckedBeforeTheRename) {
+  const std::string outputs = "selsort --trace=d/t.txt --screenshot=d/s.png --sound=d/s.wav";
+  const std::string written =
+      "n=0; until [ $(ls -A d | wc -l) -eq 3 ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n+1)); done; ";
+  const Case cases[] = {
+      {.what = "the folder moved during a pause: the files end in it",
+       .setup = "mkdir d",
+       .command = held(outputs, written + "mv d d.old"),
+       .errors = "",
+       .after = {"d.old/", "d.old/s.png (644)", "d.old/s.wav (644)", "d.old/t.txt (644)"},
+       .file = "d.old/t.txt",
+       .holds = A_TRACE_LINE},
+      {.what = "the folder moved and the run interrupted: nothing is left",
+       .setup = "mkdir d",
+       .command = held(outputs, written + "mv d d.old && mkdir d && kill -TERM $!"),
+       .code = 143,
+       .after = {"d.old/", "d/"}},
+      {.what = "the temporary replaced by a symlink: refused, and the target untouched",
+       .setup = "mkdir d && echo secret >other",
+       .command = held("selsort --trace=d/t.txt", "ln -sf ../other \"$(ls -d d/.t.txt.*)\"") +
+                  "; code=$?; rm d/.t.txt.*; exit $code",
+       .code = 1,
+       .errors = "selsort: --trace: cannot write 'd/t.txt': its temporary file was replaced during the run\n",
+       .after = {"d/", "other (644)"},
+       .file = "other",
+       .holds = "secret\n",
+       .lacks = A_TRACE_LINE},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+// A write that fails is told with the file's name and the system's reason, not the encoder's
+// guess; the encoders' own messages are never printed.
+TEST(OutputFiles, AFailedWriteNamesTheFileAndItsReason) {
+  const std::string full = ": cannot write '/dev/full': No space left on device\n";
+  std::vector<Case> cases = {
+      {.what = "a PNG",
+       .command = "selsort --screenshot=/dev/full",
+       .code = 1,
+       .errors = "selsort: --screenshot" + full},
+      {.what = "a WAV", .command = "selsort --sound=/dev/full", .code = 1, .errors = "selsort: --sound" + full},
+      {.what = "sortcompare's chart",
+       .command = "sortcompare --chart=/dev/full",
+       .code = 1,
+       .errors = "sortcompare: --chart" + full},
+      {.what = "a WAV beyond the file size limit, its signal ignored",
+       .command = "(trap '' XFSZ; ulimit -f 64; exec selsort --sound=s.wav)",
+       .code = 1,
+       .errors = "selsort: --sound: cannot write 's.wav': File too large\n"},
+  };
+  if (pc::gif_recording_built()) {
+    cases.push_back(
+        {.what = "a GIF", .command = "selsort --record=/dev/full", .code = 1, .errors = "selsort: --record" + full});
+    cases.push_back({.what = "the race's GIF",
+                     .command = "sorttest race selsort --record=/dev/full",
+                     .code = 1,
+                     .errors = "sorttest race: --record" + full});
+    cases.push_back({.what = "a GIF beyond the file size limit, its signal ignored",
+                     .command = "(trap '' XFSZ; ulimit -f 64; exec selsort --record=r.gif)",
+                     .code = 1,
+                     .errors = "selsort: --record: cannot write 'r.gif': File too large\n"});
+  }
   for (const Case& c : cases) expect_case(c);
 }
 

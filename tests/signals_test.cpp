@@ -266,7 +266,7 @@ TEST(EndedByALibrary, AnExitFromInsideLeavesNoTemporaryFile) {
       {
         pc::install_interrupt_handlers();
         int slot = -1;
-        if (pc::create_temporary(pattern.data(), slot) < 0 || slot < 0) std::_Exit(2);
+        if (pc::create_temporary(AT_FDCWD, pattern.data(), slot) < 0 || slot < 0) std::_Exit(2);
         std::exit(1);
       },
       ::testing::ExitedWithCode(1), "");

@@ -144,6 +144,28 @@ TEST(SortCompare, AnotherInputIsNamedOverTheTable) {
   EXPECT_NEAR(std::stod(rows[1].at("emulated s")), own_seconds(ALL_PROGRAMS[1]->name, "organ-pipe"), 0.006);
 }
 
+// So do the JSON, as a program's --stats JSON names it, and the CSV, in a first column; the
+// original's name none.
+TEST(SortCompare, AnotherInputIsNamedInTheJsonAndTheCsv) {
+  std::string csv, json, original_csv, original_json;
+  ASSERT_EQ(run_tool("--input=seed:7 --csv", csv), 0);
+  ASSERT_EQ(run_tool("--input=seed:7 --json", json), 0);
+  ASSERT_EQ(run_tool("--csv", original_csv), 0);
+  ASSERT_EQ(run_tool("--json", original_json), 0);
+  std::istringstream in(csv);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_TRUE(line.starts_with("input,program,algorithm,")) << line;
+  std::size_t programs = 0;
+  for (; std::getline(in, line); ++programs) EXPECT_TRUE(line.starts_with("seed:7,")) << line;
+  EXPECT_EQ(programs, std::size(ALL_PROGRAMS));
+  const auto parsed = parse_json(json);
+  EXPECT_EQ(parsed["input"], "seed:7");
+  EXPECT_EQ(parsed["programs"].size(), std::size(ALL_PROGRAMS));
+  EXPECT_TRUE(original_csv.starts_with("program,")) << original_csv;
+  EXPECT_EQ(original_json.find("\"input\""), std::string::npos) << original_json;
+}
+
 TEST(SortCompare, UnwritablePictureStopsBeforeAnyRun) {
   const std::string missing = temp_path("no_such_folder") + "/chart.png";
   std::string out;
@@ -171,6 +193,8 @@ TEST(SortCompare, TheProgramsOptionConventions) {
       {"--inputs --input=sorted", 2, "sortcompare: --inputs: not with --input\n"},
       {"--inputs --sheet=" + chart, 2, "sortcompare: --inputs: not with --sheet\n"},
       {"--json --csv", 2, "sortcompare: --json: not with --csv\n"},
+      // Standard output has the table: a picture there would be neither.
+      {"--chart -", 2, "sortcompare: --chart: standard output has the table, so the PNG needs a file of its own\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -180,10 +204,6 @@ TEST(SortCompare, TheProgramsOptionConventions) {
   }
   EXPECT_TRUE(read_file(chart).starts_with("\x89PNG\r\n\x1a\n"));
   std::remove(chart.c_str());
-  // A picture to standard output follows the table there.
-  std::string out;
-  ASSERT_EQ(run_tool("--chart -", out), 0);
-  EXPECT_NE(out.find("\x89PNG\r\n\x1a\n"), std::string::npos);
 }
 
 // The table's cells as --csv and --json give them, beside the aligned table's.

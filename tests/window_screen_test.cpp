@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gif_recorder.h"
 #include "host/highlight.h"
 #include "host/race_watch.h"
 #include "host/screens/pacing.h"
@@ -377,6 +378,54 @@ TEST_F(WindowScreen, ClosedOrDestroyedTheRunEndsWith130AndLeavesNoFile) {
   }
 }
 
+// Closed at any moment while it records, a run ends as any closed run does, with 130 and no
+// file: what the recorder still writes as it goes reaches nothing.
+TEST_F(WindowScreen, ClosedAtAnyMomentWhileRecordingTheRunEndsWith130AndLeavesNoFile) {
+  if (!pc::gif_recording_built()) GTEST_SKIP() << "built without giflib";
+  struct Moment {
+    const char* when;
+    std::function<void(const ShownWindow&)> reach;
+  };
+  const auto sorting = [](const ShownWindow& window) {
+    window.key("Return");
+    ASSERT_TRUE(eventually([&] { return !shows_text(window.capture(), " Sorting", 0); }));
+    const Picture before = window.capture();
+    window.key("Return");
+    ASSERT_TRUE(eventually([&] { return window.capture() != before; }));
+  };
+  const Moment moments[] = {
+      {"as soon as it is shown", [](const ShownWindow&) {}},
+      {"at the first pause",
+       [](const ShownWindow& window) {
+         ASSERT_TRUE(eventually([&] { return shows_text(window.capture(), " Sorting", 0); }));
+       }},
+      {"mid-sort", sorting},
+      {"at the last pause",
+       [&](const ShownWindow& window) {
+         sorting(window);
+         window.key("F12");
+         ASSERT_TRUE(eventually([&] { return shows_text(window.capture(), " finis.", 6); }));
+       }},
+  };
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.when);
+    // A display of its own, where no earlier window lingers.
+    if (&moment != moments) {
+      window_.reset();
+      SetUp();
+    }
+    const std::string gif = temp_path("closed.gif"), trace = temp_path("closed.trace");
+    Background run(run_command("--speed=1 --record " + gif + " --trace " + trace));
+    ASSERT_TRUE(window_->find("selsort"));
+    moment.reach(*window_);
+    window_->close();
+    EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+    EXPECT_FALSE(std::filesystem::exists(gif));
+    EXPECT_FALSE(std::filesystem::exists(trace));
+    EXPECT_FALSE(temporaries_beside(gif));
+  }
+}
+
 TEST_F(WindowScreen, TheSoundIsHeardBesideTheWindow) {
   // SDL's disk driver stands for the host's audio device: what is played is written to a file.
   const std::string played = temp_path("played.raw");
@@ -614,7 +663,7 @@ TEST_F(RaceWindow, ThreeProgramsEndInTheScreenshotsGridWithTheirRanksAndKeepItsS
 }
 
 // Resized mid-race, the race goes on; then Ctrl+C in the window, closing it or Ctrl+C in the
-// terminal it was started from ends it with 130 and leaves no file.
+// terminal it was started from ends it with 130 and leaves no file, its recording included.
 TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
   struct Case {
     const char* how;
@@ -629,8 +678,10 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     if (&c != cases) open_display();
-    const std::string stats = temp_path("race.json");
-    Background run(run_command("--display=window --speed=1 --stats=" + stats));
+    // Recording too, where the recorder's last writes must go nowhere.
+    const std::string stats = temp_path("race.json"), gif = temp_path("race.gif");
+    Background run(run_command("--display=window --speed=1 --stats=" + stats +
+                               (pc::gif_recording_built() ? " --record=" + gif : "")));
     ASSERT_TRUE(window_->find("race"));
     ASSERT_TRUE(eventually([&] { return title_seconds() > 0; })) << window_->title();
     window_->resize(700, 900);
@@ -639,7 +690,9 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
     c.end(*window_);
     EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
     EXPECT_FALSE(std::filesystem::exists(stats));
+    EXPECT_FALSE(std::filesystem::exists(gif));
     EXPECT_FALSE(temporaries_beside(stats));
+    EXPECT_FALSE(temporaries_beside(gif));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
 #include "host/session.h"
+#include "host/video_recorder.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -130,6 +131,10 @@ int race_command(std::span<const std::string_view> args) {
     complain("--trace: not an option of the race");
     return 2;
   }
+  if (pc::record_format(settings.record_path).value_or(pc::RecordFormat::Gif) != pc::RecordFormat::Gif) {
+    complain("--record: " + pc::quoted(settings.record_path) + ": the race is recorded as a GIF (FILE.gif)");
+    return 2;
+  }
   if (!settings.record_path.empty() && !pc::gif_recording_built()) {
     complain("--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
@@ -158,10 +163,10 @@ int race_command(std::span<const std::string_view> args) {
   }
 
   pc::OutputFile screenshot_file, stats_file, record_file;
-  const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
+  const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
                                 {"--stats", settings.stats_path, stats_file},
-                                {"--record", settings.record_path, record_file}};
-  if (pc::Problem problem = pc::open_outputs(outputs)) {
+                                {"--record", settings.record_path, record_file, "GIF"}};
+  if (pc::Problem problem = pc::open_outputs(outputs, "the standings")) {
     complain(problem.line());
     return 2;
   }
@@ -200,7 +205,7 @@ int race_command(std::span<const std::string_view> args) {
   // Each output is finished into its temporary file; a problem abandons that file alone.
   auto finish = [&](std::string_view option, pc::OutputFile& file, const pc::Problem& problem) {
     if (!problem) return;
-    complain(problem.about(option).line());
+    complain(file.explain(problem).about(option).line());
     file.abandon();
     code = 1;
   };

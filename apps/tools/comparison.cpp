@@ -77,7 +77,7 @@ std::string usage_text(std::string_view name) {
          " [OPTION]...\n"
          "Runs every sort test program headless on the same data and prints, per program, the\n"
          "counts and times of its timed phases (a heap program's build and sort together).\n"
-         "A FILE of - is standard output.\n\n"
+         "The table goes to standard output; the pictures need files of their own.\n\n"
          "Options:\n" +
          pc::options_text<Asked>(OPTIONS) + pc::inputs_text();
 }
@@ -188,9 +188,13 @@ std::string csv(const std::vector<std::vector<std::string>>& rows) {
 }
 
 // An object per row after the headings, keyed by them; the first `name_columns` cells text, the
-// others figures.
-std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns) {
-  pc::Json document{{"programs", pc::Json::array()}};
+// others figures. The input, when named, is the object's first member, as a program's --stats
+// JSON has it.
+std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns,
+                 const std::string& input) {
+  pc::Json document = pc::Json::object();
+  if (!input.empty()) document["input"] = input;
+  document["programs"] = pc::Json::array();
   for (std::size_t r = 1; r < rows.size(); ++r) {
     pc::Json row = pc::Json::object();
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -208,7 +212,7 @@ std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t 
 pc::Problem save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
   if (pc::Problem problem = pc::write_grey_png(file.stream(), canvas.width(), canvas.height(), canvas.pixels())) {
     file.abandon();
-    return problem;
+    return file.explain(problem);
   }
   return file.commit();
 }
@@ -250,8 +254,8 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   const std::string& sheet_path = asked.sheet_path;
   // The outputs are opened before anything runs, so that a bad path costs nothing.
   pc::OutputFile chart_file, sheet_file;
-  const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
-  if (pc::Problem problem = pc::open_outputs(outputs)) {
+  const pc::Output outputs[] = {{"--chart", chart_path, chart_file, "PNG"}, {"--sheet", sheet_path, sheet_file, "PNG"}};
+  if (pc::Problem problem = pc::open_outputs(outputs, "the table")) {
     std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.line().c_str());
     return 2;
   }
@@ -267,13 +271,17 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     results = run_all(asked.input);
     cells = table_rows(results);
   }
-  // The matrix has one column of names, the table two; text names any input but the original.
+  // The matrix has one column of names, the table two; each form names any input but the
+  // original: the text over the table, the JSON as a member, the CSV in a first column.
   const std::size_t name_columns = asked.inputs ? 1 : NAME_COLUMNS;
+  const std::string input = asked.input == sorttest::Input{} ? "" : sorttest::input_name(asked.input);
   const std::string heading = asked.inputs
                                   ? "Emulated seconds on the original PC, a heap program's build and sort added\n"
-                              : asked.input == sorttest::Input{} ? ""
-                                                                 : "On " + sorttest::input_name(asked.input) + ":\n";
-  std::fputs((asked.json  ? json(cells, name_columns)
+                              : input.empty() ? ""
+                                              : "On " + input + ":\n";
+  if (asked.csv && !input.empty())
+    for (std::size_t r = 0; r < cells.size(); ++r) cells[r].insert(cells[r].begin(), r == 0 ? "input" : input);
+  std::fputs((asked.json  ? json(cells, name_columns, input)
               : asked.csv ? csv(cells)
                           : heading + pc::aligned_table(cells, name_columns))
                  .c_str(),
