@@ -101,12 +101,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     }
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
-  const Output outputs[] = {Output{"--trace", settings.trace_path, trace_file},
-                            Output{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
-                            Output{"--stats", settings.stats_path, stats_file},
-                            Output{"--record", settings.record_path, record_file,
-                                   record_as == RecordFormat::Gif ? "GIF" : "video"},
-                            Output{"--sound", settings.sound_path, sound_file, "WAV"}};
+  const Output outputs[] = {
+      Output{"--trace", settings.trace_path, trace_file},
+      Output{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
+      Output{"--stats", settings.stats_path, stats_file},
+      Output{"--record", settings.record_path, record_file, record_as == RecordFormat::Gif ? "GIF" : "video"},
+      Output{"--sound", settings.sound_path, sound_file, "WAV"}};
   if (Problem problem = open_outputs(outputs, "the transcript")) {
     complain(program_name, problem.line());
     return 2;
