@@ -34,7 +34,9 @@ std::optional<RecordFormat> record_format(std::string_view path) {
   // A name with no ending of its own ("-", a device) is a GIF, as it always was.
   if (dot == std::string_view::npos || dot == 0) return RecordFormat::Gif;
   const std::string_view ending = name.substr(dot);
-  const auto same_letters = [](char typed, char known) { return std::tolower(static_cast<unsigned char>(typed)) == known; };
+  const auto same_letters = [](char typed, char known) {
+    return std::tolower(static_cast<unsigned char>(typed)) == known;
+  };
   for (const Ending& known : ENDINGS)
     if (std::equal(ending.begin(), ending.end(), known.ending.begin(), known.ending.end(), same_letters))
       return known.format;
