@@ -130,17 +130,14 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_timeline() {
   return answer(lines);
 }
 
-// The hot keys, by the same names as the screens' keys: 9 slower, 10 faster, 12 full speed,
-// 5 pause, 6 step.
+// A function key by its number, 1 to 12, as the native screens hear it: a hot key acts on the
+// show, any other goes to the program.
 EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
-  switch (function_key) {
-    case 9: current->slower(); break;
-    case 10: current->faster(); break;
-    case 12: current->toggle_full_speed(); break;
-    case 5: current->toggle_pause(); break;
-    case 6: current->step(); break;
-    default: break;
-  }
+  const auto scan =
+      static_cast<std::uint8_t>(function_key <= 10 ? pc::F1 + function_key - 1 : pc::F11 + function_key - 11);
+  const pc::Input input = pc::key_of(scan);
+  if (input.kind == pc::Input::Kind::Extended) current->extended_key(scan);
+  else current->hot_key(input);
 }
 
 // The sound on (1) or off (0); off, none is made. A race has none.

@@ -21,34 +21,34 @@ void PageRace::advance(std::uint64_t to) {
 }
 
 void PageRace::animation_frame(pc::WallTime budget) {
-  if (finished_ || (paused_ && !step_)) return;
+  if (finished_ || controls_.stopped()) return;
   const pc::WallTime now = pc::host_now();
-  if (step_) {
-    step_ = false;
+  if (controls_.step) {
+    // One frame of emulated time, then stopped again.
+    controls_.step = false;
+    controls_.paused = true;
     advance(at_ + FRAME_CYCLES);
     rebase(now);
     return;
   }
-  if (!std::isinf(speed())) {
+  if (!pace().at_max()) {
     advance(std::max(at_ + 1, due(now)));
     return;
   }
-  // At max, as much emulated time as the frame's budget runs, less the grid's drawing, in
-  // pieces sized to take a small part of it: no piece starts that would not end within it.
+  // At max, as much emulated time as the frame's budget runs, less the grid's drawing.
   const pc::WallTime left = budget - DRAWING;
   while (!finished_) {
     const pc::WallTime began = pc::host_now();
-    advance(at_ + chunk_);
-    const pc::WallTime took = pc::host_now() - began;
-    if (took < left / 8) chunk_ *= 2;
-    else if (took > left / 4 && chunk_ > FRAME_CYCLES) chunk_ /= 2;
-    if (pc::host_now() - now + took > left) break;
+    const std::uint64_t from = at_;
+    advance(at_ + pace().cycles_within(left - (began - now)));
+    pace().ran(at_ - from, pc::host_now() - began);
+    if (pc::host_now() - now >= left) break;
   }
 }
 
 PageShow::State PageRace::state() const {
   if (finished_) return State::Finished;
-  return paused_ ? State::Paused : State::Running;
+  return controls_.paused ? State::Paused : State::Running;
 }
 
 std::string PageRace::status_text() const {
@@ -74,7 +74,7 @@ std::span<const std::uint8_t> PageRace::picture(Rgb lit) {
 }
 
 void PageRace::step() {
-  if (paused_ && !finished_) step_ = true;
+  if (!finished_) controls_.hear({pc::Input::Kind::Step});
 }
 
 }  // namespace web

@@ -39,8 +39,7 @@ class PageRace final : public PageShow {
 
   pc::Race race_;
   int width_, height_;
-  std::uint64_t at_ = 0;                // the race's emulated moment
-  std::uint64_t chunk_ = FRAME_CYCLES;  // at max, the emulated time run between looks at the clock
+  std::uint64_t at_ = 0;  // the race's emulated moment
   bool finished_ = false;
   std::vector<std::uint8_t> rgba_;
 };

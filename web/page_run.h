@@ -64,7 +64,6 @@ class PageRun final : public PageShow, public pc::Screen {
   // Where the next advance is to stop, with `left` of the frame's budget; `paced`, the cycle
   // the wall clock puts the run at.
   pc::Until next_stop(std::uint64_t paced, pc::WallTime left) const;
-  void learn_pace(std::uint64_t cycles, pc::WallTime took);
   // Plays the recorded future on from the moment shown, as far as the wall clock puts it.
   void replay(pc::WallTime now);
   void run_at_once();
@@ -88,10 +87,6 @@ class PageRun final : public PageShow, public pc::Screen {
   bool waiting_ = false;  // for a key the page has not typed yet
   bool finished_ = false;
   pc::WallTime last_{};  // the wall time of the latest frame
-  // At max, the emulation's pace so far: the cycles run and the host's time they took.
-  std::uint64_t ran_cycles_ = 0;
-  pc::WallTime ran_for_{};
-  std::uint64_t first_cycles_ = FRAME_CYCLES;  // how far an advance runs while the pace is unknown
 };
 
 }  // namespace web

@@ -11,40 +11,20 @@ std::string_view PageShow::state_name(State state) {
   return NAMES[static_cast<std::size_t>(state)];
 }
 
-void PageShow::slower() {
-  full_speed_ = false;
-  chosen_speed_ = pc::slower_speed(chosen_speed_);
-  rebase(pc::host_now());
-}
-
-void PageShow::faster() {
-  full_speed_ = false;
-  chosen_speed_ = pc::faster_speed(chosen_speed_);
-  rebase(pc::host_now());
-}
-
-void PageShow::toggle_full_speed() {
-  full_speed_ = !full_speed_;
-  rebase(pc::host_now());
-}
-
-void PageShow::toggle_pause() {
-  paused_ = !paused_;
-  step_ = false;
+void PageShow::hot_key(const pc::Input& input) {
+  if (input.kind == pc::Input::Kind::Step) step();
+  else controls_.hear(input);
   rebase(pc::host_now());
 }
 
 void PageShow::rebase(pc::WallTime now) {
-  origin_cycles_ = shown_cycles();
-  origin_wall_ = now;
+  controls_.pace.take_up(shown_cycles(), now);
+  controls_.pace.rebase(shown_cycles(), now);
 }
 
 std::uint64_t PageShow::due(pc::WallTime now) {
-  const std::uint64_t shown = shown_cycles();
-  const auto behind = (now - origin_wall_) * speed() - pc::Clock::duration_of(shown - origin_cycles_);
-  if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
-  const auto since = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
-  return origin_cycles_ + pc::Clock::cycles_in(since);
+  controls_.pace.catch_up(shown_cycles(), now);
+  return controls_.pace.moment_at(now);
 }
 
 namespace {

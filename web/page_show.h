@@ -26,12 +26,10 @@ class PageShow {
 
   // Of the browser's frame, what the emulation may take at max: the rest is the page's.
   static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
-  // Behind by more than this, the pace starts again from now instead of racing to catch up.
-  static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
   // The emulated time of one frame at the original pace.
   static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
 
-  explicit PageShow(double speed) : chosen_speed_(speed) {}
+  explicit PageShow(double speed) : controls_(speed) {}
   virtual ~PageShow() = default;
 
   // One frame of the browser's; at max the emulation takes `budget` of it.
@@ -61,32 +59,26 @@ class PageShow {
   virtual std::uint64_t shown_cycles() const = 0;
   virtual std::uint64_t live_cycles() const { return shown_cycles(); }
 
-  // The hot keys of the watched screens: F9, F10, F12, F5, F6.
-  void slower();
-  void faster();
-  void toggle_full_speed();
-  void toggle_pause();
-  virtual void step() = 0;
+  // A hot key, as the native screens hear it: the speed keys, pause, step, help, highlight and
+  // sound act on the show's controls.
+  void hot_key(const pc::Input& input);
 
  protected:
-  double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
-  // Paces anew from the moment shown at `now`.
+  // F6: while paused, the show's own step.
+  virtual void step() = 0;
+  pc::Pace& pace() { return controls_.pace; }
+  const pc::Pace& pace() const { return controls_.pace; }
+  double speed() const { return controls_.pace.wanted(); }
+  // Paces anew from the moment shown at `now`, at the speed asked for.
   void rebase(pc::WallTime now);
   // The cycle the wall clock puts the moment shown at, at a speed that is not max; behind by
-  // more than CATCH_UP_LIMIT, it paces anew from now.
+  // more than the catch-up limit, it paces anew from now.
   std::uint64_t due(pc::WallTime now);
   // The adapter's picture, or a grey one, as RGBA.
   static void draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vector<std::uint8_t>& rgba);
   static void draw_grey(std::span<const std::uint8_t> grey, Rgb lit, std::vector<std::uint8_t>& rgba);
 
-  bool paused_ = false;
-  bool step_ = false;
-
- private:
-  double chosen_speed_;  // the speed F9 and F10 step from, kept while F12 is on
-  bool full_speed_ = false;
-  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count of the moment shown and the wall
-  pc::WallTime origin_wall_{};       //   time from which the current speed paces
+  pc::Controls controls_;
 };
 
 }  // namespace web
