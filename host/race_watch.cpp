@@ -6,18 +6,12 @@
 #include "program/text_table.h"
 
 namespace pc {
-namespace {
-
-// The race's emulated length so far: the moment its machines stand at, or once every program
-// has ended, the end of the longest.
 std::uint64_t race_length(const Race& race, std::uint64_t at, bool running) {
   if (running) return at;
   std::uint64_t longest = 0;
-  for (std::size_t lane = 0; lane < race.size(); ++lane) longest = std::max(longest, race.machine(lane).clock.cycles());
+  for (std::size_t lane = 0; lane < race.size(); ++lane) longest = std::max(longest, race.final_cycles(lane));
   return longest;
 }
-
-}  // namespace
 
 bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   constexpr WallTime FRAME = Pace::FRAME;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/race_watch.h"
 #include "program/text_table.h"
 
 namespace web {
@@ -53,7 +54,9 @@ PageShow::State PageRace::state() const {
 
 std::string PageRace::status_text() const {
   return "race  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) + "  " +
-         pc::fixed_point(static_cast<double>(at_) / static_cast<double>(pc::Clock::HZ), 2) + " s";
+         pc::fixed_point(
+             static_cast<double>(pc::race_length(race_, at_, !finished_)) / static_cast<double>(pc::Clock::HZ), 2) +
+         " s";
 }
 
 std::string PageRace::transcript() const {

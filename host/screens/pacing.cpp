@@ -92,6 +92,11 @@ void PacedScreen::tell_phase(const Machine& shown, Status& status) const {
                   " left";
 }
 
+bool PacedScreen::changed() const {
+  // A highlight still lit is shown fading.
+  return status() != shown_status_ || (controls_.highlight && highlight_.lit());
+}
+
 void PacedScreen::attach(Machine& machine) {
   machine_ = &machine;
   presenter_->open();
@@ -222,7 +227,7 @@ void PacedScreen::take_up_speed(const Machine& machine, WallTime now) {
 void PacedScreen::stay_paused(Machine& machine) {
   // The run stands still, and so does its clock.
   while (stopped() && !controls_.closed) {
-    if (status() != shown_status_) show(machine);
+    if (changed()) show(machine);
     hear(machine, presenter_->now() + FRAME);
   }
   replay(machine);
@@ -243,7 +248,7 @@ void PacedScreen::replay(Machine& machine) {
     if (stopped()) {
       // Paused again on the way: the moments can be stepped through from here.
       while (stopped() && !controls_.closed) {
-        if (status() != shown_status_) show(machine);
+        if (changed()) show(machine);
         hear(machine, presenter_->now() + FRAME);
       }
       pace.rebase(shown(), presenter_->now());
@@ -270,7 +275,7 @@ void PacedScreen::wait_for_key(Machine& machine) {
     } else {
       last = now;
     }
-    if (status() != shown_status_) show(machine);
+    if (changed()) show(machine);
   }
   waiting_ = false;
   ++pauses_;

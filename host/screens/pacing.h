@@ -78,6 +78,8 @@ class PacedScreen final : public FrameScreen {
   // The phase, its progress and its time left at the moment shown, when the plan knows the
   // phase's work.
   void tell_phase(const Machine& shown, Status& status) const;
+  // Whether what a standing show shows has changed since it was last shown.
+  bool changed() const;
 
   std::unique_ptr<Presenter> presenter_;
   std::string program_;
