@@ -7,8 +7,14 @@
 
 #include "host/moment.h"
 #include "host/race_watch.h"
+#include "host/scan_codes.h"
+#include "host/screens/headless.h"
+#include "host/screens/pacing.h"
 #include "host/screens/terminal_picture.h"
+#include "host/session.h"
 #include "program/catalogue.h"
+#include "program/cost_model.h"
+#include "program/stats.h"
 #include "program/text_table.h"
 
 namespace pc {
@@ -93,6 +99,119 @@ TEST(PausedStatus, TheMomentShownStaysOnASmallTerminal) {
     append_status_line(out, status, c.columns, 24, drawn, "");
     EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("paused"), std::string::npos) << drawn;
+  }
+}
+
+// What a watched run showed at a moment gone to while paused.
+struct Visited {
+  std::string phase;
+  std::vector<std::string> live;  // the time of day, then the counters
+  std::string position;
+  VideoMemory::Bytes picture;
+};
+
+// A person watching on a clock that moves only as the show waits: each pause answered at
+// once, and at the last, the moments of the run gone to one by one, each kept as shown.
+class Visitor final : public Presenter {
+ public:
+  Visitor(std::vector<Input> visits, std::vector<Visited>& seen) : visits_(std::move(visits)), seen_(seen) {}
+  void show(const Machine& machine, const Status& status) override {
+    shown_ = {std::string(status.phase), status.live, status.position, machine.video.bytes()};
+    at_pause_ = !status.prompt.empty();
+    at_last_pause_ = at_last_pause_ || (at_pause_ && status.phase == "done");
+  }
+  void listen(WallTime deadline, std::vector<Input>& inputs) override {
+    // Answered at once, a pause takes no emulated time, and the run's moments are those of
+    // a run headless.
+    if (!at_last_pause_ && at_pause_) {
+      inputs.push_back({Input::Kind::Character, Keyboard::ENTER});
+      return;
+    }
+    now_ = std::max(now_, deadline);
+    if (!at_last_pause_) return;
+    if (next_ > 0 && next_ <= visits_.size()) seen_.push_back(shown_);
+    if (next_ < visits_.size()) inputs.push_back(visits_[next_]);
+    else if (next_ == visits_.size()) inputs.insert(inputs.end(), {{Input::Kind::Pause}, {Input::Kind::Character, 13}});
+    ++next_;
+  }
+  WallTime now() const override { return now_; }
+
+ private:
+  std::vector<Input> visits_;
+  std::vector<Visited>& seen_;
+  Visited shown_;
+  bool at_pause_ = false, at_last_pause_ = false;
+  std::size_t next_ = 0;
+  WallTime now_{};
+};
+
+// Gone to while paused, a moment of each phase of a heap program shows its own phase, counts
+// and position, not the live run's: the picture is the one --screenshot-at takes of it, and at
+// a timed phase's end the counts are the ones --stats tells for it.
+TEST(MomentShown, TheStatusTellsThePhaseCountsAndPositionOfTheMomentShown) {
+  const sorttest::ProgramDescription& program = sorttest::HEAPSORT;
+  const RunExtent extent = measure_run(program, TEN_O_CLOCK, ClockSource::Emulated);
+  // The waits after the generation, the drawing, the build and the sort.
+  ASSERT_EQ(extent.pause_cycles.size(), 4u);
+  const std::uint64_t generated = extent.pause_cycles[0], drawn = extent.pause_cycles[1],
+                      built = extent.pause_cycles[2];
+  EnterScreen headless;
+  Machine machine(headless);
+  machine.clock.start_at(TEN_O_CLOCK);
+  PhaseStatistics statistics;
+  machine.attach(statistics);
+  sorttest::run_on(machine, program);
+  const std::vector<PhaseStats> phases = statistics.phases();
+  ASSERT_EQ(phases.size(), 2u);
+  const auto comparisons = [](std::uint64_t count) { return "comparisons " + std::to_string(count); };
+  const auto seek_to = [](std::uint64_t cycle) { return Input{Input::Kind::SeekTo, 0, cycle}; };
+  const Input end_of_phase{Input::Kind::Extended, END};
+  const std::uint64_t total = phases[0].count(Tally::Comparisons) + phases[1].count(Tally::Comparisons);
+  struct Case {
+    const char* what;
+    Input visit;
+    std::optional<std::uint64_t> moment;  // for --screenshot-at
+    const char* phase;
+    const char* position;   // the phase in brackets
+    std::string counted{};  // a counter the status shows, when known from --stats
+  };
+  const Case cases[] = {
+      {"the generation", seek_to(0), 0, "generating", "[generation]"},
+      {"the drawing", seek_to((generated + drawn) / 2), (generated + drawn) / 2, "drawing", "[drawing]"},
+      {"the build", seek_to(drawn + phases[0].cycles / 2), drawn + phases[0].cycles / 2, "building", "[build]"},
+      {"the build's end", end_of_phase, {}, "building", "[build]", comparisons(phases[0].count(Tally::Comparisons))},
+      {"the sort", seek_to(built + phases[1].cycles / 2), built + phases[1].cycles / 2, "sorting", "[sort]"},
+      {"the sort's end", end_of_phase, {}, "sorting", "[sort]", comparisons(total)},
+  };
+  std::vector<Input> visits;
+  for (const Case& c : cases) visits.push_back(c.visit);
+  std::vector<Visited> seen;
+  const std::vector<std::string_view> args{"--time", "10:00:00.00", "--speed", "max"};
+  const int code = run_session(program, args, [&](const Settings& settings, std::string&) {
+    auto screen = std::make_unique<PacedScreen>(std::make_unique<Visitor>(visits, seen), "heapsort", settings.speed);
+    screen->plan(extent.pause_cycles);
+    return screen;
+  });
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(seen[i].phase, c.phase);
+    EXPECT_NE(seen[i].position.find(c.position), std::string::npos) << seen[i].position;
+    if (!c.counted.empty()) {
+      EXPECT_NE(std::find(seen[i].live.begin(), seen[i].live.end(), c.counted), seen[i].live.end())
+          << testing::PrintToString(seen[i].live);
+    }
+    if (c.moment) {
+      EnterScreen screen;
+      Machine captured(screen);
+      captured.clock.start_at(TEN_O_CLOCK);
+      MomentCapture capture(captured, {Moment::Kind::Cycle, *c.moment});
+      captured.attach(capture);
+      sorttest::run_on(captured, program);
+      EXPECT_TRUE(capture.picture == seen[i].picture);
+    }
   }
 }
 
