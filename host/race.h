@@ -121,6 +121,11 @@ class Race {
   std::vector<Observer*> observers_;
 };
 
+// The race's emulated time as its clock tells it: `at`, the moment its machines were last
+// advanced to, while any still runs; once every program has ended, the end of the longest,
+// wherever the last advance was to stop.
+std::uint64_t race_length(const Race& race, std::uint64_t at, bool running);
+
 // The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row
 // in the order given, each under a label band, with a gap between the tiles.
 inline constexpr int RACE_COLUMNS = 2;

@@ -6,13 +6,6 @@
 #include "program/text_table.h"
 
 namespace pc {
-std::uint64_t race_length(const Race& race, std::uint64_t at, bool running) {
-  if (running) return at;
-  std::uint64_t longest = 0;
-  for (std::size_t lane = 0; lane < race.size(); ++lane) longest = std::max(longest, race.final_cycles(lane));
-  return longest;
-}
-
 bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   constexpr WallTime FRAME = Pace::FRAME;
   Controls controls(speed, highlight);

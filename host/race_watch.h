@@ -7,11 +7,6 @@
 
 namespace pc {
 
-// The race's emulated time as its clock tells it: `at`, the moment its machines were last
-// advanced to, while any still runs; once every program has ended, the end of the longest,
-// wherever the last advance was to stop.
-std::uint64_t race_length(const Race& race, std::uint64_t at, bool running);
-
 // Runs the race to its end on `view`, paced as one program's run is: the race's emulated time
 // follows the wall clock at `speed`, a frame about 60 times a second; F9, F10 and F12 change
 // the speed, F5 stops and starts the race, F6 while stopped runs it one frame of emulated time

@@ -82,6 +82,33 @@ std::vector<std::string> race_help_lines(const Status& status) {
                  {"Each machine's pauses are answered at once.", "At the end, any key ends the race."}, status);
 }
 
+std::string hot_keys_text() {
+  // Each key with the first word of what it does as one word, so that no line ends between them.
+  std::vector<std::string> words{"Watched", "in", "a", "window", "or", "terminal:"};
+  for (const HotKey& key : HOT_KEYS) {
+    std::string keys(key.keys);
+    if (const auto comma = keys.find(", "); comma != std::string::npos) keys.replace(comma, 2, " or ");
+    const std::string_view brief = key.brief;
+    const std::size_t first = std::min(brief.find(' '), brief.size());
+    words.push_back(keys.append(" ").append(brief.substr(0, first)));
+    for (std::size_t at = first; at < brief.size();) {
+      const std::size_t next = std::min(brief.find(' ', at + 1), brief.size());
+      words.emplace_back(brief.substr(at + 1, next - at - 1));
+      at = next;
+    }
+    words.back() += &key == &HOT_KEYS[std::size(HOT_KEYS) - 1] ? "." : ",";
+  }
+  std::string text, line;
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() > 80) {
+      text.append(line).append("\n");
+      line.clear();
+    }
+    line.append(line.empty() ? "" : " ").append(word);
+  }
+  return text.append(line).append("\n");
+}
+
 void Pace::slower() {
   full_speed_ = false;
   chosen_ = slower_speed(chosen_);

@@ -151,20 +151,24 @@ struct HotKey {
   std::string_view keys;      // as the help names them
   std::string_view run;       // what it does in one program's run
   std::string_view race;      // what it does in a race; empty where a race has none
+  std::string_view brief;     // in a word or a few, for --help
   std::string_view button{};  // the page's button for it, by name; empty where the page has none
 };
 inline constexpr HotKey HOT_KEYS[] = {
-    {Input::Kind::Help, F1, "F1, ?", "this help; any key closes it", "this help; any key closes it", "help"},
+    {Input::Kind::Help, F1, "F1, ?", "this help; any key closes it", "this help; any key closes it", "help", "help"},
     {Input::Kind::Highlight, F4, "F4", "highlight the bars just redrawn, on and off",
-     "highlight the bars just redrawn, on and off", "highlight"},
-    {Input::Kind::Pause, F5, "F5", "pause and resume the run", "pause and resume the race", "pause"},
-    {Input::Kind::Step, F6, "F6", "while paused, run one bar redraw", "while paused, run one frame (1/60 s)", "step"},
-    {Input::Kind::Sound, F8, "F8", "the sound of --sound off and on", "", "sound"},
-    {Input::Kind::Slower, F9, "F9", "half the speed", "half the speed", "slower"},
+     "highlight the bars just redrawn, on and off", "highlight on and off", "highlight"},
+    {Input::Kind::Pause, F5, "F5", "pause and resume the run", "pause and resume the race", "pause and resume",
+     "pause"},
+    {Input::Kind::Step, F6, "F6", "while paused, run one bar redraw", "while paused, run one frame (1/60 s)",
+     "one redraw while paused", "step"},
+    {Input::Kind::Sound, F8, "F8", "the sound of --sound off and on", "", "sound off and on (--sound)", "sound"},
+    {Input::Kind::Slower, F9, "F9", "half the speed", "half the speed", "slower", "slower"},
     {Input::Kind::Faster, F10, "F10", "twice the speed (past 1024x, max)", "twice the speed (past 1024x, max)",
-     "faster"},
-    {Input::Kind::FullScreen, F11, "F11", "full screen (window)", "full screen (window)"},
-    {Input::Kind::FullSpeed, F12, "F12", "full speed on and off", "full speed on and off", "full"},
+     "faster", "faster"},
+    {Input::Kind::FullScreen, F11, "F11", "full screen (window)", "full screen (window)", "full screen (window)"},
+    {Input::Kind::FullSpeed, F12, "F12", "full speed on and off", "full speed on and off", "full speed on and off",
+     "full"},
 };
 
 // What a key without a character does, whichever screen it is typed on: a hot key's action, or
@@ -179,6 +183,9 @@ inline Input key_of(std::uint8_t scan) {
 // does, and the settings of the show.
 std::vector<std::string> help_lines(const Status& status);
 std::vector<std::string> race_help_lines(const Status& status);
+// The hot keys as --help tells them, wrapped to 80 columns: "Watched in a window or terminal:
+// F1 or ? help, F4 highlight on and off, ...".
+std::string hot_keys_text();
 
 // The pace of a show: the wall time follows the emulated time at the chosen speed, or at max
 // the emulation takes the wall time there is until the next picture is due. F9, F10 and F12
@@ -195,6 +202,11 @@ class Pace {
   void slower();
   void faster();
   void toggle_full_speed() { full_speed_ = !full_speed_; }
+  // A speed chosen outright, full speed off.
+  void choose(double speed) {
+    chosen_ = speed;
+    full_speed_ = false;
+  }
   // The speed asked for, and the one the show paces at now.
   double wanted() const { return full_speed_ ? FULL_SPEED : chosen_; }
   double speed() const { return speed_; }

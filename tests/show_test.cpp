@@ -10,6 +10,7 @@
 #include "host/scan_codes.h"
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
+#include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
 #include "host/session.h"
 #include "program/catalogue.h"
@@ -99,6 +100,44 @@ TEST(PausedStatus, TheMomentShownStaysOnASmallTerminal) {
     append_status_line(out, status, c.columns, 24, drawn, "");
     EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("paused"), std::string::npos) << drawn;
+  }
+}
+
+// The function keys as a terminal sends them mean what the one table of hot keys says, as the
+// window's and the page's keys do; one that is no hot key goes to the program.
+TEST(HotKeys, EachFunctionKeyFromTheTerminalMeansWhatTheTableSays) {
+  const struct Case {
+    const char* sent;
+    std::uint8_t scan;
+  } cases[] = {{"\x1bOP", F1},   {"\x1bOS", F4},   {"\x1b[15~", F5},  {"\x1b[17~", F6},  {"\x1b[18~", F7},
+               {"\x1b[19~", F8}, {"\x1b[20~", F9}, {"\x1b[21~", F10}, {"\x1b[23~", F11}, {"\x1b[24~", F12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent + 1);
+    std::string bytes = c.sent;
+    std::vector<Input> inputs;
+    decode_terminal_keys(bytes, inputs);
+    ASSERT_EQ(inputs.size(), 1u);
+    const auto key =
+        std::find_if(std::begin(HOT_KEYS), std::end(HOT_KEYS), [&](const HotKey& k) { return k.scan == c.scan; });
+    if (key == std::end(HOT_KEYS)) {
+      EXPECT_EQ(inputs[0].kind, Input::Kind::Extended);
+      EXPECT_EQ(inputs[0].code, c.scan);
+    } else {
+      EXPECT_EQ(inputs[0].kind, key->action);
+    }
+  }
+  // Every help names each hot key it has, with what it does.
+  const Status status{"selsort", "1x", false, {}};
+  const std::vector<std::string> run = help_lines(status), race = race_help_lines(status);
+  for (const HotKey& key : HOT_KEYS) {
+    SCOPED_TRACE(key.keys);
+    const auto line = [&](std::string_view does) {
+      return std::string(key.keys).append(8 - key.keys.size(), ' ').append(does);
+    };
+    EXPECT_NE(std::find(run.begin(), run.end(), line(key.run)), run.end());
+    if (!key.race.empty()) {
+      EXPECT_NE(std::find(race.begin(), race.end(), line(key.race)), race.end());
+    }
   }
 }
 

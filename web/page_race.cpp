@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "host/race_watch.h"
 #include "program/text_table.h"
 
 namespace web {
 
 PageRace::PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
-                   double speed)
-    : PageShow(speed), race_(programs, start_micros, pc::ClockSource::Emulated) {
+                   double speed, const sorttest::Input& input, bool highlight)
+    : PageShow(speed, highlight),
+      race_(programs, start_micros, pc::ClockSource::Emulated, input),
+      highlights_(programs.size()) {
   const pc::Canvas grid = race_.picture(false);
   width_ = grid.width();
   height_ = grid.height();
@@ -70,10 +71,35 @@ std::vector<std::vector<std::string>> PageRace::standings() const {
   return pc::standings_rows(standings);
 }
 
-std::span<const std::uint8_t> PageRace::picture(Rgb lit) {
+std::span<const std::uint8_t> PageRace::picture(pc::Phosphor colour) {
   const pc::Canvas grid = race_.picture(finished_);
-  draw_grey(grid.pixels(), lit, rgba_);
+  draw_grey(grid.pixels(), colour, rgba_);
+  const std::uint32_t lit = pc::lit_rgb(colour), highlight = pc::highlight_rgb(colour);
+  for (std::size_t lane = 0; lane < race_.size(); ++lane) {
+    pc::Highlight& columns = highlights_[lane];
+    columns.next(race_.screen(lane));
+    if (!controls_.highlight) continue;
+    // The lit pixels of each column just redrawn, in the shade of its age.
+    for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) {
+      const std::uint8_t age = columns.ages()[static_cast<std::size_t>(x)];
+      if (age == 0) continue;
+      const std::uint32_t rgb = pc::highlighted_rgb(lit, highlight, age);
+      for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y) {
+        const auto at = static_cast<std::size_t>((pc::race_tile_top(lane) + y) * width_ + pc::race_tile_left(lane) + x);
+        if (grid.pixels()[at] != pc::RACE_LIT) continue;
+        rgba_[at * 4] = static_cast<std::uint8_t>(rgb >> 16);
+        rgba_[at * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        rgba_[at * 4 + 2] = static_cast<std::uint8_t>(rgb);
+      }
+    }
+  }
   return rgba_;
+}
+
+std::vector<std::string> PageRace::help_lines(pc::Status status) const {
+  status.program = "race";
+  if (controls_.highlight) status.highlights = &highlights_;
+  return pc::race_help_lines(status);
 }
 
 void PageRace::step() {

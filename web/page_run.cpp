@@ -13,9 +13,11 @@
 namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
-                 bool automatic_keys)
-    : PageShow(speed),
+                 bool automatic_keys, const sorttest::Input& input, bool highlight)
+    : PageShow(speed, highlight),
       program_(program),
+      input_(input),
+      title_(sorttest::run_title(program.name, input)),
       start_micros_(start_micros),
       history_(pc::timed_phase_names(program)),
       automatic_keys_(automatic_keys),
@@ -31,7 +33,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
     machine.attach(sound_);
     watchers_ = {&history_, &sound_};
   }
-  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_); });
+  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_); });
   rebase(pc::host_now());
 }
 
@@ -49,7 +51,8 @@ void PageRun::run_at_once() {
 void PageRun::measure_progress() {
   // A run at once tells its progress by its end: done.
   if (at_once_) return;
-  progress_ = pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated).pause_cycles);
+  progress_ =
+      pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated, input_).pause_cycles);
 }
 
 pc::Until PageRun::next_stop(std::uint64_t paced, pc::WallTime left) const {
@@ -159,15 +162,20 @@ std::string PageRun::status_text() const {
         "  " +
         pc::time_left_text(std::chrono::duration_cast<pc::WallTime>(pc::Clock::duration_of(where.left) / speed())) +
         " left";
-  std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
-                     std::string(state_name(state())) + "  " + time + " ";
+  std::string text = title_ + "  " + phase + "  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) +
+                     "  " + time + " ";
   for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
   if (controls_.paused || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
 }
 
-std::span<const std::uint8_t> PageRun::picture(Rgb lit) {
-  draw_video(finished_ ? capture_.picture : shown().video.bytes(), lit, rgba_);
+std::vector<std::string> PageRun::help_lines(pc::Status status) const {
+  status.program = title_;
+  return pc::help_lines(status);
+}
+
+std::span<const std::uint8_t> PageRun::picture(pc::Phosphor colour) {
+  draw_video(finished_ ? capture_.picture : shown().video.bytes(), colour, rgba_);
   return rgba_;
 }
 
