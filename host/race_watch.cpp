@@ -6,6 +6,16 @@
 #include "program/text_table.h"
 
 namespace pc {
+Status race_status(const Race& race, std::uint64_t at, bool running, const Controls& controls) {
+  Status status{
+      "race",
+      speed_text(controls.pace.wanted()),
+      controls.paused,
+      {fixed_point(static_cast<double>(race_length(race, at, running)) / static_cast<double>(Clock::HZ), 2) + " s"}};
+  status.help = controls.help;
+  return status;
+}
+
 bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   constexpr WallTime FRAME = Pace::FRAME;
   Controls controls(speed, highlight);
@@ -28,12 +38,7 @@ bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   bool running = true;
   auto show = [&](std::string_view more) {
     for (std::size_t lane = 0; lane < race.size(); ++lane) highlights[lane].next(race.screen(lane));
-    Status shown{
-        "race",
-        speed_text(pace.wanted()),
-        controls.paused,
-        {fixed_point(static_cast<double>(race_length(race, at, running)) / static_cast<double>(Clock::HZ), 2) + " s"}};
-    shown.help = controls.help;
+    Status shown = race_status(race, at, running, controls);
     if (controls.highlight) shown.highlights = &highlights;
     if (!more.empty()) shown.live.emplace_back(more);
     view.show(race, shown);

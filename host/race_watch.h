@@ -7,6 +7,10 @@
 
 namespace pc {
 
+// What the status tells of a race: its emulated time (race_length's), the speed asked for,
+// and whether it is paused or shows the help.
+Status race_status(const Race& race, std::uint64_t at, bool running, const Controls& controls);
+
 // Runs the race to its end on `view`, paced as one program's run is: the race's emulated time
 // follows the wall clock at `speed`, a frame about 60 times a second; F9, F10 and F12 change
 // the speed, F5 stops and starts the race, F6 while stopped runs it one frame of emulated time

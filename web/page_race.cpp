@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/race_watch.h"
 #include "program/text_table.h"
 
 namespace web {
@@ -54,10 +55,9 @@ PageShow::State PageRace::state() const {
 }
 
 std::string PageRace::status_text() const {
-  return "race  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) + "  " +
-         pc::fixed_point(
-             static_cast<double>(pc::race_length(race_, at_, !finished_)) / static_cast<double>(pc::Clock::HZ), 2) +
-         " s";
+  const pc::Status status = pc::race_status(race_, at_, !finished_, controls_);
+  return std::string(status.program) + "  " + status.speed + "  " + std::string(state_name(state())) + "  " +
+         status.live.front();
 }
 
 std::string PageRace::transcript() const {

@@ -150,21 +150,14 @@ PageRun::State PageRun::state() const {
 
 std::string PageRun::status_text() const {
   // A moment of the past shows its own phase, time and counts.
+  pc::Status status;
   const pc::Clock& clock = shown().clock;
-  const pc::TimeOfDay now = clock.time_of_day();
-  char time[24];
-  std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-  const pc::PhaseProgress::Where where = progress_.at(marks(), clock.cycles());
-  std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
-  if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
-  if (where.left > 0 && !pace().at_max())
-    phase +=
-        "  " +
-        pc::time_left_text(std::chrono::duration_cast<pc::WallTime>(pc::Clock::duration_of(where.left) / speed())) +
-        " left";
-  std::string text = title_ + "  " + phase + "  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) +
-                     "  " + time + " ";
-  for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
+  pc::tell_moment(status, program_.name, clock, progress_.at(marks(), clock.cycles()), pace().wanted());
+  std::string text = title_ + "  " + std::string(status.phase);
+  if (!status.progress.empty()) text += " " + status.progress;
+  if (!status.left.empty()) text += "  " + status.left;
+  text += "  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) + "  " + status.live.front() + " ";
+  for (std::size_t field = 1; field < status.live.size(); ++field) text += " " + status.live[field];
   if (controls_.paused || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
 }

@@ -54,6 +54,23 @@ PacedScreen::~PacedScreen() {
   if (open_) presenter_->close();
 }
 
+void tell_moment(Status& status, std::string_view program, const Clock& shown, const PhaseProgress::Where& where,
+                 double speed) {
+  const TimeOfDay now = shown.time_of_day();
+  char time[24];
+  std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
+  status.live = counter_fields(shown);
+  status.live.insert(status.live.begin(), time);
+  status.phase = sorttest::name_of(sorttest::phase_after(program, where.pauses, where.waiting));
+  if (!where.percent) return;
+  status.done = where.done;
+  status.progress = std::to_string(*where.percent) + "%";
+  if (where.left > 0 && !std::isinf(speed))
+    status.left = time_left_text(WallTime(
+                      static_cast<std::int64_t>(static_cast<double>(Clock::duration_of(where.left).count()) / speed))) +
+                  " left";
+}
+
 Status PacedScreen::status() const {
   const bool help = controls_.help;
   Status status{program_, speed_text(controls_.pace.wanted()), controls_.paused, {}, {}, {},
@@ -61,35 +78,19 @@ Status PacedScreen::status() const {
   if (waiting_ && machine_ != nullptr)
     status.prompt = machine_->keyboard.empty() ? "press a key" : "next key " + key_name(machine_->keyboard.next());
   if (machine_ != nullptr) {
-    // A moment of the past shows its own phase, time and counts.
+    // A moment of the past shows its own phase, time and counts: where the marks of the history
+    // put it; the live run knows where it stands.
+    const bool away = seeker_ && seeker_->away();
     const Machine& shown = seeker_ ? seeker_->shown(*machine_) : *machine_;
-    const TimeOfDay now = shown.clock.time_of_day();
-    char time[24];
-    std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-    status.live = counter_fields(shown.clock);
-    status.live.insert(status.live.begin(), time);
-    if (seeker_ && (controls_.paused || seeker_->away())) status.position = seeker_->position(*machine_);
+    tell_moment(status, program_, shown.clock,
+                away ? progress_.at(history_->marks(), shown.clock.cycles())
+                     : progress_.in_phase(pauses_, waiting_, machine_->clock.cycles() - phase_began_),
+                controls_.pace.wanted());
+    if (seeker_ && (controls_.paused || away)) status.position = seeker_->position(*machine_);
     if (seeker_) status.timeline = seeker_->timeline(*machine_);
-    tell_phase(shown, status);
   }
   if (controls_.highlight && !help) status.highlight = &highlight_;
   return status;
-}
-
-void PacedScreen::tell_phase(const Machine& shown, Status& status) const {
-  // The live run knows where it stands; a moment of the past, by the marks of the history.
-  const PhaseProgress::Where where =
-      seeker_ && seeker_->away() ? progress_.at(history_->marks(), shown.clock.cycles())
-                                 : progress_.in_phase(pauses_, waiting_, machine_->clock.cycles() - phase_began_);
-  status.phase = sorttest::name_of(sorttest::phase_after(program_, where.pauses, where.waiting));
-  if (!where.percent) return;
-  status.done = where.done;
-  status.progress = std::to_string(*where.percent) + "%";
-  const Pace& pace = controls_.pace;
-  if (where.left > 0 && !std::isinf(pace.wanted()))
-    status.left = time_left_text(WallTime(static_cast<std::int64_t>(
-                      static_cast<double>(Clock::duration_of(where.left).count()) / pace.wanted()))) +
-                  " left";
 }
 
 bool PacedScreen::changed() const {

@@ -75,9 +75,6 @@ class PacedScreen final : public FrameScreen {
   void rebase(const Machine& machine, WallTime now) { controls_.pace.rebase(machine.clock.cycles(), now); }
   // Paused, showing the help, or held while the picture cannot be shown.
   bool stopped() const { return controls_.stopped() || presenter_->held(); }
-  // The phase, its progress and its time left at the moment shown, when the plan knows the
-  // phase's work.
-  void tell_phase(const Machine& shown, Status& status) const;
   // Whether what a standing show shows has changed since it was last shown.
   bool changed() const;
 
@@ -104,5 +101,11 @@ class PacedScreen final : public FrameScreen {
   std::uint64_t phase_began_ = 0;      // the cycle the current phase's work began at
   Highlight highlight_;
 };
+
+// What the status tells of a program's run at the moment shown, live or sought: the time of
+// day and the counters of its clock, and the phase where `where` puts it, with the progress
+// and, at `speed`, the time left (none at max).
+void tell_moment(Status& status, std::string_view program, const Clock& shown, const PhaseProgress::Where& where,
+                 double speed);
 
 }  // namespace pc
