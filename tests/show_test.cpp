@@ -2,6 +2,7 @@
 // picture standing still, and the position a paused status keeps on a small terminal.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "program/cost_model.h"
 #include "program/stats.h"
 #include "program/text_table.h"
+#include "support/fixtures.h"
+#include "support/watching.h"
 
 namespace pc {
 namespace {
@@ -141,6 +144,24 @@ TEST(HotKeys, EachFunctionKeyFromTheTerminalMeansWhatTheTableSays) {
   }
 }
 
+// In a terminal of 80 x 24, paused, the status line still tells the moment shown.
+TEST(PausedStatus, At80By24InTmuxThePositionIsShown) {
+  SORTTEST_NEEDS(sorttest::testing::have_tool("tmux"), "tmux is not installed");
+  sorttest::testing::TerminalRun run("selsort", "--display=terminal --speed=4 --time 10:00:00.00");
+  run.pane().resize(80, 24);
+  ASSERT_TRUE(run.shows("press a key")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.lost("press a key")) << run.pane().capture();
+  run.pane().send_keys("F5");
+  ASSERT_TRUE(run.shows(" paused ")) << run.pane().capture();
+  EXPECT_TRUE(std::regex_search(run.pane().capture(), std::regex("paused +redraw \\d+ at \\d+\\.\\d\\d s")))
+      << run.pane().capture();
+  // Played on, with the keys for the pauses left typed ahead.
+  run.pane().send_keys("F5");
+  for (int pause = 0; pause < 2; ++pause) run.pane().send_keys("Enter");
+  EXPECT_EQ(run.exit_code(), 0);
+}
+
 // What a watched run showed at a moment gone to while paused.
 struct Visited {
   std::string phase;
@@ -153,11 +174,16 @@ struct Visited {
 // once, and at the last, the moments of the run gone to one by one, each kept as shown.
 class Visitor final : public Presenter {
  public:
-  Visitor(std::vector<Input> visits, std::vector<Visited>& seen) : visits_(std::move(visits)), seen_(seen) {}
+  // `linger`: the frames it goes on watching after the last visit; `lit` gets, for each frame
+  // shown at the last pause, whether any column is highlighted.
+  Visitor(std::vector<Input> visits, std::vector<Visited>& seen, int linger = 0, std::vector<bool>* lit = nullptr)
+      : visits_(std::move(visits)), seen_(seen), linger_(linger), lit_(lit) {}
   void show(const Machine& machine, const Status& status) override {
     shown_ = {std::string(status.phase), status.live, status.position, machine.video.bytes()};
     at_pause_ = !status.prompt.empty();
     at_last_pause_ = at_last_pause_ || (at_pause_ && status.phase == "done");
+    if (at_last_pause_ && !leaving_ && lit_ != nullptr)
+      lit_->push_back(status.highlight != nullptr && status.highlight->lit());
   }
   void listen(WallTime deadline, std::vector<Input>& inputs) override {
     // Answered at once, a pause takes no emulated time, and the run's moments are those of
@@ -170,7 +196,12 @@ class Visitor final : public Presenter {
     if (!at_last_pause_) return;
     if (next_ > 0 && next_ <= visits_.size()) seen_.push_back(shown_);
     if (next_ < visits_.size()) inputs.push_back(visits_[next_]);
-    else if (next_ == visits_.size()) inputs.insert(inputs.end(), {{Input::Kind::Pause}, {Input::Kind::Character, 13}});
+    else if (next_ == visits_.size() + static_cast<std::size_t>(linger_)) {
+      // Played on from the moment gone to, the run's last pause takes the key.
+      if (!visits_.empty()) inputs.push_back({Input::Kind::Pause});
+      leaving_ = true;
+      inputs.push_back({Input::Kind::Character, 13});
+    }
     ++next_;
   }
   WallTime now() const override { return now_; }
@@ -179,8 +210,10 @@ class Visitor final : public Presenter {
   std::vector<Input> visits_;
   std::vector<Visited>& seen_;
   Visited shown_;
-  bool at_pause_ = false, at_last_pause_ = false;
+  bool at_pause_ = false, at_last_pause_ = false, leaving_ = false;
   std::size_t next_ = 0;
+  int linger_;
+  std::vector<bool>* lit_;
   WallTime now_{};
 };
 
@@ -251,6 +284,35 @@ TEST(MomentShown, TheStatusTellsThePhaseCountsAndPositionOfTheMomentShown) {
       sorttest::run_on(captured, program);
       EXPECT_TRUE(capture.picture == seen[i].picture);
     }
+  }
+}
+
+// With the highlight on, the last bars drawn stay highlighted a while once the picture stands
+// still, at the end of the run as after a seek, and then fade out: no column stays lit.
+TEST(HighlightShown, AtTheEndOfARunAndAfterASeekTheHighlightFadesOut) {
+  const sorttest::ProgramDescription& program = sorttest::HEAPSRT5;
+  const RunExtent extent = measure_run(program, TEN_O_CLOCK, ClockSource::Emulated);
+  const struct Case {
+    const char* what;
+    std::vector<Input> visits;
+  } cases[] = {{"the end of the run", {}},
+               {"a seek", {{Input::Kind::SeekTo, 0, extent.pause_cycles[2] + Clock::HZ / 2}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Visited> seen;
+    std::vector<bool> lit;
+    const std::vector<std::string_view> args{"--time", "10:00:00.00", "--speed", "max", "--highlight"};
+    const int code = run_session(program, args, [&](const Settings& settings, std::string&) {
+      auto screen = std::make_unique<PacedScreen>(
+          std::make_unique<Visitor>(c.visits, seen, Highlight::STILL + 2 * Highlight::FRESH, &lit), "heapsrt5",
+          settings.speed);
+      screen->set_highlight(settings.highlight);
+      return screen;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_GT(lit.size(), static_cast<std::size_t>(Highlight::STILL));
+    EXPECT_TRUE(lit[Highlight::STILL / 2]);
+    EXPECT_FALSE(lit.back());
   }
 }
 
