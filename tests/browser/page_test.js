@@ -276,6 +276,16 @@ async function main() {
       await page.close();
     }
 
+    // The race's clock says finished at the end of its longest lane, selsort's 16.73 s, as the
+    // native race's does, however far the last frame at max ran past it.
+    for (const speed of ['max', '64']) {
+      const page = await open(browser, base, `race=selsort,quiksort&time=${TIME}&speed=${speed}`, errors);
+      await page.waitForFunction(() => document.title === 'race: finished', { timeout: 60000 });
+      const line = await status(page);
+      check(`race at ${speed}: the clock finishes at the longest lane's end`, line.endsWith('finished  16.73 s'), line);
+      await page.close();
+    }
+
     // The sound, off at first and turned on by a gesture, as browsers want: the run's samples
     // are queued for Web Audio, sounding, at max as at the PC's pace; F8 turns it off again and
     // nothing more is queued.
