@@ -234,20 +234,10 @@ async function main() {
     .map((line) => line.split('\t'));
   for (const [number, , button] of hotKeys(false))
     if (button) $(button === 'help' ? 'help-button' : button).addEventListener('click', () => pressFunctionKey(Number(number)));
-  // The help's rows and the buttons' titles for the show started: a run's or a race's.
+  // The buttons' titles for the show started, a run's or a race's, as its help tells the keys.
   function describeHotKeys() {
-    const rows = [];
-    for (const [, keys, button, does] of hotKeys(racing())) {
-      const row = document.createElement('tr');
-      const key = document.createElement('th');
-      key.textContent = keys;
-      const what = document.createElement('td');
-      what.textContent = does;
-      row.append(key, what);
-      rows.push(row);
+    for (const [, keys, button, does] of hotKeys(racing()))
       if (button) $(button === 'help' ? 'help-button' : button).title = `${does[0].toUpperCase()}${does.slice(1)} (${keys})`;
-    }
-    $('hot-keys').replaceChildren(...rows);
   }
   $('colour').addEventListener('click', () => {
     phosphor = (phosphor + 1) % PHOSPHORS.length;
