@@ -15,19 +15,25 @@ class Highlight {
  public:
   // A column just changed has this age, and is highlighted for this many frames after.
   static constexpr std::uint8_t FRESH = 4;
+  // A picture standing still for this many frames (two seconds of frames) has its highlight
+  // fade out, a step a frame: the eye has found the last changes by then.
+  static constexpr int STILL = 120;
   using Ages = std::array<std::uint8_t, VideoMemory::WIDTH>;
 
   // A new frame: the columns whose pixels differ from the last frame's are fresh, and the
   // others one frame older. A frame like the last one changes nothing, so a run standing still
-  // keeps its last writes in view.
+  // keeps its last writes in view, until it has stood STILL frames.
   void next(const VideoMemory::Bytes& picture);
   // The age of each pixel column: FRESH just changed, down to 0 for one not highlighted.
   const Ages& ages() const { return ages_; }
+  // Whether any column is highlighted.
+  bool lit() const;
 
  private:
   Ages ages_{};
   VideoMemory::Bytes last_{};
   bool seen_ = false;  // the first frame is the start, not a change
+  int still_ = 0;      // the frames like the last one since it changed
 };
 
 // The second colour, which stands out against the phosphor's.

@@ -34,6 +34,17 @@ void History::bar_plotted(std::uint16_t slot, const sorttest::Record& record) {
   bar_ = sorttest::key_value(record);
 }
 
+void History::clock_read(const Machine& machine) {
+  marks_.clock_read(machine);
+  if (!points_.empty()) readings_.emplace_back(points_.size() - 1, machine.clock.tallies());
+}
+
+const Tallies* History::reading_at(std::size_t point) const {
+  for (const auto& [at, tallies] : readings_)
+    if (at == point) return &tallies;
+  return nullptr;
+}
+
 void History::update_complete(const Machine& machine, Update what) {
   const bool redraw = what == Update::Drawing;
   const std::uint16_t column = redraw ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;

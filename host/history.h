@@ -37,7 +37,7 @@ class History final : public Probe, public sorttest::BarWatcher {
   explicit History(std::vector<const char*> timed = {"sort"}) : marks_(std::move(timed)) {}
 
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
-  void clock_read(const Machine& machine) override { marks_.clock_read(machine); }
+  void clock_read(const Machine& machine) override;
   void update_complete(const Machine& machine, Update what) override;
   void key_wait(const Machine& machine) override { marks_.key_wait(machine); }
   void key_taken(const Machine& machine) override { marks_.key_taken(machine); }
@@ -50,6 +50,9 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::uint64_t redraws_at(std::size_t point) const;
   // The key's value of the bar a point redrew; none for a point that is no bar redraw.
   std::optional<std::uint16_t> bar_at(std::size_t point) const;
+  // The counts when the program first read its clock with the picture standing at `point`
+  // (where a timed phase starts or ends); null where it never did.
+  const Tallies* reading_at(std::size_t point) const;
   // Where its phases and pauses fall.
   const RunMarks& marks() const { return marks_; }
   std::span<const Pause> pauses() const { return marks_.pauses(); }
@@ -98,8 +101,9 @@ class History final : public Probe, public sorttest::BarWatcher {
   std::deque<Keyframe> keyframes_;  // never moved as it grows
 
   RunMarks marks_;
-  std::uint16_t column_ = NO_COLUMN;  // the bar plotted in the drawing under way
-  std::uint16_t bar_ = NO_COLUMN;     //   and its key's value
+  std::vector<std::pair<std::size_t, Tallies>> readings_;  // the point and the counts at each clock reading
+  std::uint16_t column_ = NO_COLUMN;                       // the bar plotted in the drawing under way
+  std::uint16_t bar_ = NO_COLUMN;                          //   and its key's value
 };
 
 }  // namespace pc

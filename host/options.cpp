@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "host/show.h"
 #include "host/video_recorder.h"
 
 namespace pc {
@@ -214,10 +215,8 @@ ParseResult parse_options(std::span<const std::string_view> args, const Operands
 
 std::string usage_text(std::string_view program, std::string_view about) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(about) +
-                     "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n"
-                     "Watched in a window or terminal: F1 or ? help, F9 slower, F10 faster, F12 full\n"
-                     "speed on and off, F5 pause and resume, F6 one redraw while paused, F8 sound off and\n"
-                     "on (--sound), F4 highlight on and off, F11 full screen (window).\n"
+                     "Each key wait takes one key; headless, a line feed or the end of input is Enter.\n" +
+                     hot_keys_text() +
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after). In the window, a\n"
                      "click or a drag on the timeline under the picture goes to that moment, pausing.\n"

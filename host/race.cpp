@@ -205,4 +205,11 @@ std::string standings_json(std::span<const Standing> standings, const sorttest::
   return json_text(document);
 }
 
+std::uint64_t race_length(const Race& race, std::uint64_t at, bool running) {
+  if (running) return at;
+  std::uint64_t longest = 0;
+  for (std::size_t lane = 0; lane < race.size(); ++lane) longest = std::max(longest, race.final_cycles(lane));
+  return longest;
+}
+
 }  // namespace pc

@@ -78,6 +78,9 @@ class Race {
   }
   // The screen at the program's last pause (its " finis." screen once it has ended).
   const VideoMemory::Bytes& final_screen(std::size_t lane) const { return lanes_[lane]->screen.last_pause; }
+  // The emulated moment of the program's last pause: where its run ends, as a moment to show
+  // is told past it.
+  std::uint64_t final_cycles(std::size_t lane) const { return lanes_[lane]->screen.last_pause_cycles; }
   // The standings of the programs that have ended, in the order given.
   std::vector<Standing> standings() const;
 
@@ -103,10 +106,12 @@ class Race {
     void console_byte(std::uint8_t code) override { output.push_back(static_cast<char>(code)); }
     void wait_for_key(Machine& machine) override {
       last_pause = machine.video.bytes();
+      last_pause_cycles = machine.clock.cycles();
       machine.keyboard.press(Keyboard::ENTER);
     }
     std::string output;
     VideoMemory::Bytes last_pause{};
+    std::uint64_t last_pause_cycles = 0;
   };
   struct Lane {
     explicit Lane(const sorttest::ProgramDescription& described) : program(described) {}
@@ -120,6 +125,11 @@ class Race {
   sorttest::Input input_;  // what every program sorts
   std::vector<Observer*> observers_;
 };
+
+// The race's emulated time as its clock tells it: `at`, the moment its machines were last
+// advanced to, while any still runs; once every program has ended, the end of the longest,
+// wherever the last advance was to stop.
+std::uint64_t race_length(const Race& race, std::uint64_t at, bool running);
 
 // The grid of the race's pictures: the machines' own 640 x 200 pictures unscaled, two to a row
 // in the order given, each under a label band, with a gap between the tiles.

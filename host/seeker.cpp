@@ -17,6 +17,9 @@ void Seeker::show(std::size_t point, const Machine& live) {
   view_.clock.start_at(live.clock.start_micros());
   view_.clock.set_source(live.clock.source());
   history_.rebuild(point, view_);
+  // Where the program read its clock, at a timed phase's start or end, the moment counts what
+  // the phase did up to the reading, after the picture's last update too, as its statistics do.
+  if (const Tallies* read = history_.reading_at(point)) view_.clock.restore(view_.clock.cycles(), *read);
   point_ = point;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "page_race.h"
 #include "page_run.h"
 #include "program/catalogue.h"
+#include "program/input.h"
 #include "program/stats.h"
 
 namespace {
 
 std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
 std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
+sorttest::Input input;                                      // the records the next run or race sorts
+bool highlight = false;                                     // the next's highlight at its start
 std::string text;                                           // the latest string answered, alive until the next
 std::span<const std::int16_t> taken;                        // the latest samples taken
 
@@ -27,6 +31,11 @@ const char* answer(std::string_view value) {
 }
 
 double speed_of(double speed) { return std::isfinite(speed) ? speed : pc::FULL_SPEED; }
+
+// The PC's scan code of function key `number`, 1 to 12.
+std::uint8_t function_key(int number) {
+  return static_cast<std::uint8_t>(number <= 10 ? pc::F1 + number - 1 : pc::F11 + number - 11);
+}
 
 }  // namespace
 
@@ -83,7 +92,22 @@ EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double 
   taken = {};
   current.reset();
   current = std::make_unique<web::PageRun>(*sorttest::ALL_PROGRAMS[index], static_cast<std::uint64_t>(start_micros),
-                                           speed_of(speed), automatic_keys != 0);
+                                           speed_of(speed), automatic_keys != 0, input, highlight);
+}
+// The records of the runs and races started from now on, by --input's names ("sorted",
+// "seed:42"), and whether their highlight is on at the start, as --highlight; answers 0 for a
+// name that chooses no input, which leaves the input as it was.
+EMSCRIPTEN_KEEPALIVE int sorttest_choose_input(const char* name) {
+  const std::optional<sorttest::Input> chosen = sorttest::input_from_name(name);
+  if (chosen) input = *chosen;
+  return chosen ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void sorttest_choose_highlight(int on) { highlight = on != 0; }
+// The inputs to choose from, as --input names them, a line each; the seed's is "seed:N".
+EMSCRIPTEN_KEEPALIVE const char* sorttest_inputs() {
+  std::string lines;
+  for (const sorttest::InputKindName& kind : sorttest::input_kinds()) lines.append(kind.name).append("\n");
+  return answer(lines);
 }
 // Measures the phases of the run just started, for its progress.
 EMSCRIPTEN_KEEPALIVE void sorttest_measure_progress() {
@@ -100,7 +124,8 @@ EMSCRIPTEN_KEEPALIVE void sorttest_race_enter(int index) { entrants.push_back(so
 EMSCRIPTEN_KEEPALIVE void sorttest_race_start(double start_micros, double speed) {
   taken = {};
   current.reset();
-  current = std::make_unique<web::PageRace>(entrants, static_cast<std::uint64_t>(start_micros), speed_of(speed));
+  current = std::make_unique<web::PageRace>(entrants, static_cast<std::uint64_t>(start_micros), speed_of(speed), input,
+                                            highlight);
   entrants.clear();
 }
 
@@ -109,11 +134,14 @@ EMSCRIPTEN_KEEPALIVE void sorttest_frame() { current->animation_frame(); }
 // The state of the run: running, paused, waiting for a key, finished.
 EMSCRIPTEN_KEEPALIVE int sorttest_state() { return static_cast<int>(current->state()); }
 
-EMSCRIPTEN_KEEPALIVE void sorttest_key(int code) { current->key(static_cast<std::uint8_t>(code)); }
-// A key without a character by the PC's scan code, held with Control or not.
+EMSCRIPTEN_KEEPALIVE void sorttest_key(int code) {
+  current->hear({pc::Input::Kind::Character, static_cast<std::uint8_t>(code)});
+}
+// A key without a character by the PC's scan code, held with Control or not: a function key
+// that is a hot key acts as on the native screens.
 EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
   const auto code = static_cast<std::uint8_t>(scan);
-  current->extended_key(control != 0 ? pc::with_control(code) : code);
+  current->hear(pc::key_of(control != 0 ? pc::with_control(code) : code));
 }
 
 // The timeline: the emulated cycles of the moment shown and of the latest; while paused, the
@@ -122,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE void sorttest_extended_key(int scan, int control) {
 EMSCRIPTEN_KEEPALIVE double sorttest_shown_cycles() { return static_cast<double>(current->shown_cycles()); }
 EMSCRIPTEN_KEEPALIVE double sorttest_live_cycles() { return static_cast<double>(current->live_cycles()); }
 EMSCRIPTEN_KEEPALIVE void sorttest_seek_column(int column, int width) {
-  current->seek_to(current->timeline().cycle_at(column, width));
+  current->hear({pc::Input::Kind::SeekTo, 0, current->timeline().cycle_at(column, width)});
 }
 // The timeline's stretches, a line each: "phase FROM TO" for each phase, "wait FROM TO" for each
 // wait for a key, in emulated cycles.
@@ -135,18 +163,36 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_timeline() {
   return answer(lines);
 }
 
-// The hot keys, by the same names as the screens' keys: 9 slower, 10 faster, 12 full speed,
-// 5 pause, 6 step.
-EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int function_key) {
-  switch (function_key) {
-    case 9: current->slower(); break;
-    case 10: current->faster(); break;
-    case 12: current->toggle_full_speed(); break;
-    case 5: current->toggle_pause(); break;
-    case 6: current->step(); break;
-    default: break;
-  }
+// Function key `number`, 1 to 12, as the native screens hear it: a hot key acts on the show,
+// any other goes to the program.
+EMSCRIPTEN_KEEPALIVE void sorttest_hot_key(int number) { current->hear(pc::key_of(function_key(number))); }
+
+// The hot keys of the show on the page, as the native screens have them, a line each: the
+// function key's number, the keys as the help names them, the page's button for it (or
+// nothing), and what it does, apart by tabs.
+EMSCRIPTEN_KEEPALIVE const char* sorttest_hot_keys(int race) {
+  std::string lines;
+  for (int number = 1; number <= 12; ++number)
+    for (const pc::HotKey& key : pc::HOT_KEYS) {
+      const std::string_view does = race != 0 ? key.race : key.run;
+      if (key.scan != function_key(number) || does.empty()) continue;
+      lines.append(std::to_string(number)).append("\t").append(key.keys).append("\t").append(key.button);
+      lines.append("\t").append(does).append("\n");
+    }
+  return answer(lines);
 }
+// The help shown over the picture, a line each, as the native screens show it; empty when
+// it is not shown (F1 shows it, and holds the run until any key closes it).
+EMSCRIPTEN_KEEPALIVE const char* sorttest_help() {
+  std::string lines;
+  for (const std::string& line : current->help()) lines.append(line).append("\n");
+  return answer(lines);
+}
+// The speed asked for (infinite at max), and one chosen on the page's own control.
+EMSCRIPTEN_KEEPALIVE double sorttest_speed() { return current->speed(); }
+EMSCRIPTEN_KEEPALIVE void sorttest_choose_speed(double speed) { current->choose_speed(speed_of(speed)); }
+// Whether the highlight is on (F4).
+EMSCRIPTEN_KEEPALIVE int sorttest_highlight() { return current->highlight() ? 1 : 0; }
 
 // The sound on (1) or off (0); off, none is made. A race has none.
 EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) {
@@ -161,11 +207,10 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* sorttest_sound_take() {
 }
 EMSCRIPTEN_KEEPALIVE int sorttest_sound_count() { return static_cast<int>(taken.size()); }
 
-// The picture as RGBA, sorttest_width() x sorttest_height(), lit pixels in the colour given.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture(int red, int green, int blue) {
-  return current
-      ->picture({static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)})
-      .data();
+// The picture as RGBA, sorttest_width() x sorttest_height(), lit pixels in the phosphor's colour
+// (0 white, 1 green, 2 amber, as --colour).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* sorttest_picture(int phosphor) {
+  return current->picture(static_cast<pc::Phosphor>(phosphor)).data();
 }
 EMSCRIPTEN_KEEPALIVE int sorttest_width() { return current->width(); }
 EMSCRIPTEN_KEEPALIVE int sorttest_height() { return current->height(); }

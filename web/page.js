@@ -3,11 +3,9 @@
 'use strict';
 
 const STATE = ['running', 'paused', 'key', 'finished'];
-const PHOSPHORS = [
-  { name: 'White', rgb: [0xff, 0xff, 0xff] },
-  { name: 'Green', rgb: [0x33, 0xff, 0x66] },
-  { name: 'Amber', rgb: [0xff, 0xb0, 0x00] },
-];
+const PHOSPHORS = ['White', 'Green', 'Amber'];  // as --colour, in its order
+// The speeds F9 and F10 step through, as --speed takes them.
+const LADDER = [1 / 64, 1 / 32, 1 / 16, 1 / 8, 1 / 4, 1 / 2, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, Infinity];
 const ENTER = 13;
 const RACE = 'race:';  // the picker's value for a race: RACE and its programs' names, or all
 
@@ -31,6 +29,12 @@ function parseSpeed(text) {
   return speed >= 1 / 64 && speed <= 1024 ? speed : null;
 }
 
+// A speed as --speed takes it, and the status shows it: "1/4", "2", "max".
+function speedText(speed) {
+  if (speed === Infinity) return 'max';
+  return speed < 1 && Number.isInteger(1 / speed) ? `1/${1 / speed}` : String(speed);
+}
+
 function nowMicros() {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1e6 + d.getMilliseconds() * 1000;
@@ -51,7 +55,12 @@ async function main() {
     return value === null ? fallback : value;
   };
   const startTime = wanted('time', parseTime, null);
-  const speed = wanted('speed', parseSpeed, 1);
+  let speed = wanted('speed', parseSpeed, 1);  // of the next start: kept from the show before it
+  let phosphor = wanted('colour', (name) => {
+    const index = PHOSPHORS.findIndex((p) => p.toLowerCase() === name);
+    return index < 0 ? null : index;
+  }, 0);
+  let highlightOn = wanted('highlight', (value) => (value === '1' ? true : value === '0' ? false : null), false);
   const automaticKeys = params.get('keys') === 'auto';
   if (params.get('scale') === '1') document.body.classList.add('scale1');
 
@@ -62,6 +71,11 @@ async function main() {
   const [full, atOnce] = await Promise.all([createSorttest(options()), createSorttestAtOnce(options())]);
   let pc = full;
   const text = (pointer) => pc.UTF8ToString(pointer);
+  const modules = [full, atOnce];
+  // The records sorted, as --input names them, in both modules.
+  const inputs = text(pc._sorttest_inputs()).split('\n').filter((name) => name && name !== 'seed:N');
+  let input = wanted('input', (name) => (modules.every((m) => m.ccall('sorttest_choose_input', 'number', ['string'], [name]))
+    ? name : null), 'original');
   const programs = [];
   for (let i = 0; i < pc._sorttest_program_count(); ++i)
     programs.push({ name: text(pc._sorttest_program_name(i)), algorithm: text(pc._sorttest_program_algorithm(i)) });
@@ -104,7 +118,6 @@ async function main() {
   }
   picker.value = chosen;
 
-  let phosphor = 0;
   let running = null;  // the program's name while a run is on the page
   let shownLength = -1;
   let lastState = '';
@@ -119,7 +132,7 @@ async function main() {
       [screen.width, screen.height] = [width, height];
       screen.style.setProperty('--aspect', racing() ? `${width} / ${height}` : '4 / 3');
     }
-    const at = pc._sorttest_picture(...PHOSPHORS[phosphor].rgb);
+    const at = pc._sorttest_picture(phosphor);
     context.putImageData(new ImageData(new Uint8ClampedArray(pc.HEAPU8.buffer, at, width * height * 4), width), 0, 0);
   }
   const racing = () => chosen.startsWith(RACE);
@@ -152,6 +165,7 @@ async function main() {
       transcript.textContent = consoleText(bytes);
       transcript.scrollTop = transcript.scrollHeight;
     }
+    followControls();
     if (state !== lastState) {
       lastState = state;
       document.body.dataset.state = state;
@@ -170,7 +184,8 @@ async function main() {
     const took = performance.now() - began;
     audio.frame();
     const state = STATE[pc._sorttest_state()];
-    if (state === 'finished' && lastState === 'finished') return;
+    // A finished run stands still; with the highlight on, its last changes fade out first.
+    if (state === 'finished' && lastState === 'finished' && !highlightOn) return;
     ranFor += took;
     show(state);
   }
@@ -185,6 +200,8 @@ async function main() {
     startedAt = performance.now();
     ranFor = 0;
     const time = startTime === null ? nowMicros() : startTime;
+    for (const m of modules) m._sorttest_choose_highlight(highlightOn ? 1 : 0);
+    describeHotKeys();
     if (racing()) {
       running = 'race';
       pc = full;
@@ -207,29 +224,88 @@ async function main() {
     advance();
   }
 
-  const hotKeys = {
-    F9: () => pc._sorttest_hot_key(9),
-    F10: () => pc._sorttest_hot_key(10),
-    F12: () => pc._sorttest_hot_key(12),
-    F5: () => pc._sorttest_hot_key(5),
-    F6: () => pc._sorttest_hot_key(6),
-    F7: () => {
-      phosphor = (phosphor + 1) % PHOSPHORS.length;
-      $('colour').firstChild.textContent = `${PHOSPHORS[phosphor].name} `;
-      if (lastState === 'finished') draw();
-    },
-    F8: () => {
-      audio.toggle();
-      $('sound').setAttribute('aria-pressed', String(audio.on));
-    },
-    F1: () => {
-      const help = $('help');
-      help.hidden = !help.hidden;
-      $('help-button').setAttribute('aria-expanded', String(!help.hidden));
-    },
+  // The hot keys as the native screens have them, by the function key's number: made from
+  // their one table, with the page's buttons for them. F8's sound and F11's full screen are
+  // the page's own to make; every other function key goes to the show, which hands one that is
+  // no hot key to the program.
+  const pageOwn = {
+    8: () => audio.toggle(),
+    11: () => (document.fullscreenElement ? document.exitFullscreen() : screen.requestFullscreen()).catch(() => {}),
   };
-  const buttons = { slower: 'F9', faster: 'F10', full: 'F12', pause: 'F5', step: 'F6', colour: 'F7', sound: 'F8', 'help-button': 'F1' };
-  for (const [id, key] of Object.entries(buttons)) $(id).addEventListener('click', hotKeys[key]);
+  const pressFunctionKey = (number) => {
+    if (pageOwn[number]) pageOwn[number]();
+    else pc._sorttest_hot_key(number);
+    show(STATE[pc._sorttest_state()]);
+  };
+  const hotKeys = (race) => text(pc._sorttest_hot_keys(race ? 1 : 0)).split('\n').filter((l) => l)
+    .map((line) => line.split('\t'));
+  for (const [number, , button] of hotKeys(false))
+    if (button) $(button === 'help' ? 'help-button' : button).addEventListener('click', () => pressFunctionKey(Number(number)));
+  // The buttons' titles for the show started, a run's or a race's, as its help tells the keys.
+  function describeHotKeys() {
+    for (const [, keys, button, does] of hotKeys(racing()))
+      if (button) $(button === 'help' ? 'help-button' : button).title = `${does[0].toUpperCase()}${does.slice(1)} (${keys})`;
+  }
+  $('colour').addEventListener('click', () => {
+    phosphor = (phosphor + 1) % PHOSPHORS.length;
+    draw();
+    followControls();
+  });
+
+  // The speed control covers the ladder F9 and F10 step through, and a speed from the link
+  // between its steps.
+  const speedChoice = $('speed');
+  const speedOptions = () => {
+    const speeds = [...LADDER];
+    if (!LADDER.includes(speed)) speeds.push(speed);
+    speeds.sort((a, b) => a - b);
+    speedChoice.replaceChildren(...speeds.map((s) => {
+      const option = document.createElement('option');
+      option.value = speedText(s);
+      option.textContent = s === Infinity ? 'max' : `${speedText(s)}x`;
+      return option;
+    }));
+  };
+  speedOptions();
+  speedChoice.addEventListener('change', () => {
+    pc._sorttest_choose_speed(parseSpeed(speedChoice.value));
+    show(STATE[pc._sorttest_state()]);
+  });
+  const inputChoice = $('input');
+  for (const name of inputs.includes(input) ? inputs : [...inputs, input]) entry(inputChoice, name, name);
+  inputChoice.value = input;
+  inputChoice.addEventListener('change', () => {
+    input = inputChoice.value;
+    for (const m of modules) m.ccall('sorttest_choose_input', 'number', ['string'], [input]);
+    start();
+  });
+
+  // The controls as the show has them, and the link that opens the same show.
+  function followControls() {
+    speed = pc._sorttest_speed();
+    highlightOn = pc._sorttest_highlight() === 1;
+    if (document.activeElement !== speedChoice) {
+      if (![...speedChoice.options].some((o) => o.value === speedText(speed))) speedOptions();
+      speedChoice.value = speedText(speed);
+    }
+    $('highlight').setAttribute('aria-pressed', String(highlightOn));
+    $('sound').setAttribute('aria-pressed', String(audio.on));
+    $('colour').textContent = PHOSPHORS[phosphor];
+    const lines = text(pc._sorttest_help());
+    $('help').hidden = lines === '';
+    $('help-lines').textContent = lines;
+    $('help-button').setAttribute('aria-expanded', String(lines !== ''));
+    const link = new URLSearchParams();
+    if (racing()) link.set('race', chosen.slice(RACE.length));
+    else link.set('program', programs[Number(chosen)].name);
+    if (input !== 'original') link.set('input', input);
+    link.set('speed', speedText(speed));
+    if (phosphor !== 0) link.set('colour', PHOSPHORS[phosphor].toLowerCase());
+    if (highlightOn) link.set('highlight', '1');
+    for (const kept of ['time', 'keys', 'scale']) if (params.has(kept)) link.set(kept, params.get(kept));
+    const search = `?${link}`;
+    if (search !== location.search) history.replaceState(null, '', search);
+  }
   $('restart').addEventListener('click', () => {
     chosen = picker.value;
     start();
@@ -269,12 +345,15 @@ async function main() {
     const code = event.key.length === 1 ? event.key.charCodeAt(0) : CODES[event.key];
     if (code === undefined || code > 255) return false;
     pc._sorttest_key(code);
+    // The key may close the help.
+    show(STATE[pc._sorttest_state()]);
     return true;
   }
   document.addEventListener('keydown', (event) => {
-    if (!event.ctrlKey && !event.altKey && !event.metaKey && hotKeys[event.key]) {
+    const functionKey = /^F(\d\d?)$/.exec(event.key);
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && (functionKey || event.key === '?')) {
       event.preventDefault();
-      hotKeys[event.key]();
+      pressFunctionKey(functionKey ? Number(functionKey[1]) : 1);  // ? is F1's, as on the terminal
       return;
     }
     if (pcKey(event)) event.preventDefault();
@@ -332,6 +411,9 @@ async function main() {
     ++measured;
     requestIdleCallback(measure);
   }
+
+  // The module of the show on the page, for the tests and the browser's console.
+  window.sorttest = { module: () => pc };
 
   const warming = performance.now();
   atOnce._sorttest_warm_up();

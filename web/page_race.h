@@ -16,7 +16,8 @@ class PageRace final : public PageShow {
   // Of the frame's budget, what drawing the grid of ten takes.
   static constexpr pc::WallTime DRAWING = std::chrono::milliseconds(5);
 
-  PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, double speed);
+  PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, double speed,
+           const sorttest::Input& input = {}, bool highlight = false);
 
   void animation_frame(pc::WallTime budget = BUDGET) override;
   State state() const override;
@@ -24,25 +25,26 @@ class PageRace final : public PageShow {
   std::string status_text() const override;
   // Once every program has ended, the standings as the race prints them.
   std::string transcript() const override;
-  std::span<const std::uint8_t> picture(Rgb lit) override;
+  // With the highlight on, each machine's columns just redrawn in the highlight's colour.
+  std::span<const std::uint8_t> picture(pc::Phosphor colour) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
   std::uint64_t shown_cycles() const override { return at_; }
-  // While paused, one frame of emulated time (1/60 s) on.
-  void step() override;
-
   // The standings' rows, the heading first, each cell a column of the race's table.
   std::vector<std::vector<std::string>> standings() const;
 
  private:
+  // While paused, one frame of emulated time (1/60 s) on.
+  void step() override;
+  std::vector<std::string> help_lines(pc::Status status) const override;
   void advance(std::uint64_t to);
 
   pc::Race race_;
   int width_, height_;
-  std::uint64_t at_ = 0;                // the race's emulated moment
-  std::uint64_t chunk_ = FRAME_CYCLES;  // at max, the emulated time run between looks at the clock
+  std::uint64_t at_ = 0;  // the race's emulated moment
   bool finished_ = false;
   std::vector<std::uint8_t> rgba_;
+  std::vector<pc::Highlight> highlights_;  // each machine's, from one picture drawn to the next
 };
 
 }  // namespace web

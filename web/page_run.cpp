@@ -13,9 +13,11 @@
 namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
-                 bool automatic_keys)
-    : PageShow(speed),
+                 bool automatic_keys, const sorttest::Input& input, bool highlight)
+    : PageShow(speed, highlight),
       program_(program),
+      input_(input),
+      title_(sorttest::run_title(program.name, input)),
       start_micros_(start_micros),
       history_(pc::timed_phase_names(program)),
       automatic_keys_(automatic_keys),
@@ -31,7 +33,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
     machine.attach(sound_);
     watchers_ = {&history_, &sound_};
   }
-  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_); });
+  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_); });
   rebase(pc::host_now());
 }
 
@@ -49,18 +51,14 @@ void PageRun::run_at_once() {
 void PageRun::measure_progress() {
   // A run at once tells its progress by its end: done.
   if (at_once_) return;
-  progress_ = pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated).pause_cycles);
+  progress_ =
+      pc::PhaseProgress(pc::measure_run(program_, start_micros_, pc::ClockSource::Emulated, input_).pause_cycles);
 }
 
 pc::Until PageRun::next_stop(std::uint64_t paced, pc::WallTime left) const {
-  if (step_) return pc::Until{pc::Clock::NEVER, true};
+  if (controls_.step) return pc::Until{pc::Clock::NEVER, true};
   const std::uint64_t cycles = run_.machine().clock.cycles();
-  if (std::isinf(speed())) {
-    if (ran_for_.count() == 0) return pc::Until{cycles + first_cycles_};
-    const double per_ns = static_cast<double>(ran_cycles_) / static_cast<double>(ran_for_.count());
-    const auto within = static_cast<std::uint64_t>(static_cast<double>(left.count()) * per_ns);
-    return pc::Until{cycles + std::max(FRAME_CYCLES, within)};
-  }
+  if (pace().at_max()) return pc::Until{cycles + pace().cycles_within(left)};
   return pc::Until{std::max(cycles + 1, paced)};
 }
 
@@ -70,7 +68,7 @@ void PageRun::animation_frame(pc::WallTime budget) {
   const pc::WallTime now = pc::host_now();
   const pc::WallTime passed = now - last_;
   last_ = now;
-  if (paused_ && !step_) return;
+  if (controls_.stopped()) return;
   if (at_once_) {
     run_at_once();
     return;
@@ -89,7 +87,7 @@ void PageRun::animation_frame(pc::WallTime budget) {
     waiting_ = false;
     rebase(now);
   }
-  const std::uint64_t paced = std::isinf(speed()) || step_ ? 0 : due(now);
+  const std::uint64_t paced = pace().at_max() || controls_.step ? 0 : due(now);
   // At max the emulation takes the frame's budget, in as few advances as the pace it has kept
   // allows; at a pace, one advance goes to where the wall clock puts the run.
   pc::ProgramRun::Stop stop = pc::ProgramRun::Stop::Frame;
@@ -102,84 +100,75 @@ void PageRun::animation_frame(pc::WallTime budget) {
       machine.keyboard.press(pc::Keyboard::ENTER);
       stop = run_.advance(until);
     }
-    if (std::isinf(speed())) learn_pace(machine.clock.cycles() - before, pc::host_now() - began);
-    if (stop != pc::ProgramRun::Stop::Frame || step_ || !std::isinf(speed()) || pc::host_now() - now >= budget) break;
+    if (pace().at_max()) pace().ran(machine.clock.cycles() - before, pc::host_now() - began);
+    if (stop != pc::ProgramRun::Stop::Frame || controls_.step || !pace().at_max() || pc::host_now() - now >= budget)
+      break;
   }
   switch (stop) {
     case pc::ProgramRun::Stop::End: finished_ = true; break;
     case pc::ProgramRun::Stop::KeyWait: waiting_ = true; break;
     case pc::ProgramRun::Stop::Frame: break;
   }
-  if (step_) {
+  if (controls_.step) {
     // A single step ends with the drawing it ran into: shown whole, then stopped again.
-    step_ = false;
-    paused_ = true;
+    controls_.step = false;
+    controls_.paused = true;
   }
 }
 
 void PageRun::replay(pc::WallTime now) {
-  seeker_.follow(std::isinf(speed()) ? pc::Clock::NEVER : due(now), run_.machine());
-}
-
-void PageRun::learn_pace(std::uint64_t cycles, pc::WallTime took) {
-  ran_cycles_ += cycles;
-  ran_for_ += took;
-  // The browser's clock steps by a tenth of a millisecond or so: until an advance has taken a
-  // step of it, each runs twice as far as the one before.
-  if (ran_for_.count() == 0) first_cycles_ *= 2;
+  seeker_.follow(pace().at_max() ? pc::Clock::NEVER : pace().moment_at(now), run_.machine());
 }
 
 void PageRun::step() {
-  if (!paused_ || finished_) return;
+  if (!controls_.paused || finished_) return;
   // From a moment of the past, a step is the next redraw of the history.
   if (seeker_.away()) extended_key(pc::RIGHT);
-  else if (!waiting_) step_ = true;
+  else if (!waiting_) controls_.hear({pc::Input::Kind::Step});
 }
 
 void PageRun::extended_key(std::uint8_t scan) {
-  const std::optional<pc::Seek> move = paused_ && !finished_ ? pc::seek_of(scan) : std::nullopt;
+  const std::optional<pc::Seek> move = controls_.paused && !finished_ ? pc::seek_of(scan) : std::nullopt;
   if (!move) {
     if (!finished_) run_.machine().keyboard.press_extended(scan);
     return;
   }
   // Forward past the history is the live run's next redraw.
-  if (!seeker_.go(*move, run_.machine()) && !waiting_) step_ = true;
+  if (!seeker_.go(*move, run_.machine()) && !waiting_) controls_.hear({pc::Input::Kind::Step});
 }
 
 void PageRun::seek_to(std::uint64_t cycle) {
-  if (paused_ && !finished_) seeker_.follow(cycle, run_.machine());
+  if (controls_.paused && !finished_) seeker_.follow(cycle, run_.machine());
 }
 
 PageRun::State PageRun::state() const {
   if (finished_) return State::Finished;
-  if (paused_ && !step_) return State::Paused;
+  if (controls_.paused) return State::Paused;
   if (waiting_) return State::KeyWait;
   return State::Running;
 }
 
 std::string PageRun::status_text() const {
   // A moment of the past shows its own phase, time and counts.
+  pc::Status status;
   const pc::Clock& clock = shown().clock;
-  const pc::TimeOfDay now = clock.time_of_day();
-  char time[24];
-  std::snprintf(time, sizeof time, "%2u:%02u:%02u.%02u", now.hours, now.minutes, now.seconds, now.hundredths);
-  const pc::PhaseProgress::Where where = progress_.at(marks(), clock.cycles());
-  std::string phase(sorttest::name_of(sorttest::phase_after(program_.name, where.pauses, where.waiting)));
-  if (where.percent) phase += " " + std::to_string(*where.percent) + "%";
-  if (where.left > 0 && !std::isinf(speed()))
-    phase +=
-        "  " +
-        pc::time_left_text(std::chrono::duration_cast<pc::WallTime>(pc::Clock::duration_of(where.left) / speed())) +
-        " left";
-  std::string text = std::string(program_.name) + "  " + phase + "  " + pc::speed_text(speed()) + "  " +
-                     std::string(state_name(state())) + "  " + time + " ";
-  for (const std::string& field : pc::counter_fields(clock)) text += " " + field;
-  if (paused_ || seeker_.away()) text += "  " + seeker_.position(run_.machine());
+  pc::tell_moment(status, program_.name, clock, progress_.at(marks(), clock.cycles()), pace().wanted());
+  std::string text = title_ + "  " + std::string(status.phase);
+  if (!status.progress.empty()) text += " " + status.progress;
+  if (!status.left.empty()) text += "  " + status.left;
+  text += "  " + pc::speed_text(speed()) + "  " + std::string(state_name(state())) + "  " + status.live.front() + " ";
+  for (std::size_t field = 1; field < status.live.size(); ++field) text += " " + status.live[field];
+  if (controls_.paused || seeker_.away()) text += "  " + seeker_.position(run_.machine());
   return text;
 }
 
-std::span<const std::uint8_t> PageRun::picture(Rgb lit) {
-  draw_video(finished_ ? capture_.picture : shown().video.bytes(), lit, rgba_);
+std::vector<std::string> PageRun::help_lines(pc::Status status) const {
+  status.program = title_;
+  return pc::help_lines(status);
+}
+
+std::span<const std::uint8_t> PageRun::picture(pc::Phosphor colour) {
+  draw_video(finished_ ? capture_.picture : shown().video.bytes(), colour, rgba_);
   return rgba_;
 }
 

@@ -24,7 +24,8 @@ namespace web {
 // frame, on the page's own turn, keeping no history.
 class PageRun final : public PageShow, public pc::Screen {
  public:
-  PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys);
+  PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys,
+          const sorttest::Input& input = {}, bool highlight = false);
 
   // Whether a run at `speed` runs to its end in its first frame.
   static bool runs_at_once(double speed, bool automatic_keys) { return std::isinf(speed) && automatic_keys; }
@@ -39,20 +40,13 @@ class PageRun final : public PageShow, public pc::Screen {
   std::string transcript() const override { return transcript_; }
   // The video memory, and once the run is over, the last pause's (the program leaves graphics
   // mode at its end).
-  std::span<const std::uint8_t> picture(Rgb lit) override;
+  std::span<const std::uint8_t> picture(pc::Phosphor colour) override;
   int width() const override { return pc::VideoMemory::WIDTH; }
   int height() const override { return pc::VideoMemory::HEIGHT; }
 
-  void key(std::uint8_t code) override { run_.machine().keyboard.press(code); }
-  // A key without a character, by the PC's scan code: while paused, the arrows, the pages,
-  // Home and End move through the history (forward past it is a step); else it is the program's.
-  void extended_key(std::uint8_t scan) override;
-  // While paused, shows the moment at `cycle` of the run so far.
-  void seek_to(std::uint64_t cycle) override;
   pc::Timeline timeline() const override { return marks().timeline(shown_cycles(), live_cycles()); }
   std::uint64_t shown_cycles() const override { return shown().clock.cycles(); }
   std::uint64_t live_cycles() const override { return run_.machine().clock.cycles(); }
-  void step() override;
   PageSound* sound() override { return &sound_; }
 
   // The machine's side.
@@ -61,10 +55,18 @@ class PageRun final : public PageShow, public pc::Screen {
   void wait_for_key(pc::Machine&) override {}
 
  private:
+  void key(std::uint8_t code) override { run_.machine().keyboard.press(code); }
+  // A key without a character, by the PC's scan code: while paused, the arrows, the pages,
+  // Home and End move through the history (forward past it is a step); else it is the program's.
+  void extended_key(std::uint8_t scan) override;
+  // While paused, shows the moment at `cycle` of the run so far.
+  void seek_to(std::uint64_t cycle) override;
+  void step() override;
+  std::vector<std::string> help_lines(pc::Status status) const override;
+
   // Where the next advance is to stop, with `left` of the frame's budget; `paced`, the cycle
   // the wall clock puts the run at.
   pc::Until next_stop(std::uint64_t paced, pc::WallTime left) const;
-  void learn_pace(std::uint64_t cycles, pc::WallTime took);
   // Plays the recorded future on from the moment shown, as far as the wall clock puts it.
   void replay(pc::WallTime now);
   void run_at_once();
@@ -72,6 +74,8 @@ class PageRun final : public PageShow, public pc::Screen {
   const pc::Machine& shown() const { return seeker_.shown(run_.machine()); }
 
   const sorttest::ProgramDescription& program_;
+  sorttest::Input input_;
+  std::string title_;  // "selsort", or "selsort on sorted"
   std::uint64_t start_micros_;
   pc::ProgramRun run_{*this};
   pc::History history_;
@@ -88,10 +92,6 @@ class PageRun final : public PageShow, public pc::Screen {
   bool waiting_ = false;  // for a key the page has not typed yet
   bool finished_ = false;
   pc::WallTime last_{};  // the wall time of the latest frame
-  // At max, the emulation's pace so far: the cycles run and the host's time they took.
-  std::uint64_t ran_cycles_ = 0;
-  pc::WallTime ran_for_{};
-  std::uint64_t first_cycles_ = FRAME_CYCLES;  // how far an advance runs while the pace is unknown
 };
 
 }  // namespace web

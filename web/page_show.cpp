@@ -11,40 +11,42 @@ std::string_view PageShow::state_name(State state) {
   return NAMES[static_cast<std::size_t>(state)];
 }
 
-void PageShow::slower() {
-  full_speed_ = false;
-  chosen_speed_ = pc::slower_speed(chosen_speed_);
-  rebase(pc::host_now());
+void PageShow::hear(const pc::Input& input) {
+  using Kind = pc::Input::Kind;
+  const bool hot = input.kind != Kind::Character && input.kind != Kind::Extended && input.kind != Kind::SeekTo;
+  if (input.kind == Kind::Step && !controls_.help) {
+    step();
+  } else if (controls_.hear(input)) {
+    switch (input.kind) {
+      case Kind::Character: key(input.code); break;
+      case Kind::Extended: extended_key(input.code); break;
+      case Kind::SeekTo: seek_to(input.at); break;
+      default: break;  // the page's own: full screen, and no view to close
+    }
+  }
+  if (hot) rebase(pc::host_now());
 }
 
-void PageShow::faster() {
-  full_speed_ = false;
-  chosen_speed_ = pc::faster_speed(chosen_speed_);
-  rebase(pc::host_now());
+std::vector<std::string> PageShow::help() const {
+  if (!controls_.help) return {};
+  pc::Status status{std::string_view{}, pc::speed_text(speed()), controls_.paused, {}};
+  status.highlight = controls_.highlight ? &highlight_ : nullptr;
+  return help_lines(status);
 }
 
-void PageShow::toggle_full_speed() {
-  full_speed_ = !full_speed_;
-  rebase(pc::host_now());
-}
-
-void PageShow::toggle_pause() {
-  paused_ = !paused_;
-  step_ = false;
+void PageShow::choose_speed(double speed) {
+  controls_.pace.choose(speed);
   rebase(pc::host_now());
 }
 
 void PageShow::rebase(pc::WallTime now) {
-  origin_cycles_ = shown_cycles();
-  origin_wall_ = now;
+  controls_.pace.take_up(shown_cycles(), now);
+  controls_.pace.rebase(shown_cycles(), now);
 }
 
 std::uint64_t PageShow::due(pc::WallTime now) {
-  const std::uint64_t shown = shown_cycles();
-  const auto behind = (now - origin_wall_) * speed() - pc::Clock::duration_of(shown - origin_cycles_);
-  if (behind > CATCH_UP_LIMIT * speed()) rebase(now);
-  const auto since = std::chrono::duration_cast<pc::WallTime>((now - origin_wall_) * speed());
-  return origin_cycles_ + pc::Clock::cycles_in(since);
+  controls_.pace.catch_up(shown_cycles(), now);
+  return controls_.pace.moment_at(now);
 }
 
 namespace {
@@ -54,10 +56,22 @@ std::uint8_t shade(std::uint8_t channel, std::uint8_t grey) {
   return static_cast<std::uint8_t>((unsigned{channel} * grey + 127) / 255);
 }
 
+std::array<std::uint8_t, 4> rgba_of(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+          255};
+}
+
 }  // namespace
 
-void PageShow::draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vector<std::uint8_t>& rgba) {
+void PageShow::draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba) {
   constexpr int W = pc::VideoMemory::WIDTH, H = pc::VideoMemory::HEIGHT;
+  highlight_.next(video);
+  // Each column's lit colour: the phosphor's, or with the highlight its shade of the column's age.
+  const std::uint32_t lit = pc::lit_rgb(colour);
+  std::array<std::array<std::uint8_t, 4>, W> lit_in{};
+  for (std::size_t x = 0; x < lit_in.size(); ++x)
+    lit_in[x] =
+        rgba_of(controls_.highlight ? pc::highlighted_rgb(lit, pc::highlight_rgb(colour), highlight_.ages()[x]) : lit);
   rgba.resize(std::size_t{W} * H * 4);
   std::uint8_t* out = rgba.data();
   for (int y = 0; y < H; ++y)
@@ -66,20 +80,22 @@ void PageShow::draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vec
           video[pc::VideoMemory::offset_of(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))];
       for (int bit = 7; bit >= 0; --bit, out += 4) {
         const bool on = ((eight >> bit) & 1) != 0;
-        out[0] = on ? lit.red : 0;
-        out[1] = on ? lit.green : 0;
-        out[2] = on ? lit.blue : 0;
+        const auto& pixel = lit_in[static_cast<std::size_t>(x + 7 - bit)];
+        out[0] = on ? pixel[0] : 0;
+        out[1] = on ? pixel[1] : 0;
+        out[2] = on ? pixel[2] : 0;
         out[3] = 255;
       }
     }
 }
 
-void PageShow::draw_grey(std::span<const std::uint8_t> grey, Rgb lit, std::vector<std::uint8_t>& rgba) {
+void PageShow::draw_grey(std::span<const std::uint8_t> grey, pc::Phosphor colour, std::vector<std::uint8_t>& rgba) {
   // Each grey's colour once, then a look-up a pixel: the race's grid is a million of them.
+  const std::array<std::uint8_t, 4> lit = rgba_of(pc::lit_rgb(colour));
   std::array<std::array<std::uint8_t, 4>, 256> colours;
   for (std::size_t g = 0; g < colours.size(); ++g) {
     const auto level = static_cast<std::uint8_t>(g);
-    colours[g] = {shade(lit.red, level), shade(lit.green, level), shade(lit.blue, level), 255};
+    colours[g] = {shade(lit[0], level), shade(lit[1], level), shade(lit[2], level), 255};
   }
   rgba.resize(grey.size() * 4);
   std::uint8_t* out = rgba.data();

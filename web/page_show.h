@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/screens/pacing.h"
 #include "host/timeline.h"
 #include "machine/video_memory.h"
@@ -19,19 +20,13 @@ class PageSound;
 class PageShow {
  public:
   enum class State : std::uint8_t { Running, Paused, KeyWait, Finished };
-  // A phosphor's lit colour.
-  struct Rgb {
-    std::uint8_t red, green, blue;
-  };
 
   // Of the browser's frame, what the emulation may take at max: the rest is the page's.
   static constexpr pc::WallTime BUDGET = std::chrono::milliseconds(12);
-  // Behind by more than this, the pace starts again from now instead of racing to catch up.
-  static constexpr pc::WallTime CATCH_UP_LIMIT = std::chrono::milliseconds(250);
   // The emulated time of one frame at the original pace.
   static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
 
-  explicit PageShow(double speed) : chosen_speed_(speed) {}
+  PageShow(double speed, bool highlight) : controls_(speed, highlight) {}
   virtual ~PageShow() = default;
 
   // One frame of the browser's; at max the emulation takes `budget` of it.
@@ -42,16 +37,25 @@ class PageShow {
   virtual std::string status_text() const = 0;
   // What the page's console shows: the bytes a headless run writes to standard output.
   virtual std::string transcript() const = 0;
-  // The picture, as RGBA rows of width() pixels, its lit pixels `lit` (shades of grey scaled
-  // to it); valid until the next call.
-  virtual std::span<const std::uint8_t> picture(Rgb lit) = 0;
+  // The picture, as RGBA rows of width() pixels, its lit pixels in the phosphor's colour and,
+  // with the highlight on, the columns just redrawn in the highlight's; valid until the next call.
+  virtual std::span<const std::uint8_t> picture(pc::Phosphor colour) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
 
-  // The keyboard, and the history gone through while paused, where the show has them.
-  virtual void key(std::uint8_t) {}
-  virtual void extended_key(std::uint8_t) {}
-  virtual void seek_to(std::uint64_t) {}
+  // An input of the person watching, as the native screens hear it: a hot key acts on the
+  // show, a key with a character or without goes to the program (while paused, the keys that
+  // move through the history move there), a seek shows that moment; shown, the help takes the
+  // next key to close it, whatever it is.
+  void hear(const pc::Input& input);
+  // The help's lines while it is shown over the picture, the hot keys and the show's settings;
+  // none when it is not shown.
+  std::vector<std::string> help() const;
+  // The speed chosen on the page's own control, full speed off, as --speed gives it.
+  void choose_speed(double speed);
+  // The speed asked for, and whether the highlight is on.
+  double speed() const { return controls_.pace.wanted(); }
+  bool highlight() const { return controls_.highlight; }
   // The run laid along the timeline under the screen, as the window's timeline has it; empty
   // where there is nothing to go through.
   virtual pc::Timeline timeline() const { return {}; }
@@ -61,32 +65,28 @@ class PageShow {
   virtual std::uint64_t shown_cycles() const = 0;
   virtual std::uint64_t live_cycles() const { return shown_cycles(); }
 
-  // The hot keys of the watched screens: F9, F10, F12, F5, F6.
-  void slower();
-  void faster();
-  void toggle_full_speed();
-  void toggle_pause();
-  virtual void step() = 0;
-
  protected:
-  double speed() const { return full_speed_ ? pc::FULL_SPEED : chosen_speed_; }
-  // Paces anew from the moment shown at `now`.
+  // The keyboard, and the history gone through while paused, where the show has them.
+  virtual void key(std::uint8_t) {}
+  virtual void extended_key(std::uint8_t) {}
+  virtual void seek_to(std::uint64_t) {}
+  // F6: while paused, the show's own step.
+  virtual void step() = 0;
+  // The help as the native screens show it over this show.
+  virtual std::vector<std::string> help_lines(pc::Status status) const = 0;
+  pc::Pace& pace() { return controls_.pace; }
+  const pc::Pace& pace() const { return controls_.pace; }
+  // Paces anew from the moment shown at `now`, at the speed asked for.
   void rebase(pc::WallTime now);
   // The cycle the wall clock puts the moment shown at, at a speed that is not max; behind by
-  // more than CATCH_UP_LIMIT, it paces anew from now.
+  // more than the catch-up limit, it paces anew from now.
   std::uint64_t due(pc::WallTime now);
-  // The adapter's picture, or a grey one, as RGBA.
-  static void draw_video(const pc::VideoMemory::Bytes& video, Rgb lit, std::vector<std::uint8_t>& rgba);
-  static void draw_grey(std::span<const std::uint8_t> grey, Rgb lit, std::vector<std::uint8_t>& rgba);
+  // The adapter's picture, with the highlight of its columns when on; or a grey one, as RGBA.
+  void draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba);
+  static void draw_grey(std::span<const std::uint8_t> grey, pc::Phosphor colour, std::vector<std::uint8_t>& rgba);
 
-  bool paused_ = false;
-  bool step_ = false;
-
- private:
-  double chosen_speed_;  // the speed F9 and F10 step from, kept while F12 is on
-  bool full_speed_ = false;
-  std::uint64_t origin_cycles_ = 0;  // the emulated cycle count of the moment shown and the wall
-  pc::WallTime origin_wall_{};       //   time from which the current speed paces
+  pc::Controls controls_;
+  pc::Highlight highlight_;  // the columns just redrawn, from one picture drawn to the next
 };
 
 }  // namespace web

@@ -279,6 +279,55 @@ async function main() {
       await page.close();
     }
 
+    // The hot keys are the native screens' one table, and each does on the page what it does
+    // there: F1 shows the native help, which the next key only closes; F4, F5, F8, F9, F10
+    // and F12 toggle and step as natively; a function key that is no hot key (F7) goes to the
+    // program, answering its pause.
+    {
+      const page = await open(browser, base, `program=heapsort&time=${TIME}&speed=1`, errors);
+      await page.waitForFunction(() => document.body.dataset.state === 'key', { timeout: 60000 });
+      const call = (name, ...args) => page.evaluate((n, a) => window.sorttest.module()[`_${n}`](...a), name, args);
+      const rows = (await page.evaluate(() => window.sorttest.module().UTF8ToString(window.sorttest.module()._sorttest_hot_keys(0))))
+        .split('\n').filter((l) => l).map((line) => line.split('\t'));
+      const meanings = rows.map(([number, , button]) => `F${number} ${button}`).join(', ');
+      check('the hot keys are the native table\'s', meanings ===
+            'F1 help, F4 highlight, F5 pause, F6 step, F8 sound, F9 slower, F10 faster, F11 , F12 full', meanings);
+      const press = async (key) => { await page.keyboard.press(key); await sleep(50); };
+      await press('F1');
+      const help = await page.$eval('#help-lines', (e) => e.textContent);
+      const missing = rows.filter(([, keys, , does]) => !help.includes(`${keys.padEnd(8)}${does}\n`));
+      check('F1 shows the native help, a line for each hot key', !(await page.$eval('#help', (e) => e.hidden)) &&
+            missing.length === 0 && help.startsWith('Hot keys (they never reach the program)'), help);
+      await press('x');
+      check('the key that closes the help goes no further', (await page.$eval('#help', (e) => e.hidden)) &&
+            (await state(page)) === 'key', `${await state(page)}`);
+      const toggles = [];
+      for (const key of ['F4', 'F4', 'F5', 'F5', 'F9', 'F10', 'F12', 'F12', 'F8', 'F8']) {
+        await press(key);
+        toggles.push(`${key}:${await call('sorttest_highlight')},${await state(page)},${await call('sorttest_speed')},` +
+                     `${await page.$eval('#sound', (e) => e.getAttribute('aria-pressed'))}`);
+      }
+      const expected = ['F4:1,key,1,false', 'F4:0,key,1,false', 'F5:0,paused,1,false', 'F5:0,key,1,false',
+                        'F9:0,key,0.5,false', 'F10:0,key,1,false', 'F12:0,key,Infinity,false', 'F12:0,key,1,false',
+                        'F8:0,key,1,true', 'F8:0,key,1,false'];
+      check('F4, F5, F9, F10, F12 and F8 act as on the native screens', toggles.join(' ') === expected.join(' '),
+            toggles.join(' '));
+      await press('F7');
+      await page.waitForFunction(() => document.body.dataset.state !== 'key', { timeout: 10000 }).catch(() => {});
+      check('F7, no hot key, goes to the program and answers its pause', (await state(page)) !== 'key', await state(page));
+      await page.close();
+    }
+
+    // The race's clock says finished at the end of its longest lane, selsort's 16.73 s, as the
+    // native race's does, however far the last frame at max ran past it.
+    for (const speed of ['max', '64']) {
+      const page = await open(browser, base, `race=selsort,quiksort&time=${TIME}&speed=${speed}`, errors);
+      await page.waitForFunction(() => document.title === 'race: finished', { timeout: 60000 });
+      const line = await status(page);
+      check(`race at ${speed}: the clock finishes at the longest lane's end`, line.endsWith('finished  16.73 s'), line);
+      await page.close();
+    }
+
     // The sound, off at first and turned on by a gesture, as browsers want: the run's samples
     // are queued for Web Audio, sounding, at max as at the PC's pace; F8 turns it off again and
     // nothing more is queued.
