@@ -1,7 +1,6 @@
 #include "host/screens/race_terminal.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "host/screens/raw_terminal.h"
@@ -166,10 +165,8 @@ class RaceTerminal final : public RaceView {
 
 std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  const char* no_color = std::getenv("NO_COLOR");
-  const char* colorterm = std::getenv("COLORTERM");
-  return std::make_unique<RaceTerminal>(tiles, terminal_colour(colour, no_color, colorterm),
-                                        highlight_shades(colour, no_color, colorterm));
+  const ColourDepth depth = environment_colour_depth();
+  return std::make_unique<RaceTerminal>(tiles, terminal_colour(colour, depth), highlight_shades(colour, depth));
 }
 
 }  // namespace pc
