@@ -144,8 +144,8 @@ inline constexpr int race_tile_top(std::size_t index) {
 std::vector<std::string> printed_elapsed_times(std::string_view console_text);
 
 // The standings as rows by rank, after a heading: rank, program, algorithm, each phase's
-// printed elapsed time, redraws and comparisons; the same as an aligned table, and as JSON,
-// which names the input raced on.
+// printed elapsed time and their total (by which the ranks go), redraws and comparisons; the
+// same as an aligned table, and as JSON, which names the input raced on.
 std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> standings);
 std::string standings_table(std::span<const Standing> standings);
 std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input = {});

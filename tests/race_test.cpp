@@ -45,6 +45,7 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
   const std::vector<Figures> rows = parse_table(out);
   ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS)) << out;
   std::vector<int> ranks;
+  std::vector<std::pair<int, int>> totals;  // rank, total in hundredths
   for (const ProgramDescription* program : ALL_PROGRAMS) {
     SCOPED_TRACE(program->name);
     const auto row =
@@ -54,12 +55,23 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
     ASSERT_EQ(own.size(), program->build != nullptr ? 2u : 1u);
     EXPECT_EQ(row->at("build"), own.size() == 2 ? own.front() : "-");
     EXPECT_EQ(row->at("sort"), own.back());
+    // The total is the build and the sort added up, in the same shape.
+    int hundredths = 0;
+    for (const std::string& time : own)
+      hundredths +=
+          (std::stoi(time.substr(2, 2)) * 60 + std::stoi(time.substr(5, 2))) * 100 + std::stoi(time.substr(8, 2));
+    char total[16];
+    std::snprintf(total, sizeof total, "0:%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    EXPECT_EQ(row->at("total"), total);
     EXPECT_EQ(row->at("algorithm"), program->algorithm);
     ranks.push_back(std::stoi(row->at("rank")));
+    totals.emplace_back(std::stoi(row->at("rank")), hundredths);
   }
-  // Listed by rank, each rank once.
+  // Listed by rank, each rank once, the ranks going by the totals.
   std::sort(ranks.begin(), ranks.end());
   for (std::size_t i = 0; i < ranks.size(); ++i) EXPECT_EQ(ranks[i], static_cast<int>(i + 1));
+  std::sort(totals.begin(), totals.end());
+  EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end(), [](auto a, auto b) { return a.second < b.second; }));
 }
 
 TEST(Race, ScreenshotTileByTileIsEachProgramsOwnScreenshot) {
@@ -225,6 +237,57 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
                            a.top - 1 >= b.top + b.rows || b.top - 1 >= a.top + a.rows;
         EXPECT_TRUE(apart) << i << " and " << j;
       }
+    }
+  }
+}
+
+TEST(RaceTerminal, ALabelKeepsTheWholeWordsThatFitOrNone) {
+  const struct Case {
+    const char* text;
+    std::size_t room;
+    const char* shown;
+  } cases[] = {
+      {"selsort  Selection sort", 40, "selsort  Selection sort"},
+      {"selsort  Selection sort", 23, "selsort  Selection sort"},
+      {"selsort  Selection sort", 22, "selsort  Selection"},
+      {"selsort  Selection sort", 17, "selsort"},
+      {"selsort  Selection sort", 7, "selsort"},
+      {"selsort  Selection sort", 6, ""},
+      {"heapsrt4  Four-child heapsort, built by insertion", 27, "heapsrt4  Four-child"},
+      {"heapsrt4  Four-child heapsort, built by insertion", 30, "heapsrt4  Four-child heapsort"},
+      {"", 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.room));
+    EXPECT_EQ(pc::words_that_fit(c.text, c.room), c.shown);
+  }
+}
+
+// Each tile's label as the terminal shows it: the standing at the right, and before it the
+// program and the first words of its algorithm, never a word cut.
+TEST(RaceTerminal, TheLabelsCutNoWord) {
+  const ProgramDescription* const programs[] = {&HEAPSRT4, &SELSORT, &SNGSORT};
+  pc::Race race(programs, 10ULL * 3600 * 1'000'000, pc::ClockSource::Emulated);
+  race.run_to_end();
+  for (const auto& [columns, rows] : {std::pair{100, 30}, std::pair{80, 40}, std::pair{203, 61}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pc::RaceTerminalPicture picture(std::size(programs));
+    picture.resize(columns, rows);
+    picture.frame(race, pc::Status{"race", "1x", false, {}});
+    const std::vector<pc::Race::Label> labels = race.labels();
+    for (std::size_t i = 0; i < std::size(programs); ++i) {
+      const pc::CellArea& area = picture.areas()[i];
+      std::string shown;
+      for (int c = 0; c < area.columns; ++c)
+        shown += static_cast<char>(picture.cells()[static_cast<std::size_t>((area.top - 1) * columns + area.left + c)]);
+      ASSERT_TRUE(shown.ends_with(labels[i].standing)) << shown;
+      std::string name = shown.substr(0, shown.size() - labels[i].standing.size());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      EXPECT_TRUE(labels[i].program.starts_with(name)) << shown;
+      const std::size_t end = name.size();
+      EXPECT_TRUE(end == labels[i].program.size() || labels[i].program[end] == ' ' || labels[i].program[end] == ',')
+          << shown;
+      EXPECT_GE(name.size(), std::string_view(programs[i]->name).size()) << shown;
     }
   }
 }
