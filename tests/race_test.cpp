@@ -85,6 +85,9 @@ TEST(Race, ScreenshotTileByTileIsEachProgramsOwnScreenshot) {
   const Picture race = read_png(race_path);
   ASSERT_EQ(race.lit.size(), 1112u);
   ASSERT_EQ(race.lit.front().size(), 1288u);
+  // Its pixels have the shape of each program's own screenshot's.
+  EXPECT_EQ(race.x_per_unit, 12u);
+  EXPECT_EQ(race.y_per_unit, 5u);
   const std::string json = read_file(stats_path);
   for (std::size_t i = 0; i < std::size(ALL_PROGRAMS); ++i) {
     const std::string_view name = ALL_PROGRAMS[i]->name;

@@ -201,7 +201,8 @@ int race_command(std::span<const std::string_view> args) {
   if (screenshot_file.is_open()) {
     const pc::Canvas picture = moment && moment->picture ? *moment->picture : race.picture(true);
     finish("--screenshot", screenshot_file,
-           pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels(), lit));
+           pc::write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels(), lit,
+                              pc::PixelShape::PC));
   }
   if (recording) finish("--record", record_file, recording->finish(race));
   if (stats_file.is_open()) std::fputs(pc::standings_json(standings, settings.input).c_str(), stats_file.stream());
