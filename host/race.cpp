@@ -73,7 +73,7 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
 }
 
 Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-           const sorttest::Input& input)
+           const sorttest::Input& input, const LaneInstruments& instruments)
     : input_(input) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
@@ -81,7 +81,10 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.start_at(start_micros);
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
-    lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
+    if (instruments) lane->bar_watchers = instruments(lanes_.size(), machine);
+    lane->run.start([&described = *program, input, &watchers = lane->bar_watchers](Machine& on) {
+      return sorttest::run_on(on, described, watchers, input);
+    });
     lanes_.push_back(std::move(lane));
   }
 }

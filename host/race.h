@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/screens/headless.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
+#include "program/bar_watcher.h"
 #include "program/driver.h"
 #include "program/stats.h"
 
@@ -32,8 +34,12 @@ struct Standing {
 // race compares the work and not the waiting.
 class Race {
  public:
+  // What a lane's run is to be watched by, made for its machine before its program starts:
+  // the instruments are attached by the maker; it answers those told of each bar redrawn.
+  using LaneInstruments = std::function<std::vector<sorttest::BarWatcher*>(std::size_t lane, Machine& machine)>;
+
   Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-       const sorttest::Input& input = {});
+       const sorttest::Input& input = {}, const LaneInstruments& instruments = {});
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
@@ -109,6 +115,7 @@ class Race {
     LaneScreen screen;
     ProgramRun run{screen};
     PhaseStatistics statistics;
+    std::vector<sorttest::BarWatcher*> bar_watchers;
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;

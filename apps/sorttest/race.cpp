@@ -21,6 +21,7 @@
 #include "host/screens/race_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
+#include "host/wav_file.h"
 #include "program/catalogue.h"
 
 namespace sorttest {
@@ -56,6 +57,8 @@ constexpr const char* USAGE =
     "                     the colour of the lit pixels and labels: terminal, GIF, PNG\n"
     "  --highlight        when watched, and in --record's GIF, each machine's bars just\n"
     "                     redrawn in a second colour, fading back; F4 toggles it\n"
+    "  --sound=FILE.wav   the race's sound as a stereo WAV: each program's as its own --sound,\n"
+    "                     panned by its tile's column, the loudness kept level\n"
     "  --stats=FILE       the standings as JSON to FILE\n"
     "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
     "                     kinds); the standings then start with a line \"On KIND:\"\n"
@@ -151,10 +154,11 @@ int race_command(std::span<const std::string_view> args) {
     return 2;
   }
 
-  pc::OutputFile screenshot_file, stats_file, record_file;
+  pc::OutputFile screenshot_file, stats_file, record_file, sound_file;
   const pc::Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file},
                                 {"--stats", settings.stats_path, stats_file},
-                                {"--record", settings.record_path, record_file}};
+                                {"--record", settings.record_path, record_file},
+                                {"--sound", settings.sound_path, sound_file}};
   if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
     complain(problem);
     return 2;
@@ -167,7 +171,13 @@ int race_command(std::span<const std::string_view> args) {
     return 2;
   }
 
-  pc::Race race(programs, start_micros, settings.clock, settings.input);
+  std::optional<pc::WavFile> wav;
+  std::optional<pc::RaceSound> sound;
+  if (sound_file.is_open()) sound.emplace(programs.size(), settings.speed, wav.emplace(sound_file.stream(), 2));
+  pc::Race race(programs, start_micros, settings.clock, settings.input, [&](std::size_t lane, pc::Machine& machine) {
+    return sound ? sound->instrument(lane, machine) : std::vector<BarWatcher*>{};
+  });
+  if (sound) race.observe(*sound);
   const std::uint32_t lit = pc::lit_rgb(settings.colour);
   std::unique_ptr<pc::RaceRecording> recording;
   if (record_file.is_open()) {
@@ -205,6 +215,10 @@ int race_command(std::span<const std::string_view> args) {
                               pc::PixelShape::PC));
   }
   if (recording) finish("--record", record_file, recording->finish(race));
+  if (sound) {
+    sound->finish(race);
+    finish("--sound", sound_file, wav->finish());
+  }
   if (stats_file.is_open()) std::fputs(pc::standings_json(standings, settings.input).c_str(), stats_file.stream());
   for (const pc::Output& output : outputs) {
     if (!output.file.is_open()) continue;
