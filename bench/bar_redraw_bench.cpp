@@ -141,7 +141,8 @@ void redraw(benchmark::State& state, const sorttest::ProgramDescription* program
     benchmark::DoNotOptimize(machine.video.bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(redraws.size()));
-  if (recording) recording->finish();
+  // A recording that failed measured less than a whole one.
+  if (recording && recording->finish()) state.SkipWithError("the recording failed");
   file.abandon();
 }
 

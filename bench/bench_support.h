@@ -22,11 +22,18 @@ struct NamedCase {
   const char* name;
 };
 
+// Opens a scratch file of the benchmark; skips the benchmark and answers false when it cannot.
+inline bool open_scratch(benchmark::State& state, pc::OutputFile& file, const char* path) {
+  const pc::Problem problem = file.open(path);
+  if (problem) state.SkipWithError(problem.line().c_str());
+  return !problem;
+}
+
 // Starts recording `machine` into a scratch file at `speed`; skips the benchmark and answers
-// null when this build cannot record.
+// null when this build cannot record or the file cannot be written.
 inline std::unique_ptr<pc::Recording> start_recording(benchmark::State& state, pc::Machine& machine,
                                                       pc::OutputFile& file, double speed) {
-  file.open("/tmp/sorttest_bench_record.gif");
+  if (!open_scratch(state, file, "/tmp/sorttest_bench_record.gif")) return nullptr;
   auto recording = pc::start_gif_recording(machine, file, speed);
   if (recording) machine.attach(*recording);
   else state.SkipWithError("built without giflib");

@@ -57,7 +57,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
       case Instrument::None: break;
       case Instrument::Stats: machine.attach(statistics); break;
       case Instrument::Trace:
-        file.open("/tmp/sorttest_bench_trace");
+        if (!bench_support::open_scratch(state, file, "/tmp/sorttest_bench_trace")) return;
         machine.attach(trace.emplace(file.stream()));
         bar_watchers.push_back(&*trace);
         break;
@@ -67,7 +67,7 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         if (!recording) return;
         break;
       case Instrument::Sound:
-        file.open("/tmp/sorttest_bench_sound.wav");
+        if (!bench_support::open_scratch(state, file, "/tmp/sorttest_bench_sound.wav")) return;
         machine.attach(sound.emplace(machine, 1.0, wav.emplace(file.stream())));
         bar_watchers.push_back(&*sound);
         break;
@@ -77,9 +77,9 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
         break;
     }
     sorttest::run_on(machine, *program, bar_watchers);
-    if (recording) recording->finish();
     if (sound) sound->finish();
-    if (wav) wav->finish();
+    // A recording or a sound file that failed measured less than a whole one.
+    if ((recording && recording->finish()) || (wav && wav->finish())) state.SkipWithError("the output failed");
     if (file.is_open()) {
       std::fflush(file.stream());
       gif_bytes = std::ftell(file.stream());

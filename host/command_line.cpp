@@ -1,5 +1,7 @@
 #include "host/command_line.h"
 
+#include <algorithm>
+
 namespace pc {
 namespace {
 
@@ -60,25 +62,51 @@ std::string lowercase(std::string_view text) {
   return lower;
 }
 
-// "--name" or "-n" as a message names what was typed.
-std::string typed_name(std::string_view arg) {
-  const auto equals = arg.find('=');
-  return escaped(arg.substr(0, equals));
+// A long option's name as typed: "display" of "--display=none".
+std::string_view long_name(std::string_view arg) {
+  const std::string_view name = arg.substr(2);
+  return name.substr(0, name.find('='));
 }
 
-const OptionSpec* find_spec(std::span<const OptionSpec* const> specs, std::string_view arg, std::size_t& row) {
-  for (row = 0; row < specs.size(); ++row) {
+// The row of the long option `name` (either spelling), or of the short option `letter`.
+std::optional<std::size_t> find_row(std::span<const OptionSpec* const> specs, std::string_view name, char letter) {
+  for (std::size_t row = 0; row < specs.size(); ++row) {
     const OptionSpec& spec = *specs[row];
-    if (arg.size() == 2 && arg[0] == '-' && spec.letter != 0 && arg[1] == spec.letter) return &spec;
-    if (!arg.starts_with("--")) continue;
-    const std::string_view name = arg.substr(2, arg.find('=') == std::string_view::npos ? arg.npos : arg.find('=') - 2);
-    if (name == spec.name || (!spec.also.empty() && name == spec.also)) return &spec;
+    if (letter != 0 ? spec.letter == letter : name == spec.name || (!spec.also.empty() && name == spec.also))
+      return row;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+// An unknown long option as a message names it, with the option it most likely meant.
+std::string unknown_long_option(std::span<const OptionSpec* const> specs, std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const OptionSpec* spec : specs) {
+    names.push_back(spec->name);
+    if (!spec->also.empty()) names.push_back(spec->also);
+  }
+  std::string line = "--" + escaped(name) + ": unknown option";
+  if (const auto meant = nearest_name(name, names)) line.append("; did you mean '--").append(*meant).append("'?");
+  return line + " (see --help)";
 }
 
 // Whether an argument is an option rather than a value: "-" alone is a value (standard output).
 bool is_option(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// The number of edits from one word to the other: a letter added, dropped or changed, or two
+// next to each other swapped.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
 
 }  // namespace
 
@@ -106,37 +134,85 @@ std::string escaped(std::string_view value) {
 // Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) of that.
 std::string quoted(std::string_view value) { return std::string("'").append(escaped(value)).append("'"); }
 
-std::string read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
-                         const std::function<std::string(std::size_t row, std::string_view value, bool given)>& apply,
-                         std::string_view operands) {
+std::optional<std::string_view> nearest_name(std::string_view word, std::span<const std::string_view> names) {
+  // A third of the word's letters may be wrong, and at least one: "lsit" for list, "quicksort"
+  // for quiksort, but nothing for "bogus".
+  const std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
+  const std::string typed = lowercase(word);
+  std::optional<std::string_view> nearest;
+  std::size_t nearest_distance = limit + 1;
+  for (std::string_view name : names)
+    if (const std::size_t distance = edit_distance(typed, lowercase(name)); distance < nearest_distance) {
+      nearest = name;
+      nearest_distance = distance;
+    }
+  return nearest;
+}
+
+Problem read_options(std::span<const OptionSpec* const> specs, std::span<const std::string_view> args,
+                     const std::function<Problem(std::size_t row, std::string_view value, bool given)>& apply,
+                     const Operands& operands) {
   const OptionSpec* bare_optional = nullptr;  // the option before, when its value could only follow "="
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (!is_option(arg)) {
-      std::string reason(operands);
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      bare_optional = nullptr;
+      continue;
+    }
+    if (options_ended || !is_option(arg)) {
+      if (operands.taken != nullptr) {
+        operands.taken->push_back(arg);
+        options_ended = options_ended || operands.first_ends_options;
+        continue;
+      }
+      std::string reason(operands.refused_because);
       if (bare_optional != nullptr)
         reason = "--" + std::string(bare_optional->name) + " takes its " + lowercase(bare_optional->value_name) +
                  " as --" + std::string(bare_optional->name) + "=" + std::string(bare_optional->value_name);
       return quoted(arg) + ": unexpected argument (" + reason + ")";
     }
-    std::size_t row = 0;
-    const OptionSpec* spec = find_spec(specs, arg, row);
-    const std::string name = typed_name(arg);
-    if (spec == nullptr) return name + ": unknown option (see --help)";
-    const auto equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-    const bool given = equals != std::string_view::npos;
-    std::string_view value;
-    if (given) {
-      if (spec->value == ValueKind::None) return name + ": takes no value";
-      value = arg.substr(equals + 1);
-    } else if (spec->value == ValueKind::Required) {
-      // A next argument that is an option ("--trace --help") means the value was left out.
-      if (i + 1 >= args.size() || is_option(args[i + 1]))
-        return name + ": needs a value (" + std::string(spec->value_name) + ")";
-      value = args[++i];
+    bare_optional = nullptr;
+    if (arg.starts_with("--")) {
+      const std::string_view name = long_name(arg);
+      const auto row = find_row(specs, name, 0);
+      if (!row) return unknown_long_option(specs, name);
+      const OptionSpec& spec = *specs[*row];
+      const auto equals = arg.find('=');
+      const bool given = equals != std::string_view::npos;
+      std::string_view value;
+      if (given) {
+        if (spec.value == ValueKind::None) return "--" + escaped(name) + ": takes no value";
+        value = arg.substr(equals + 1);
+      } else if (spec.value == ValueKind::Required) {
+        // A next argument that is an option ("--trace --help") means the value was left out.
+        if (i + 1 >= args.size() || is_option(args[i + 1]))
+          return "--" + escaped(name) + ": needs a value (" + std::string(spec.value_name) + ")";
+        value = args[++i];
+      }
+      if (spec.value == ValueKind::Optional && !given) bare_optional = &spec;
+      if (Problem problem = apply(*row, value, given)) return problem.about("--" + escaped(name));
+      continue;
     }
-    bare_optional = spec->value == ValueKind::Optional && !given ? spec : nullptr;
-    if (auto problem = apply(row, value, given); !problem.empty()) return name + ": " + problem;
+    // Short options, one or several bundled ("-hV"); one that takes a value takes the rest of
+    // the argument, or the next argument.
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      const std::string name = "-" + escaped(arg.substr(at, 1));
+      const auto row = find_row(specs, {}, arg[at]);
+      if (!row) return name + ": unknown option (see --help)";
+      const OptionSpec& spec = *specs[*row];
+      std::string_view value = arg.substr(at + 1);
+      const bool given = spec.value != ValueKind::None && !value.empty();
+      if (spec.value == ValueKind::Required && value.empty()) {
+        if (i + 1 >= args.size() || is_option(args[i + 1]))
+          return name + ": needs a value (" + std::string(spec.value_name) + ")";
+        value = args[++i];
+      }
+      if (spec.value == ValueKind::None) value = {};
+      if (Problem problem = apply(*row, value, given)) return problem.about(name);
+      if (spec.value != ValueKind::None) break;
+    }
   }
   return {};
 }

@@ -107,7 +107,7 @@ class GifFile final : public GifWriter {
     }
   }
 
-  std::string finish() override {
+  Problem finish() override {
     if (gif_ != nullptr) {
       int error = 0;
       if (EGifCloseFile(gif_, &error) != GIF_OK && problem_.empty())
@@ -156,7 +156,7 @@ class GifRecorder final : public Recording {
   }
   void key_taken(const Machine&) override { arm(to_next_frame_); }
 
-  std::string finish() override {
+  Problem finish() override {
     frames_due_.clear();
     pending_delay_ = std::max(pending_delay_, LAST_HOLD);
     write_pending();

@@ -26,8 +26,8 @@ namespace pc {
 // drawing is finished), and at the pauses.
 class Recording : public Probe {
  public:
-  // Writes the last frame and the end of the GIF; answers the problem, or empty.
-  virtual std::string finish() = 0;
+  // Writes the last frame and the end of the GIF; answers the problem, or none.
+  virtual Problem finish() = 0;
 };
 
 // An animated GIF of a picture of the PC's pixels of any size, written frame after frame,
@@ -47,8 +47,8 @@ class GifWriter {
   // hundredths of a second; pixels of the index `transparent` (or NO_TRANSPARENT) leave what
   // was there.
   virtual void frame(Area area, int delay, std::span<const std::uint8_t> pixels, int transparent) = 0;
-  // Ends the GIF; answers the first problem met since it was opened, or empty.
-  virtual std::string finish() = 0;
+  // Ends the GIF; answers the first problem met since it was opened, or none.
+  virtual Problem finish() = 0;
 };
 
 // Each row of the picture this many times in a GIF.

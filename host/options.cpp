@@ -14,13 +14,6 @@ bool two_digits(std::string_view text, unsigned limit, unsigned& value) {
   return ec == std::errc{} && end == text.data() + 2 && value < limit;
 }
 
-// A file option's value: any name but the empty one ("-" is standard output).
-std::string file_name(std::string& path, std::string_view value) {
-  if (value.empty()) return "needs a file name";
-  path = std::string(value);
-  return {};
-}
-
 // A positive decimal number, or a fraction of two of them ("1/4").
 std::optional<double> parse_speed(std::string_view text) {
   if (text == "max") return FULL_SPEED;
@@ -43,8 +36,8 @@ std::optional<double> parse_speed(std::string_view text) {
 // A value that must be one of the choices' names: sets the field to the choice's value, or
 // answers the problem, naming the choices ("'vga' is not a display (none, terminal or window)").
 template <typename Value, std::size_t N>
-std::string choose(Value& field, std::string_view value, const std::pair<std::string_view, Value> (&choices)[N],
-                   std::string_view what) {
+Problem choose(Value& field, std::string_view value, const std::pair<std::string_view, Value> (&choices)[N],
+               std::string_view what) {
   std::string names;
   for (std::size_t i = 0; i < N; ++i) {
     if (choices[i].first == value) {
@@ -65,7 +58,7 @@ constexpr std::pair<std::string_view, Phosphor> PHOSPHORS[] = {
 
 // An output that is on without a file and goes to FILE in the --name=FILE form; `given` tells
 // an empty file name from none.
-std::string optional_file(bool& on, std::string& path, std::string_view value, bool given) {
+Problem optional_file(bool& on, std::string& path, std::string_view value, bool given) {
   if (given && value.empty()) return "needs a file name after '='";
   on = true;
   path = std::string(value);
@@ -88,7 +81,7 @@ constexpr Row OPTIONS[] = {
       "the screenshot right after the N-th bar redraw (counted from the first of the full "
       "drawing), or T seconds of emulated time after the program started (12.5s), instead "
       "of at the last key wait"},
-     [](Settings& s, std::string_view value, bool) -> std::string {
+     [](Settings& s, std::string_view value, bool) -> Problem {
        s.screenshot_at = parse_moment(value);
        if (!s.screenshot_at) return quoted(value) + " is not a moment (a redraw number, or seconds as 12.5s)";
        return {};
@@ -108,7 +101,7 @@ constexpr Row OPTIONS[] = {
        return optional_file(s.sound, s.sound_path, value, given);
      }},
     {{"time", ValueKind::Required, "HH:MM:SS.hh", "start the emulated clock at this time of day, not the host's"},
-     [](Settings& s, std::string_view value, bool) -> std::string {
+     [](Settings& s, std::string_view value, bool) -> Problem {
        s.start_micros = parse_time_of_day(value);
        if (!s.start_micros) return quoted(value) + " is not a time of day (HH:MM:SS.hh)";
        return {};
@@ -120,7 +113,7 @@ constexpr Row OPTIONS[] = {
     {{"speed", ValueKind::Required, "N|max",
       "when watched, N times the original PC's pace (default 1; 1/64 to 1024, 0.5 or 1/4 "
       "allowed), or as fast as the host can"},
-     [](Settings& s, std::string_view value, bool) -> std::string {
+     [](Settings& s, std::string_view value, bool) -> Problem {
        const auto speed = parse_speed(value);
        if (!speed) return quoted(value) + " is not a speed (1/64 to 1024, as a decimal or a fraction, or max)";
        s.speed = *speed;
@@ -134,7 +127,7 @@ constexpr Row OPTIONS[] = {
     {{"highlight", ValueKind::None, "",
       "when watched, and in --record's GIF, the bars just redrawn in a second colour, fading "
       "back over a few frames; F4 toggles it"},
-     [](Settings& s, std::string_view, bool) -> std::string {
+     [](Settings& s, std::string_view, bool) -> Problem {
        s.highlight = true;
        return {};
      }},
@@ -146,7 +139,13 @@ constexpr Row OPTIONS[] = {
 
 std::span<const Option<Settings>> option_table() { return OPTIONS; }
 
-std::string parse_input(sorttest::Input& input, std::string_view value) {
+Problem file_name(std::string& path, std::string_view value) {
+  if (value.empty()) return "needs a file name";
+  path = std::string(value);
+  return {};
+}
+
+Problem parse_input(sorttest::Input& input, std::string_view value) {
   const auto chosen = sorttest::input_from_name(value);
   if (!chosen) return quoted(value) + " is not an input (" + std::string(INPUT_VALUES) + ", N from 0 to 4294967295)";
   input = *chosen;
@@ -172,9 +171,9 @@ std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
   return ((hours * 3600ULL + minutes * 60ULL + seconds) * 100ULL + hundredths) * 10'000ULL;
 }
 
-ParseResult parse_options(std::span<const std::string_view> args) {
+ParseResult parse_options(std::span<const std::string_view> args, const Operands& operands) {
   ParseResult result;
-  result.error = parse_command_line(option_table(), args, result.settings, "the programs take options only");
+  result.error = parse_command_line(option_table(), args, result.settings, operands).line();
   if (result.error.empty() && result.settings.screenshot_at && result.settings.screenshot_path.empty())
     result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
   return result;
@@ -188,13 +187,15 @@ std::string usage_text(std::string_view program, std::string_view about) {
                      "on (--sound), F4 highlight on and off, F11 full screen (window).\n"
                      "Paused: Left/Right a redraw back/forward, Ctrl+Left/Right or PgUp/PgDn a second,\n"
                      "Home/End the phase's start/end (again: the phase before/after). In the window, a\n"
-                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n\n"
+                     "click or a drag on the timeline under the picture goes to that moment, pausing.\n"
+                     "Ctrl+C ends the run, as does closing the window; q and Esc are keys for the\n"
+                     "program, answering a pause like any other.\n\n"
                      "Options:\n" +
                      options_text(option_table()) + inputs_text();
   text +=
       "\nExit status: 0 when the program ran to its end; 1 when an output file could not be\n"
       "written at the end; 2 for a bad option or an output path that cannot be written\n"
-      "(nothing runs); 130 when interrupted or the window is closed.\n";
+      "(nothing runs); 130 when interrupted (Ctrl+C) or the window is closed.\n";
   return text;
 }
 

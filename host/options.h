@@ -73,7 +73,11 @@ struct ParseResult {
   std::string error;  // one line naming the option and the problem; empty when all is well
 };
 
-ParseResult parse_options(std::span<const std::string_view> args);
+// The programs take no operands.
+inline constexpr Operands NO_OPERANDS{"the programs take options only"};
+// Reads the programs' options; a command that runs them and takes operands of its own says
+// where they go.
+ParseResult parse_options(std::span<const std::string_view> args, const Operands& operands = NO_OPERANDS);
 
 // Parses HH:MM:SS.hh (hours 0 to 23, one or two digits) into microseconds since midnight.
 std::optional<std::uint64_t> parse_time_of_day(std::string_view text);
@@ -86,8 +90,12 @@ inline constexpr std::string_view INPUT_HELP =
     "the records sorted: the generated ones (original, the default) or others, as listed "
     "under Inputs; the generation and its time are the same for all";
 
+// A file option's value, for every executable: any name but the empty one ("-" is standard
+// output) sets `path`; answers the problem, or none.
+Problem file_name(std::string& path, std::string_view value);
+
 // --input's value, for every executable that takes it: sets `input`, or answers the problem.
-std::string parse_input(sorttest::Input& input, std::string_view value);
+Problem parse_input(sorttest::Input& input, std::string_view value);
 // The kinds --input takes, listed as the help lists the options, under a heading.
 std::string inputs_text();
 

@@ -67,7 +67,7 @@ std::string OutputFile::describe(int error) const {
   return "cannot write " + quoted(target_) + ": " + std::strerror(error);
 }
 
-std::string OutputFile::check(std::string_view target) {
+Problem OutputFile::check(std::string_view target) {
   target_ = std::string(target);
   auto through_descriptor = [&](int descriptor) {
     way_ = Way::Descriptor;
@@ -127,7 +127,7 @@ std::string OutputFile::check(std::string_view target) {
 }
 
 // Whether the folder of a file to replace takes its temporary, and the temporary's name.
-std::string OutputFile::check_folder() {
+Problem OutputFile::check_folder() {
   const std::string folder = folder_of(path_), name = name_of(path_);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return describe(errno);
   const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
@@ -148,7 +148,7 @@ bool OutputFile::same_file(const OutputFile& other) const {
   return !found_ && !other.found_ && new_name_ == other.new_name_;
 }
 
-std::string OutputFile::open() {
+Problem OutputFile::open() {
   if (way_ == Way::Descriptor) {
     // Standard output is shared with the transcript, so that the two keep their order.
     if (descriptor_ == STDOUT_FILENO) {
@@ -195,12 +195,12 @@ std::string OutputFile::open() {
   return {};
 }
 
-std::string OutputFile::open(std::string_view target) {
-  auto problem = check(target);
-  return problem.empty() ? open() : problem;
+Problem OutputFile::open(std::string_view target) {
+  if (Problem problem = check(target)) return problem;
+  return open();
 }
 
-std::string OutputFile::commit() {
+Problem OutputFile::commit() {
   if (file_ == nullptr) return describe(EBADF);
   const bool written = flushed(file_);
   const int write_error = errno;
@@ -232,21 +232,20 @@ void OutputFile::abandon() {
   slot_ = -1;
 }
 
-std::string open_outputs(std::span<const Output> outputs) {
-  auto named = [](const Output& output, const std::string& problem) {
-    return std::string(output.option) + ": " + problem;
-  };
+Problem open_outputs(std::span<const Output> outputs) {
+  auto named = [](const Output& output, const Problem& problem) { return problem.about(output.option); };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const Output& output = outputs[i];
     if (output.path.empty()) continue;
-    if (auto problem = output.file.check(output.path); !problem.empty()) return named(output, problem);
+    if (Problem problem = output.file.check(output.path)) return named(output, problem);
     for (std::size_t j = 0; j < i; ++j)
       if (!outputs[j].path.empty() && output.file.same_file(outputs[j].file))
-        return named(output, quoted(output.path) + " is already the " + std::string(outputs[j].option) + " file");
+        return named(output,
+                     Problem(quoted(output.path) + " is already the " + std::string(outputs[j].option) + " file"));
   }
   for (const Output& output : outputs) {
     if (output.path.empty()) continue;
-    if (auto problem = output.file.open(); !problem.empty()) {
+    if (Problem problem = output.file.open()) {
       for (const Output& opened : outputs) opened.file.abandon();
       return named(output, problem);
     }

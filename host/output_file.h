@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/problem.h"
+
 namespace pc {
 
 // An output of a run, written so that nothing but the data's destination changes. The path
@@ -27,21 +29,21 @@ class OutputFile {
   ~OutputFile();
 
   // Decides how `target` is written and whether it can be, touching nothing; answers the
-  // problem, or empty.
-  std::string check(std::string_view target);
+  // problem, or none.
+  Problem check(std::string_view target);
   // Whether this checked output and another one name the same file.
   bool same_file(const OutputFile& other) const;
   // Opens the checked target without blocking: a FIFO that nobody reads is a problem, not a
-  // wait. Answers the problem, or empty.
-  std::string open();
+  // wait. Answers the problem, or none.
+  Problem open();
   // Checks and opens, for an output that has no others to be told apart from.
-  std::string open(std::string_view target);
+  Problem open(std::string_view target);
 
   bool is_open() const { return file_ != nullptr; }
   std::FILE* stream() { return file_; }
 
-  // Finishes the file (renames the temporary onto the target); answers the problem, or empty.
-  std::string commit();
+  // Finishes the file (renames the temporary onto the target); answers the problem, or none.
+  Problem commit();
   // Closes the file and removes the temporary.
   void abandon();
 
@@ -49,7 +51,7 @@ class OutputFile {
   enum class Way : std::uint8_t { Descriptor, InPlace, Replace };
 
   std::string describe(int error) const;
-  std::string check_folder();
+  Problem check_folder();
 
   std::string target_;  // as given
   Way way_ = Way::Replace;
@@ -72,9 +74,9 @@ struct Output {
 };
 
 // Checks every output asked for and refuses one file given to two of them, then opens them
-// all; answers the problem as one line naming the option, or empty. After a problem nothing is
+// all; answers the problem as one line naming the option, or none. After a problem nothing is
 // open and nothing was created.
-std::string open_outputs(std::span<const Output> outputs);
+Problem open_outputs(std::span<const Output> outputs);
 
 // Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, before anything else is
 // opened, so that no output file takes a standard stream's place. It is opened read-only, so

@@ -18,7 +18,7 @@ struct Format {
 
 // Encodes rows that `row(y)` points to, each already in the PNG's own row layout.
 template <typename RowOf>
-std::string encode(std::FILE* file, const Format& format, RowOf row) {
+Problem encode(std::FILE* file, const Format& format, RowOf row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return "cannot start the PNG encoder";
   png_infop info = png_create_info_struct(png);
@@ -49,14 +49,14 @@ std::string encode(std::FILE* file, const Format& format, RowOf row) {
 
 }  // namespace
 
-std::string write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit) {
+Problem write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit) {
   // A pixel row of the adapter is already a one-bit PNG row: leftmost pixel in the top bit.
   return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, PixelShape::PC, lit},
                 [&](int y) { return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y)); });
 }
 
-std::string write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
-                           std::uint32_t lit, PixelShape shape) {
+Problem write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels, std::uint32_t lit,
+                       PixelShape shape) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return "the picture's size does not match its pixels";
   return encode(file, {width, height, 8, shape, lit},

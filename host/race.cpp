@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "machine/keyboard.h"
+#include "program/json_text.h"
 #include "program/text_table.h"
 
 namespace pc {
@@ -213,23 +214,25 @@ std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> s
 std::string standings_table(std::span<const Standing> standings) { return aligned_table(standings_rows(standings), 3); }
 
 std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input) {
-  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  std::string json = "{\n  \"input\": " + text(sorttest::input_name(input)) + ",\n  \"race\": [";
-  for (std::size_t i = 0; i < standings.size(); ++i) {
-    const Standing& s = standings[i];
-    json += std::string(i == 0 ? "" : ",") + "\n    {\"rank\": " + std::to_string(s.rank) +
-            ", \"program\": " + text(s.program->name) + ", \"algorithm\": " + text(s.program->algorithm) +
-            ", \"phases\": [";
+  Json document{{"input", sorttest::input_name(input)}};
+  Json& race = document["race"] = Json::array();
+  for (const Standing& s : standings) {
+    Json phases = Json::array();
     for (std::size_t p = 0; p < s.phases.size(); ++p)
-      json += std::string(p == 0 ? "" : ", ") + "{\"name\": " + text(s.phases[p].name) +
-              ", \"printed\": " + text(p < s.printed.size() ? s.printed[p] : "") +
-              ", \"emulated_seconds\": " + fixed_point(s.phases[p].emulated_seconds(), 6) + "}";
-    json += "], \"total\": {\"printed\": " + text(printed_total(s.printed)) +
-            ", \"emulated_seconds\": " + fixed_point(s.total.emulated_seconds(), 6) + "}" +
-            ", \"redraws\": " + std::to_string(s.total.count(Tally::Redraws)) +
-            ", \"comparisons\": " + std::to_string(s.total.count(Tally::Comparisons)) + "}";
+      phases.push_back({{"name", s.phases[p].name},
+                        {"printed", p < s.printed.size() ? s.printed[p] : ""},
+                        {"emulated_seconds", rounded(s.phases[p].emulated_seconds(), 6)}});
+    race.push_back(
+        {{"rank", s.rank},
+         {"program", s.program->name},
+         {"algorithm", s.program->algorithm},
+         {"phases", std::move(phases)},
+         {"total",
+          {{"printed", printed_total(s.printed)}, {"emulated_seconds", rounded(s.total.emulated_seconds(), 6)}}},
+         {"redraws", s.total.count(Tally::Redraws)},
+         {"comparisons", s.total.count(Tally::Comparisons)}});
   }
-  return json + "\n  ]\n}\n";
+  return json_text(document);
 }
 
 }  // namespace pc

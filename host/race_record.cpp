@@ -60,7 +60,7 @@ void RaceRecording::at_moment(const Race& race) {
   take(picture(race, false), GIF_FRAME_DELAY);
 }
 
-std::string RaceRecording::finish(const Race& race) {
+Problem RaceRecording::finish(const Race& race) {
   take(picture(race, true), GIF_FRAME_DELAY);
   pending_delay_ += GIF_LAST_HOLD;
   write_pending();

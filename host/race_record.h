@@ -30,8 +30,8 @@ class RaceRecording final : public Race::Observer {
 
   std::uint64_t next_moment() const override { return next_; }
   void at_moment(const Race& race) override;
-  // Takes the end of the race, which has ended, and ends the GIF; answers the problem, or empty.
-  std::string finish(const Race& race);
+  // Takes the end of the race, which has ended, and ends the GIF; answers the problem, or none.
+  Problem finish(const Race& race);
 
  private:
   // The race's picture, with the highlight its columns just redrawn marked.

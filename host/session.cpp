@@ -100,8 +100,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
                             Output{"--stats", settings.stats_path, stats_file},
                             Output{"--record", settings.record_path, record_file},
                             Output{"--sound", settings.sound_path, sound_file}};
-  if (auto problem = open_outputs(outputs); !problem.empty()) {
-    complain(program_name, problem);
+  if (Problem problem = open_outputs(outputs)) {
+    complain(program_name, problem.line());
     return 2;
   }
   // The screen comes after the outputs, so that a bad path never opens a window or takes over
@@ -146,9 +146,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::unique_ptr<SampleSink> audio_device;
   const auto* watched = dynamic_cast<const PacedScreen*>(screen.get());
   if (settings.sound && !sound_file.is_open()) {
-    std::string problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
+    Problem problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
     if (watched != nullptr) audio_device = open_audio_device(problem);
-    if (!audio_device) complain(program_name, "--sound: cannot be heard: " + problem + "; the run goes on silent");
+    if (!audio_device)
+      complain(program_name, "--sound: cannot be heard: " + problem.line() + "; the run goes on silent");
   }
   std::optional<Sound> sound;
   if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
@@ -186,9 +187,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   int code = with_standard_output(program_name, *ended);
 
   // Each output is finished into its temporary file; a problem abandons that file alone.
-  auto finish = [&](std::string_view option, OutputFile& file, const std::string& problem) {
-    if (problem.empty()) return;
-    complain(program_name, std::string(option) + ": " + problem);
+  auto finish = [&](std::string_view option, OutputFile& file, const Problem& problem) {
+    if (!problem) return;
+    complain(program_name, problem.about(option).line());
     file.abandon();
     code = 1;
   };
@@ -215,8 +216,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   for (const Output& output : outputs) {
     if (!output.file.is_open()) continue;
-    if (auto problem = output.file.commit(); !problem.empty()) {
-      complain(program_name, std::string(output.option) + ": " + problem);
+    if (Problem problem = output.file.commit()) {
+      complain(program_name, problem.about(output.option).line());
       code = 1;
     }
   }

@@ -77,7 +77,7 @@ void WavFile::write_out() {
   bytes_.clear();
 }
 
-std::string WavFile::finish() {
+Problem WavFile::finish() {
   write_out();
   const std::uint64_t data_bytes = 2 * samples_;
   if (data_bytes > UNKNOWN - HEADER_BYTES) return "the sound is too long for a WAV (over 4 GiB)";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/problem.h"
 #include "host/sound.h"
 
 namespace pc {
@@ -18,8 +19,8 @@ class WavFile final : public SampleSink {
   // Writes the header into `stream`.
   explicit WavFile(std::FILE* stream, std::uint16_t channels = 1);
   void play(std::span<const std::int16_t> samples) override;
-  // Fills in the sizes; answers the problem, or empty.
-  std::string finish();
+  // Fills in the sizes; answers the problem, or none.
+  Problem finish();
 
  private:
   static constexpr std::size_t WRITE_BYTES = 1 << 16;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "machine/machine.h"
+#include "program/json_text.h"
 #include "program/text_table.h"
 
 namespace pc {
@@ -22,6 +23,12 @@ constexpr Column COUNTED[] = {
     {Tally::Redraws, "redraws", "redraws"},
     {Tally::PixelWrites, "pixel writes", "pixel_writes"},
 };
+
+// A phase's first or last redraw number as shown; `none` for a phase that redrew nothing,
+// which has neither.
+std::string redraw_number(const PhaseStats& phase, std::uint64_t number, const char* none) {
+  return phase.count(Tally::Redraws) > 0 ? std::to_string(number) : none;
+}
 
 }  // namespace
 
@@ -54,8 +61,8 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
   for (const PhaseStats& phase : phases) {
     std::vector<std::string> row{std::string(phase.name)};
     for (const Column& column : COUNTED) row.push_back(std::to_string(phase.count(column.tally)));
-    row.push_back(std::to_string(phase.first_redraw));
-    row.push_back(std::to_string(phase.last_redraw));
+    row.push_back(redraw_number(phase, phase.first_redraw, "-"));
+    row.push_back(redraw_number(phase, phase.last_redraw, "-"));
     row.push_back(fixed_point(phase.emulated_seconds(), 3));
     row.push_back(fixed_point(phase.host_seconds() * 1000.0, 3));
     rows.push_back(std::move(row));
@@ -64,21 +71,22 @@ std::string stats_table(std::string_view program, std::span<const PhaseStats> ph
 }
 
 std::string stats_json(std::string_view program, std::span<const PhaseStats> phases, const sorttest::Input& input) {
-  std::string json = "{\n  \"program\": \"" + std::string(program) + "\",\n";
-  if (input != sorttest::Input{}) json += "  \"input\": \"" + sorttest::input_name(input) + "\",\n";
-  json += "  \"phases\": [";
-  for (std::size_t p = 0; p < phases.size(); ++p) {
-    const PhaseStats& phase = phases[p];
-    json += std::string(p == 0 ? "" : ",") + "\n    {\"phase\": \"" + std::string(phase.name) + "\"";
-    for (const Column& column : COUNTED)
-      json += ", \"" + std::string(column.key) + "\": " + std::to_string(phase.count(column.tally));
-    json += ", \"first_redraw\": " + std::to_string(phase.first_redraw);
-    json += ", \"last_redraw\": " + std::to_string(phase.last_redraw);
-    json += ", \"emulated_cycles\": " + std::to_string(phase.cycles);
-    json += ", \"emulated_seconds\": " + fixed_point(phase.emulated_seconds(), 6);
-    json += ", \"host_seconds\": " + fixed_point(phase.host_seconds(), 9) + "}";
+  Json document{{"program", program}};
+  if (input != sorttest::Input{}) document["input"] = sorttest::input_name(input);
+  Json& rows = document["phases"] = Json::array();
+  for (const PhaseStats& phase : phases) {
+    Json row{{"phase", phase.name}};
+    // A phase that redrew nothing has no first or last redraw.
+    const bool redrawn = phase.count(Tally::Redraws) > 0;
+    for (const Column& column : COUNTED) row[column.key] = phase.count(column.tally);
+    row["first_redraw"] = redrawn ? Json(phase.first_redraw) : Json(nullptr);
+    row["last_redraw"] = redrawn ? Json(phase.last_redraw) : Json(nullptr);
+    row["emulated_cycles"] = phase.cycles;
+    row["emulated_seconds"] = rounded(phase.emulated_seconds(), 6);
+    row["host_seconds"] = rounded(phase.host_seconds(), 9);
+    rows.push_back(std::move(row));
   }
-  return json + "\n  ]\n}\n";
+  return json_text(document);
 }
 
 std::vector<std::string> counter_fields(const Clock& clock) {

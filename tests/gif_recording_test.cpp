@@ -205,14 +205,14 @@ TEST(GifRecording, PlaysAtTheSpeedShown) {
     QuietScreen screen;
     pc::Machine machine(screen);
     pc::OutputFile file;
-    ASSERT_EQ(file.open(path), "");
+    ASSERT_EQ(file.open(path).line(), "");
     PauseTimes pauses(machine.clock);
     machine.attach(pauses);
     auto recording = pc::start_gif_recording(machine, file, speed);
     machine.attach(*recording);
     EXPECT_EQ(run_on(machine, SELSORT), 0);
-    ASSERT_EQ(recording->finish(), "");
-    ASSERT_EQ(file.commit(), "");
+    ASSERT_EQ(recording->finish().line(), "");
+    ASSERT_EQ(file.commit().line(), "");
     const Decoded decoded = decode(path);
     int total = 0;
     for (int delay : decoded.delays) total += delay;
@@ -233,7 +233,7 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   const std::string path = temp_path("half.gif");
   Testbed testbed;
   pc::OutputFile file;
-  ASSERT_EQ(file.open(path), "");
+  ASSERT_EQ(file.open(path).line(), "");
   auto recording = pc::start_gif_recording(testbed.machine, file, 1e-5);
   testbed.machine.attach(*recording);
   const char printed[] = {static_cast<char>(letter), '$', 0};
@@ -242,8 +242,8 @@ TEST(GifRecording, NoFrameShowsABarHalfDrawn) {
   testbed.set_keys({"MA"}, COLUMN);
   PLOT_BAR(testbed.w, COLUMN);
   recording->key_wait(testbed.machine);
-  ASSERT_EQ(recording->finish(), "");
-  ASSERT_EQ(file.commit(), "");
+  ASSERT_EQ(recording->finish().line(), "");
+  ASSERT_EQ(file.commit().line(), "");
 
   const GifFile read = read_gif(path);
   ASSERT_TRUE(read);

@@ -11,7 +11,6 @@
 #include "program/generator.h"
 #include "program/input.h"
 #include "support/fixtures.h"
-#include "support/json.h"
 #include "support/watching.h"
 
 namespace sorttest::testing {
@@ -292,13 +291,13 @@ TEST(Inputs, TheStatisticsAndTheStatusLineNameTheInput) {
   const std::string json = temp_path("stats.json");
   ASSERT_EQ(run_program("heapsort", "--input=seed:5 --stats=" + json, out), 0);
   const auto figures = parse_json(read_file(json));
-  ASSERT_TRUE(figures);
-  EXPECT_EQ((*figures)["program"].text, "heapsort");
-  EXPECT_EQ((*figures)["input"].text, "seed:5");
+  ASSERT_FALSE(figures.is_discarded());
+  EXPECT_EQ(figures.value("program", ""), "heapsort");
+  EXPECT_EQ(figures.value("input", ""), "seed:5");
   ASSERT_EQ(run_program("heapsort", "--stats=" + json, out), 0);
   const auto original = parse_json(read_file(json));
-  ASSERT_TRUE(original);
-  EXPECT_EQ((*original)["input"].kind, Json::Kind::Null) << "the original's figures as they were";
+  ASSERT_FALSE(original.is_discarded());
+  EXPECT_FALSE(original.contains("input")) << "the original's figures as they were";
 
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   TerminalRun run("selsort", "--display=terminal --speed=max --input=reversed");

@@ -88,6 +88,9 @@ TEST(Options, ShortNamesTheOtherSpellingAndDash) {
       {{"--color", "green", "--colour", "amber"}, false, false, Phosphor::Amber, ""},
       {{"--trace", "-"}, false, false, Phosphor::White, "-"},  // "-" is a value: standard output
       {{"--trace=-", "-V"}, false, true, Phosphor::White, "-"},
+      {{"-hV"}, true, true, Phosphor::White, ""},  // bundled
+      {{"-Vh", "--trace", "t"}, true, true, Phosphor::White, "t"},
+      {{"--trace=t", "--"}, false, false, Phosphor::White, "t"},  // "--" ends the options, with none after
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -100,12 +103,56 @@ TEST(Options, ShortNamesTheOtherSpellingAndDash) {
   }
   const std::pair<std::vector<std::string_view>, const char*> refused[] = {
       {{"-x"}, "-x: unknown option (see --help)"},
-      {{"-hV"}, "-hV: unknown option (see --help)"},
+      {{"-hx"}, "-x: unknown option (see --help)"},
+      // After "--" everything is an operand, which the programs refuse.
+      {{"--", "--display=none"}, "'--display=none': unexpected argument (the programs take options only)"},
+      {{"--", "--"}, "'--': unexpected argument (the programs take options only)"},
+      {{"--stats", "--", "s.json"}, "'s.json': unexpected argument (the programs take options only)"},
+      // An unknown option close to a known one names it; a far one names none.
+      {{"--dispaly=none"}, "--dispaly: unknown option; did you mean '--display'? (see --help)"},
+      {{"--Speed=2"}, "--Speed: unknown option; did you mean '--speed'? (see --help)"},
+      {{"--colr"}, "--colr: unknown option; did you mean '--color'? (see --help)"},
+      {{"--bogus"}, "--bogus: unknown option (see --help)"},
+      {{"--x"}, "--x: unknown option (see --help)"},
       {{"--color=pink"}, "--color: 'pink' is not a colour (white, green or amber)"},
       {{"--trace", "-h"}, "--trace: needs a value (FILE)"},
       {{"-"}, "'-': unexpected argument (the programs take options only)"},
   };
   for (const auto& [args, error] : refused) EXPECT_EQ(parse(args).error, error);
+}
+
+TEST(Options, OperandsOfACommandThatTakesThem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool first_ends_options;
+    std::vector<std::string_view> operands;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"selsort", "-h", "quiksort"}, false, {"selsort", "quiksort"}, true},
+      {{"-h", "--", "-h", "x"}, false, {"-h", "x"}, true},
+      {{"-", "--speed=2"}, false, {"-"}, false},
+      // A command and its own arguments: all from the first operand on, "--" among them.
+      {{"-h", "run", "-h", "--", "x"}, true, {"run", "-h", "--", "x"}, true},
+      {{"--", "-h"}, true, {"-h"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string_view> operands;
+    const auto parsed = parse_options(c.args, {.taken = &operands, .first_ends_options = c.first_ends_options});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(operands, c.operands);
+    EXPECT_EQ(parsed.settings.help, c.help);
+  }
+}
+
+TEST(Options, NearestNameOnlyWhenNear) {
+  const std::vector<std::string_view> names{"list", "run", "compare", "race", "help", "selsort", "quiksort"};
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {"lsit", "list"},          {"rnu", "run"},          {"comapre", "compare"}, {"SELSORT", "selsort"},
+      {"quicksort", "quiksort"}, {"bogus", std::nullopt}, {"x", std::nullopt},    {"", std::nullopt},
+      {"sort", std::nullopt}};
+  for (const auto& [word, meant] : cases) EXPECT_EQ(nearest_name(word, names), meant) << word;
 }
 
 TEST(Options, TimeOfDayForms) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -77,9 +76,9 @@ TEST_P(PrintedTimes, TranscriptAndPhaseCyclesArePinned) {
   ASSERT_EQ(run_program(run.program, "--display=none --time 10:00:00.00 --stats=" + json_path, out), 0);
   EXPECT_EQ(out, run.transcript);
   const auto json = parse_json(read_file(json_path));
-  ASSERT_TRUE(json.has_value()) << read_file(json_path);
+  ASSERT_FALSE(json.is_discarded()) << read_file(json_path);
   std::vector<std::uint64_t> cycles;
-  for (const Json& phase : (*json)["phases"].items) cycles.push_back(phase["emulated_cycles"].whole().value_or(0));
+  for (const auto& phase : json.at("phases")) cycles.push_back(phase.at("emulated_cycles").get<std::uint64_t>());
   EXPECT_EQ(cycles, run.cycles);
 }
 

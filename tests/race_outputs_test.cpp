@@ -17,7 +17,6 @@
 #include "program/catalogue.h"
 #include "support/fixtures.h"
 #include "support/gif_file.h"
-#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -324,10 +323,10 @@ TEST(RaceStats, TheJsonNamesTheInputRacedOn) {
                               " --stats=" + path,
                           out),
               0);
-    const std::optional<Json> json = parse_json(read_file(path));
-    ASSERT_TRUE(json);
-    EXPECT_EQ((*json)["input"].text, input);
-    EXPECT_EQ((*json)["race"].items.size(), 2u);
+    const auto json = parse_json(read_file(path));
+    ASSERT_FALSE(json.is_discarded());
+    EXPECT_EQ(json.value("input", ""), input);
+    EXPECT_EQ(json.at("race").size(), 2u);
   }
 }
 

@@ -469,7 +469,7 @@ TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {
     race.observe(*recording);
     if (view != nullptr) EXPECT_TRUE(pc::watch_race(race, *view, 4));
     else race.run_to_end();
-    EXPECT_EQ(recording->finish(race), "");
+    EXPECT_EQ(recording->finish(race).line(), "");
     std::fclose(file);
     return read_file(path);
   };

@@ -15,7 +15,6 @@
 #include "pictures.h"
 #include "program/catalogue.h"
 #include "support/fixtures.h"
-#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -98,15 +97,42 @@ TEST(SortCompare, TheMatrixHoldsEachProgramsOwnTimeOnEachInput) {
       << out;
   ASSERT_EQ(run_tool("--inputs --json", out), 0);
   const auto json = parse_json(out);
-  ASSERT_TRUE(json);
-  const auto& programs = (*json)["programs"].items;
+  ASSERT_FALSE(json.is_discarded()) << out;
+  const auto& programs = json.at("programs");
   ASSERT_EQ(programs.size(), rows.size());
-  EXPECT_EQ(programs[6]["program"].text, "inssort");
-  EXPECT_EQ(programs[6]["reversed"].kind, Json::Kind::Number);
-  EXPECT_EQ(programs[6]["reversed"].text, rows[6].at("reversed"));
-  // One group per input, ten bars each, under one another.
+  EXPECT_EQ(programs[6].value("program", ""), "inssort");
+  ASSERT_TRUE(programs[6].at("reversed").is_number());
+  EXPECT_EQ(programs[6].at("reversed").get<double>(), std::stod(rows[6].at("reversed")));
+  // One group per input, ten bars each with the scale's decades under them, under one another.
   const Picture picture = read_png(chart);
-  EXPECT_EQ(picture.lit.size(), 12u + std::size(inputs) * (20 + 10 * 16 + 12));
+  EXPECT_EQ(picture.lit.size(), 12u + std::size(inputs) * (20 + 10 * 16 + 14 + 12));
+}
+
+// The lengths of the chart's bars from top to bottom, read off the canvas: a bar is a run of
+// rows holding the bars' grey.
+std::vector<int> bar_lengths(const pc::Canvas& canvas) {
+  constexpr std::uint8_t BAR_GREY = 80;
+  std::vector<int> lengths;
+  int previous = 0;
+  for (int y = 0; y < canvas.height(); ++y) {
+    int length = 0;
+    for (int x = 0; x < canvas.width(); ++x) length += canvas.at(x, y) == BAR_GREY ? 1 : 0;
+    if (length > 0 && previous == 0) lengths.push_back(length);
+    previous = length;
+  }
+  return lengths;
+}
+
+TEST(SortCompare, TheGroupedChartDrawsEveryGroupToOneLogarithmicScale) {
+  const sortcompare::ChartGroup groups[] = {{"short", "%.2f s", "%g s", {{"a", 1}, {"b", 10}}},
+                                            {"long", "%.2f s", "%g s", {{"a", 10}, {"b", 1000}}}};
+  const std::vector<int> lengths = bar_lengths(sortcompare::grouped_chart(groups));
+  ASSERT_EQ(lengths.size(), 4u);
+  EXPECT_EQ(lengths[1], lengths[2]) << "the same value draws the same bar in either group";
+  // The decades 1 to 1000 across the bars' width: 10 a third of it, 1000 all of it.
+  EXPECT_EQ(lengths[3], 640);
+  EXPECT_NEAR(lengths[1], 640 / 3, 1);
+  EXPECT_EQ(lengths[0], 1) << "the axis's lowest decade draws the shortest bar there is";
 }
 
 TEST(SortCompare, AnotherInputIsNamedOverTheTable) {
@@ -179,11 +205,11 @@ TEST(SortCompare, CsvAndJsonCarryTheTablesCells) {
       else lines.back().back() += c;
     }
   }
-  const std::optional<Json> parsed = parse_json(json);
-  ASSERT_TRUE(parsed) << json;
-  const Json& programs = (*parsed)["programs"];
+  const auto parsed = parse_json(json);
+  ASSERT_FALSE(parsed.is_discarded()) << json;
+  const auto& programs = parsed.at("programs");
   ASSERT_EQ(lines.size(), rows.size() + 1);
-  ASSERT_EQ(programs.items.size(), rows.size());
+  ASSERT_EQ(programs.size(), rows.size());
   const std::vector<std::string>& heading = lines.front();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].at("program"));
@@ -193,7 +219,10 @@ TEST(SortCompare, CsvAndJsonCarryTheTablesCells) {
       std::string key = heading[c];
       std::replace(key.begin(), key.end(), ' ', '_');
       EXPECT_EQ(lines[r + 1][c], rows[r].at(heading[c])) << heading[c];
-      EXPECT_EQ(programs.items[r][key].text, rows[r].at(heading[c])) << key;
+      // The names as text, the figures as numbers of the same value.
+      const auto& value = programs[r].at(key);
+      if (value.is_string()) EXPECT_EQ(value.get<std::string>(), rows[r].at(heading[c])) << key;
+      else EXPECT_EQ(value.get<double>(), std::stod(rows[r].at(heading[c]))) << key;
     }
   }
 }

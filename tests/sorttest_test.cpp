@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sstream>
 #include <string>
@@ -151,7 +152,9 @@ TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
       const std::string own = own_phase_seconds(phases, phase);
       const std::string shown = rows[i].at(std::string(phase) + " s");
       if (own == "-") EXPECT_EQ(shown, "-") << phase;
-      else EXPECT_NEAR(std::stod(shown), std::stod(own), 0.006) << phase;
+      // The list shows the printed time, two readings of the clock in hundredths subtracted:
+      // within a hundredth of the phase's emulated seconds.
+      else EXPECT_NEAR(std::stod(shown), std::stod(own), 0.0101) << phase;
     }
     std::uint64_t redraws = 0;
     for (const Figures& phase : phases) redraws += std::stoull(phase.at("redraws"));
@@ -165,6 +168,44 @@ TEST(Sorttest, TheListHasEachProgramsOwnFigures) {
     EXPECT_GT(at, previous_entry);
     previous_entry = at;
     EXPECT_NE(json.find("\"redraws\": " + std::to_string(redraws) + "}", at), std::string::npos);
+  }
+}
+
+// The elapsed seconds a headless transcript prints, phase by phase: the third of each three
+// times, "  0:06:54.37" as "414.37".
+std::vector<std::string> printed_seconds(const std::string& transcript) {
+  std::vector<std::string> times;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line, '\n');) {
+    unsigned hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+    if (std::sscanf(line.c_str(), " %u:%2u:%2u.%2u", &hours, &minutes, &seconds, &hundredths) == 4)
+      times.push_back(std::to_string((hours * 60 + minutes) * 60 + seconds) + "." + line.substr(line.size() - 3, 2));
+  }
+  std::vector<std::string> elapsed;
+  for (std::size_t i = 2; i < times.size(); i += 3) elapsed.push_back(times[i]);
+  return elapsed;
+}
+
+TEST(Sorttest, TheListsTimesAreThoseEachProgramPrints) {
+  const auto rows = parse_table(sorttest("list").out);
+  const auto json = parse_json(sorttest("list --json").out);
+  const auto& entries = json["programs"];
+  ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS));
+  ASSERT_EQ(entries.size(), std::size(ALL_PROGRAMS));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ProgramDescription& program = *ALL_PROGRAMS[i];
+    SCOPED_TRACE(std::string(program.name));
+    std::string transcript;
+    ASSERT_EQ(run_program(program.name, "--time 10:00:00.00 --display=none", transcript), 0);
+    const std::vector<std::string> printed = printed_seconds(transcript);
+    ASSERT_EQ(printed.size(), program.build != nullptr ? 2u : 1u);
+    EXPECT_EQ(rows[i].at("sort s"), printed.back());
+    EXPECT_EQ(entries[i]["sort_seconds"].get<double>(), std::stod(printed.back()));
+    EXPECT_EQ(rows[i].at("build s"), printed.size() > 1 ? printed.front() : "-");
+    EXPECT_EQ(entries[i]["build_seconds"].is_null(), printed.size() == 1);
+    if (printed.size() > 1) {
+      EXPECT_EQ(entries[i]["build_seconds"].get<double>(), std::stod(printed.front()));
+    }
   }
 }
 
@@ -246,6 +287,10 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
   run.pane().send_keys("F12");
   EXPECT_TRUE(run.shows("speed max")) << run.pane().capture();
   for (int pause = 0; pause < 4; ++pause) run.pane().send_keys("Enter");  // kept for the pauses
+  // After the run the menu comes back, the program just run marked; q leaves it.
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  EXPECT_TRUE(run.shows(" > " + std::string(THIRD.name))) << run.pane().capture();
+  run.pane().send_keys("q");
   EXPECT_EQ(run.exit_code(), 0);
   run.expect_terminal_restored();
   // Its console text stands on the normal screen afterwards.
@@ -258,9 +303,8 @@ TEST(SorttestMenu, DownTwiceAndEnterRunsTheThirdProgram) {
 TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
   SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
   const Ending cases[] = {
-      {{"Ctrl+C", "C-c", nullptr}, 130},
-      {{"q", "q", nullptr}, 0},
-      {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
+      {{"Ctrl+C", "C-c", nullptr}, 130},   {{"q", "q", nullptr}, 0},
+      {{"Esc", "Escape", nullptr}, 0},     {{"Ctrl+\\", "C-\\\\", nullptr}, 131},
       {{"SIGTERM", nullptr, "TERM"}, 143},
   };
   for (const Ending& c : cases) {
@@ -273,6 +317,24 @@ TEST(SorttestMenu, EveryWayOutRestoresTheTerminal) {
     run.expect_terminal_restored();
     EXPECT_TRUE(run.lost("Enter runs")) << run.pane().capture();
   }
+}
+
+TEST(SorttestMenu, TheComparisonFromTheMenuStandsUntilEnterThenTheMenuComesBack) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  TerminalRun run("sorttest", "");
+  ASSERT_TRUE(run.shows("Enter runs")) << run.pane().capture();
+  // The race and the comparison follow the ten.
+  EXPECT_TRUE(run.shows("   race ")) << run.pane().capture();
+  for (std::size_t i = 0; i < std::size(ALL_PROGRAMS) + 1; ++i) run.pane().send_keys("Down");
+  ASSERT_TRUE(run.shows(" > compare ")) << run.pane().capture();
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows("Enter: back to the menu")) << run.pane().capture();
+  EXPECT_TRUE(run.shows("414.37")) << run.pane().capture();  // inssort's row of the table
+  run.pane().send_keys("Enter");
+  ASSERT_TRUE(run.shows(" > compare ")) << run.pane().capture();
+  run.pane().send_keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  run.expect_terminal_restored();
 }
 
 TEST(SorttestMenu, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {

@@ -531,12 +531,12 @@ TEST(Sound, TheAudioDeviceOfTheWindowsModulePlaysWithoutAWindow) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
   ::setenv("SDL_DISKAUDIODELAY", "1", 1);
-  std::string error;
+  pc::Problem error;
   std::unique_ptr<pc::SampleSink> device = pc::open_audio_device(error);
   ::unsetenv("SDL_AUDIODRIVER");
   ::unsetenv("SDL_DISKAUDIOFILE");
   ::unsetenv("SDL_DISKAUDIODELAY");
-  ASSERT_TRUE(device) << error;
+  ASSERT_TRUE(device) << error.line();
   const std::vector<std::int16_t> tone(pc::SOUND_BUFFER, 1234);
   device->play(tone);
   // The device takes the samples on its own thread; they are there once it has played them.

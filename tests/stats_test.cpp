@@ -18,7 +18,6 @@
 #include "program/driver.h"
 #include "program/stats.h"
 #include "support/fixtures.h"
-#include "support/json.h"
 
 namespace sorttest::testing {
 namespace {
@@ -52,14 +51,14 @@ TEST(StatsOption, ValueOnlyAfterEquals) {
 // Reads the JSON and gives its figures as the table's columns.
 std::vector<Figures> json_rows(const std::string& program, const std::string& path) {
   const auto json = parse_json(read_file(path));
-  EXPECT_TRUE(json.has_value()) << "the JSON does not parse";
-  if (!json) return {};
-  EXPECT_EQ((*json)["program"].text, program);
+  EXPECT_FALSE(json.is_discarded()) << "the JSON does not parse";
+  if (json.is_discarded()) return {};
+  EXPECT_EQ(json.value("program", ""), program);
   std::vector<Figures> rows;
-  for (const Json& phase : (*json)["phases"].items) {
-    Figures row{{"phase", phase["phase"].text},
-                {"emulated s", phase["emulated_seconds"].text},
-                {"host ms", std::to_string(std::stod(phase["host_seconds"].text) * 1000)}};
+  for (const auto& phase : json.at("phases")) {
+    Figures row{{"phase", phase.value("phase", "")},
+                {"emulated s", phase.at("emulated_seconds").dump()},
+                {"host ms", std::to_string(phase.at("host_seconds").get<double>() * 1000)}};
     for (const auto& [column, key] : {std::pair{"comparisons", "comparisons"},
                                       {"exchanges", "exchanges"},
                                       {"moves", "moves"},
@@ -67,7 +66,7 @@ std::vector<Figures> json_rows(const std::string& program, const std::string& pa
                                       {"pixel writes", "pixel_writes"},
                                       {"first redraw", "first_redraw"},
                                       {"last redraw", "last_redraw"}})
-      row[column] = phase[key].text;
+      row[column] = phase.at(key).dump();
     rows.push_back(row);
   }
   return rows;
@@ -137,6 +136,38 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
   }
 }
 
+TEST(Stats, APhaseThatRedrewNothingHasNoFirstOrLastRedraw) {
+  struct Case {
+    const char* program;
+    const char* input;
+    std::size_t empty_phase;  // the phase without redraws; the other, if any, has them
+  };
+  for (const Case& c : {Case{"selsort", "sorted", 0}, Case{"dstsort", "sorted", 0}, Case{"heapsrt2", "reversed", 0}}) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.input);
+    const std::string table_path = temp_path("empty.stats.txt");
+    const std::string json_path = temp_path("empty.stats.json");
+    std::string out;
+    const std::string input = std::string(" --input=") + c.input;
+    ASSERT_EQ(run_program(c.program, "--stats" + input + " 2>" + table_path, out), 0);
+    ASSERT_EQ(run_program(c.program, "--stats=" + json_path + input, out), 0);
+    const std::string table_text = read_file(table_path);
+    const auto table = parse_table(table_text.substr(table_text.find('\n') + 1));
+    const auto json = parse_json(read_file(json_path));
+    const auto& phases = json["phases"];
+    ASSERT_EQ(phases.size(), table.size());
+    for (std::size_t p = 0; p < table.size(); ++p) {
+      const bool empty = p == c.empty_phase;
+      EXPECT_EQ(table[p].at("redraws") == "0", empty) << p;
+      for (const auto& [column, key] : {std::pair{"first redraw", "first_redraw"}, {"last redraw", "last_redraw"}}) {
+        EXPECT_EQ(table[p].at(column) == "-", empty) << column;
+        EXPECT_EQ(phases[p][key].is_null(), empty) << key;
+      }
+    }
+    std::remove(table_path.c_str());
+    std::remove(json_path.c_str());
+  }
+}
+
 TEST(Stats, PhasesAreTheClockReadingsInPairs) {
   Testbed testbed;
   pc::PhaseStatistics statistics;
@@ -180,13 +211,13 @@ TEST(Stats, JsonEmulatedCyclesAreTheClocksCyclesBetweenThePhasesReadings) {
     machine.attach(statistics);
     ASSERT_EQ(run_on(machine, *program), 0);
     const auto json = parse_json(pc::stats_json(program->name, statistics.phases()));
-    ASSERT_TRUE(json.has_value());
-    const auto& phases = (*json)["phases"].items;
+    ASSERT_FALSE(json.is_discarded());
+    const auto& phases = json.at("phases");
     ASSERT_EQ(readings.cycles.size(), 2 * phases.size());
     for (std::size_t p = 0; p < phases.size(); ++p) {
       const std::uint64_t between = readings.cycles[2 * p + 1] - readings.cycles[2 * p];
-      EXPECT_EQ(phases[p]["emulated_cycles"].whole(), between) << p;
-      EXPECT_NEAR(std::stod(phases[p]["emulated_seconds"].text), static_cast<double>(between) / pc::Clock::HZ, 1e-6);
+      EXPECT_EQ(phases[p].at("emulated_cycles").get<std::uint64_t>(), between) << p;
+      EXPECT_NEAR(phases[p].at("emulated_seconds").get<double>(), static_cast<double>(between) / pc::Clock::HZ, 1e-6);
     }
   }
 }

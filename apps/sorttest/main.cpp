@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "host/screens/menu.h"
 #include "host/session.h"
 #include "program/catalogue.h"
+#include "program/json_text.h"
 #include "program/text_table.h"
 #include "race.h"
 
@@ -21,10 +24,11 @@ namespace sorttest {
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: sorttest [COMMAND [ARGUMENT]...]\n"
+    "Usage: sorttest [OPTION]... [COMMAND [ARGUMENT]...]\n"
     "The ten sort test programs of an emulated PC under one name.\n"
     "\n"
-    "  sorttest                     on a terminal, a menu to pick a program and run it;\n"
+    "  sorttest                     on a terminal, a menu to pick a program, the race or\n"
+    "                               the comparison, back after each (q or Esc leaves);\n"
     "                               elsewhere, the list of the programs\n"
     "  sorttest list [--json]       the programs: algorithm, build and sort times on the\n"
     "                               original PC, bar redraws\n"
@@ -39,13 +43,14 @@ constexpr const char* USAGE =
     "\n"
     "Each program is a command of its own too: selsort, heapsrt2, heapsort, heapsrt4,\n"
     "heapsrt5, sngsort, inssort, shlsort, dstsort and quiksort. Every command takes its\n"
-    "options as --name=VALUE or --name VALUE, and -h for --help.\n"
+    "options as --name=VALUE or --name VALUE, -h for --help and -V for --version, the\n"
+    "short ones bundled as -hV; -- ends the options. Ctrl+C ends any run.\n"
     "\n"
     "Options:\n";
 
 constexpr const char* EXIT_STATUS = "\nExit status: as the program or command run; 2 for an unknown command or name.\n";
 
-// What sorttest's own options, and those of `sorttest list`, ask for.
+// What sorttest's own options, and those of its commands, ask for.
 struct Asked {
   bool json = false, help = false, version = false;
 };
@@ -54,17 +59,19 @@ constexpr pc::Option<Asked> OPTIONS[] = {pc::HELP_OPTION<Asked>, pc::VERSION_OPT
 
 constexpr pc::Option<Asked> LIST_OPTIONS[] = {
     {{"json", pc::ValueKind::None, "", "the same as JSON"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.json = true;
        return {};
      }},
     pc::HELP_OPTION<Asked>,
+    pc::VERSION_OPTION<Asked>,
 };
 
 constexpr const char* LIST_USAGE =
     "Usage: sorttest list [OPTION]...\n"
     "The ten programs: name, algorithm, the build's and the sort's times on the original PC,\n"
-    "and the bar redraws of the timed phases.\n\n"
+    "and the bar redraws of the timed phases. The times are those each program prints, in\n"
+    "seconds, when run headless from 10:00:00.00 (NAME --time 10:00:00.00 --display=none).\n\n"
     "Options:\n";
 
 std::string usage_text() { return USAGE + pc::options_text<Asked>(OPTIONS) + EXIT_STATUS; }
@@ -72,34 +79,6 @@ std::string usage_text() { return USAGE + pc::options_text<Asked>(OPTIONS) + EXI
 constexpr std::string_view COMMANDS[] = {"list", "run", "compare", "race", "help"};
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest: %s\n", line.c_str()); }
-
-// The number of single-letter edits between two words.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-template <typename Names>
-std::string_view closest(std::string_view word, const Names& names) {
-  std::string_view best;
-  std::size_t best_distance = SIZE_MAX;
-  for (std::string_view name : names)
-    if (const std::size_t distance = edit_distance(word, name); distance < best_distance) {
-      best = name;
-      best_distance = distance;
-    }
-  return best;
-}
 
 std::vector<std::string_view> program_names() {
   std::vector<std::string_view> names;
@@ -113,38 +92,26 @@ const ProgramDescription* find_program(std::string_view name) {
   return nullptr;
 }
 
-int unknown_program(std::string_view name) {
-  complain(pc::quoted(name) + " is not a program; did you mean '" + std::string(closest(name, program_names())) +
-           "'? (see sorttest list)");
+// `name` refused as none of `what`, with the name of `known` it most likely meant, if any;
+// a program meant where a command was asked for is suggested as `run NAME`.
+int unknown_name(std::string_view name, std::string_view what, std::span<const std::string_view> known,
+                 std::string_view see) {
+  std::string line = pc::quoted(name) + " is not " + std::string(what);
+  if (const auto meant = pc::nearest_name(name, known)) {
+    const bool run_it = what == "a command" && find_program(*meant) != nullptr;
+    line.append("; did you mean '").append(run_it ? "run " : "").append(*meant).append("'?");
+  }
+  complain(line + " (see " + std::string(see) + ")");
   return 2;
 }
 
-// Seconds on the original PC as the list shows them; "-" for a phase the program has not.
-std::string seconds(double value) { return value > 0 ? pc::fixed_point(value, 2) : "-"; }
+int unknown_program(std::string_view name) { return unknown_name(name, "a program", program_names(), "sorttest list"); }
 
-std::string list_table(const std::vector<sortcompare::Result>& results) {
-  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "build s", "sort s", "redraws"}};
-  for (const sortcompare::Result& result : results)
-    rows.push_back({std::string(result.program->name), std::string(result.program->algorithm),
-                    seconds(result.phase_seconds("build")), seconds(result.phase_seconds("sort")),
-                    std::to_string(result.total.count(pc::Tally::Redraws))});
-  return pc::aligned_table(rows, 2);
-}
-
-std::string list_json(const std::vector<sortcompare::Result>& results) {
-  auto text = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
-  auto number = [](double value) { return value > 0 ? pc::fixed_point(value, 6) : std::string("null"); };
-  std::string json = "{\n  \"programs\": [";
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const sortcompare::Result& result = results[i];
-    const ProgramDescription& program = *result.program;
-    json += std::string(i == 0 ? "" : ",") + "\n    {\"name\": " + text(program.name) +
-            ", \"algorithm\": " + text(program.algorithm) + ", \"shows\": " + text(program.shows) +
-            ", \"build_seconds\": " + number(result.phase_seconds("build")) +
-            ", \"sort_seconds\": " + number(result.phase_seconds("sort")) +
-            ", \"redraws\": " + std::to_string(result.total.count(pc::Tally::Redraws)) + "}";
-  }
-  return json + "\n  ]\n}\n";
+// The programs' names and the commands', either of which `sorttest help` and `sorttest` take.
+std::vector<std::string_view> programs_and_commands() {
+  std::vector<std::string_view> names = program_names();
+  names.insert(names.end(), std::begin(COMMANDS), std::end(COMMANDS));
+  return names;
 }
 
 // Prints a help or a version; answers the exit code.
@@ -153,40 +120,115 @@ int answer(const std::string& text) {
   return pc::with_standard_output("sorttest", 0);
 }
 
-int list(std::span<const std::string_view> args) {
-  Asked asked;
-  if (auto problem = pc::parse_command_line<Asked>(LIST_OPTIONS, args, asked, "list takes options only");
-      !problem.empty()) {
-    complain("list: " + problem);
+// Reads the options of sorttest or of one of its commands (`command` "list", or empty for
+// sorttest's own); answers the exit code when that is all: a problem, or the help or the
+// version asked for.
+std::optional<int> read_own_options(std::string_view command, std::span<const pc::Option<Asked>> table,
+                                    std::span<const std::string_view> args, Asked& asked, const pc::Operands& operands,
+                                    const std::string& usage) {
+  const std::string prefix = command.empty() ? "" : std::string(command) + ": ";
+  if (pc::Problem problem = pc::parse_command_line(table, args, asked, operands)) {
+    complain(prefix + problem.line());
     return 2;
   }
-  if (asked.help) return answer(LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS));
+  if (asked.help) return answer(usage);
+  if (asked.version) return answer(pc::version_text(command.empty() ? "sorttest" : "sorttest " + std::string(command)));
+  return std::nullopt;
+}
+
+// A phase's elapsed seconds as the program printed them; `none` for a phase it has not.
+std::string seconds(const sortcompare::Result& result, std::string_view phase, const char* none) {
+  const std::string printed = result.printed_seconds(phase);
+  return printed.empty() ? none : printed;
+}
+
+std::string list_table(const std::vector<sortcompare::Result>& results) {
+  std::vector<std::vector<std::string>> rows{{"program", "algorithm", "build s", "sort s", "redraws"}};
+  for (const sortcompare::Result& result : results)
+    rows.push_back({std::string(result.program->name), std::string(result.program->algorithm),
+                    seconds(result, "build", "-"), seconds(result, "sort", "-"),
+                    std::to_string(result.total.count(pc::Tally::Redraws))});
+  return pc::aligned_table(rows, 2);
+}
+
+std::string list_json(const std::vector<sortcompare::Result>& results) {
+  // A phase's seconds as the program printed them; null for a phase it has not.
+  const auto printed = [](const sortcompare::Result& result, std::string_view phase) {
+    const std::string seconds = result.printed_seconds(phase);
+    return seconds.empty() ? pc::Json() : pc::Json(std::stod(seconds));
+  };
+  pc::Json document{{"programs", pc::Json::array()}};
+  for (const sortcompare::Result& result : results) {
+    const ProgramDescription& program = *result.program;
+    document["programs"].push_back({{"name", program.name},
+                                    {"algorithm", program.algorithm},
+                                    {"shows", program.shows},
+                                    {"build_seconds", printed(result, "build")},
+                                    {"sort_seconds", printed(result, "sort")},
+                                    {"redraws", result.total.count(pc::Tally::Redraws)}});
+  }
+  return pc::json_text(document);
+}
+
+int list(std::span<const std::string_view> args) {
+  Asked asked;
+  if (auto done = read_own_options("list", LIST_OPTIONS, args, asked, {"list takes options only"},
+                                   LIST_USAGE + pc::options_text<Asked>(LIST_OPTIONS)))
+    return *done;
   const auto results = sortcompare::run_all();
   return answer(asked.json ? list_json(results) : list_table(results));
 }
 
+// `sorttest run [OPTION]... NAME [PROGRAM OPTION]...`: the options up to the name are run's own.
 int run(std::span<const std::string_view> args) {
-  if (args.empty()) {
+  Asked asked;
+  std::vector<std::string_view> operands;
+  if (auto done =
+          read_own_options("run", OPTIONS, args, asked, {.taken = &operands, .first_ends_options = true}, usage_text()))
+    return *done;
+  if (operands.empty()) {
     complain("run: which program? (see sorttest list)");
     return 2;
   }
-  const ProgramDescription* program = find_program(args[0]);
-  if (program == nullptr) return unknown_program(args[0]);
-  return pc::run_session(*program, args.subspan(1));
+  const ProgramDescription* program = find_program(operands[0]);
+  if (program == nullptr) return unknown_program(operands[0]);
+  return pc::run_session(*program, std::span(operands).subspan(1));
 }
 
 int help(std::span<const std::string_view> args) {
-  const std::string_view asked[] = {"--help"};
-  if (!args.empty() && args[0] == "list") return list(asked);
-  if (!args.empty() && args[0] == "compare") return sortcompare::compare_command("sorttest compare", asked);
-  if (!args.empty() && args[0] == "race") return race_command(asked);
-  if (args.empty() || std::find(std::begin(COMMANDS), std::end(COMMANDS), args[0]) != std::end(COMMANDS))
-    return answer(usage_text());
-  const ProgramDescription* program = find_program(args[0]);
-  if (program == nullptr) return unknown_program(args[0]);
-  return pc::run_session(*program, asked);
+  Asked asked;
+  std::vector<std::string_view> names;
+  if (auto done = read_own_options("help", OPTIONS, args, asked, {.taken = &names}, usage_text())) return *done;
+  if (names.size() > 1) {
+    complain("help: " + pc::quoted(names[1]) + ": unexpected argument (help takes one name)");
+    return 2;
+  }
+  const std::string_view asked_for[] = {"--help"};
+  if (names.empty()) return answer(usage_text());
+  const std::string_view name = names[0];
+  if (name == "list") return list(asked_for);
+  if (name == "compare") return sortcompare::compare_command("sorttest compare", asked_for);
+  if (name == "race") return race_command(asked_for);
+  if (std::find(std::begin(COMMANDS), std::end(COMMANDS), name) != std::end(COMMANDS)) return answer(usage_text());
+  const ProgramDescription* program = find_program(name);
+  if (program == nullptr)
+    return unknown_name(name, "a program or a command", programs_and_commands(), "sorttest --help");
+  return pc::run_session(*program, asked_for);
 }
 
+// The menu's entries beyond the ten: the commands that run them all, with what each shows.
+struct MenuCommand {
+  std::string_view name, about, detail;
+  int (*run)();
+};
+constexpr MenuCommand MENU_COMMANDS[] = {
+    {"race", "all ten at once", "each on a PC of its own, on one emulated clock, then their standings",
+     [] { return race_command({}); }},
+    {"compare", "all ten compared", "each run headless, their counts and times in one table (as sortcompare)",
+     [] { return sortcompare::compare_command("sorttest compare", {}); }},
+};
+
+// On a terminal, the menu, back after each run until q or Esc; elsewhere, the list.
 int menu() {
   const auto results = sortcompare::run_all();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return answer(list_table(results));
@@ -194,18 +236,31 @@ int menu() {
   for (const sortcompare::Result& result : results)
     cells.push_back({std::string(result.program->name), std::string(result.program->algorithm),
                      pc::fixed_point(result.total.emulated_seconds(), 2) + " s"});
+  for (const MenuCommand& command : MENU_COMMANDS)
+    cells.push_back({std::string(command.name), std::string(command.about), ""});
   const std::string lines = pc::aligned_table(cells, 2);
   std::vector<pc::MenuEntry> entries;
   std::size_t at = 0;
-  for (const sortcompare::Result& result : results) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::size_t end = lines.find('\n', at);
-    entries.push_back({lines.substr(at, end - at), std::string(result.program->shows)});
+    const std::string_view detail =
+        i < results.size() ? results[i].program->shows : MENU_COMMANDS[i - results.size()].detail;
+    entries.push_back({lines.substr(at, end - at), std::string(detail)});
     at = end + 1;
   }
-  const auto chosen =
-      pc::choose_on_terminal(" sorttest: which sort shall the emulated PC show? (times on the original PC)", entries);
-  if (!chosen) return 0;
-  return pc::run_session(*results[*chosen].program, {});
+  for (std::size_t marked = 0;;) {
+    const auto chosen = pc::choose_on_terminal(
+        " sorttest: which sort shall the emulated PC show? (times on the original PC)", entries, marked);
+    if (!chosen) return 0;
+    marked = *chosen;
+    if (marked < results.size()) {
+      pc::run_session(*results[marked].program, {});
+    } else {
+      // Their output stands on the terminal's normal screen: it is read before the menu comes back.
+      MENU_COMMANDS[marked - results.size()].run();
+      if (!pc::back_to_menu()) return 0;
+    }
+  }
 }
 
 }  // namespace
@@ -213,30 +268,19 @@ int menu() {
 
 int main(int argc, char** argv) {
   using namespace sorttest;
-  if (argc < 2) return menu();
-  const std::string_view command = argv[1];
-  const std::vector<std::string_view> rest(argv + 2, argv + argc);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  Asked asked;
+  std::vector<std::string_view> operands;  // the command and its arguments
+  if (auto done =
+          read_own_options({}, OPTIONS, args, asked, {.taken = &operands, .first_ends_options = true}, usage_text()))
+    return *done;
+  if (operands.empty()) return menu();
+  const std::string_view command = operands[0];
+  const std::span<const std::string_view> rest = std::span(operands).subspan(1);
   if (command == "list") return list(rest);
   if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
   if (command == "race") return race_command(rest);
   if (command == "help") return help(rest);
-  if (command.starts_with("-")) {
-    Asked asked;
-    const std::vector<std::string_view> options(argv + 1, argv + argc);
-    if (auto problem = pc::parse_command_line<Asked>(OPTIONS, options, asked, "the command comes first");
-        !problem.empty()) {
-      complain(problem);
-      return 2;
-    }
-    return answer(asked.help ? usage_text() : pc::version_text("sorttest"));
-  }
-  // The closest command, or `run` and the closest program.
-  std::vector<std::string_view> known = program_names();
-  known.insert(known.end(), std::begin(COMMANDS), std::end(COMMANDS));
-  const std::string_view near = closest(command, known);
-  const bool is_program = find_program(near) != nullptr;
-  complain(pc::quoted(command) + " is not a command; did you mean '" + (is_program ? "run " : "") + std::string(near) +
-           "'? (see sorttest --help)");
-  return 2;
+  return unknown_name(command, "a command", programs_and_commands(), "sorttest --help");
 }

@@ -21,6 +21,7 @@
 #include "host/screens/race_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
+#include "host/session.h"
 #include "host/wav_file.h"
 #include "program/catalogue.h"
 
@@ -63,9 +64,11 @@ constexpr const char* USAGE =
     "  --input=KIND       every program on these records (see sorttest help selsort for the\n"
     "                     kinds); the standings then start with a line \"On KIND:\"\n"
     "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
     "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
-    "runs); 130 when interrupted or when the window or terminal was closed before the end.\n";
+    "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
+    "the end.\n";
 
 void complain(const std::string& line) { std::fprintf(stderr, "sorttest race: %s\n", line.c_str()); }
 
@@ -81,10 +84,12 @@ std::unique_ptr<pc::RaceView> race_view(const pc::Settings& settings, std::size_
   const pc::DisplayKind display = pc::chosen_display(settings.display);
   const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   if (display == pc::DisplayKind::Window) {
-    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, error);
+    pc::Problem problem;
+    std::unique_ptr<pc::RaceView> window = pc::make_race_window(tiles, settings.colour, problem);
+    error = problem.line();
     // Asked for nothing in particular, a window that cannot open gives way, as one program's does.
     if (window || settings.display != pc::DisplayKind::Automatic) return window;
-    pc::say_window_gave_way("sorttest race", error, on_terminal);
+    pc::say_window_gave_way("sorttest race", problem, on_terminal);
     error.clear();
     if (!on_terminal) return nullptr;
   } else if (display != pc::DisplayKind::Terminal) {
@@ -99,34 +104,32 @@ int race_command(std::span<const std::string_view> args) {
   pc::keep_standard_streams_open();
   // Before any output file is there, so that none is without the cleanup that removes it.
   pc::install_interrupt_handlers();
-  std::vector<const ProgramDescription*> programs;
-  std::size_t first_option = 0;
-  for (; first_option < args.size() && !args[first_option].starts_with("-"); ++first_option) {
-    const ProgramDescription* program = named(args[first_option]);
-    if (program == nullptr) {
-      complain(pc::quoted(args[first_option]) + " is not a program (see sorttest list)");
-      return 2;
-    }
-    programs.push_back(program);
-  }
-  if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
-  const pc::ParseResult parsed = pc::parse_options(args.subspan(first_option));
+  std::vector<std::string_view> names;
+  const pc::ParseResult parsed = pc::parse_options(args, {.taken = &names});
   if (!parsed.error.empty()) {
     complain(parsed.error);
     return 2;
   }
   const pc::Settings& settings = parsed.settings;
-  if (settings.help) {
-    std::fputs(USAGE, stdout);
+  if (settings.help || settings.version) {
+    std::fputs(settings.help ? USAGE : pc::version_text("sorttest race").c_str(), stdout);
     return pc::with_standard_output("sorttest race", 0);
   }
-  // What the race cannot do is refused before anything runs.
-  for (const auto& [asked, option] :
-       {std::pair{!settings.trace_path.empty(), "--trace"}, std::pair{settings.version, "--version"}})
-    if (asked) {
-      complain(std::string(option) + ": not an option of the race");
+  std::vector<const ProgramDescription*> programs;
+  for (const std::string_view name : names) {
+    const ProgramDescription* program = named(name);
+    if (program == nullptr) {
+      complain(pc::quoted(name) + " is not a program (see sorttest list)");
       return 2;
     }
+    programs.push_back(program);
+  }
+  if (programs.empty()) programs.assign(std::begin(ALL_PROGRAMS), std::end(ALL_PROGRAMS));
+  // What the race cannot do is refused before anything runs.
+  if (!settings.trace_path.empty()) {
+    complain("--trace: not an option of the race");
+    return 2;
+  }
   if (!settings.record_path.empty() && !pc::gif_recording_built()) {
     complain("--record: GIF recording is not built into this program (it needs giflib)");
     return 2;
@@ -159,8 +162,8 @@ int race_command(std::span<const std::string_view> args) {
                                 {"--stats", settings.stats_path, stats_file},
                                 {"--record", settings.record_path, record_file},
                                 {"--sound", settings.sound_path, sound_file}};
-  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
-    complain(problem);
+  if (pc::Problem problem = pc::open_outputs(outputs)) {
+    complain(problem.line());
     return 2;
   }
   // Once the outputs are known to be writable, so that no window opens for a race that cannot run.
@@ -202,9 +205,9 @@ int race_command(std::span<const std::string_view> args) {
   int code = pc::with_standard_output("sorttest race", 0);
 
   // Each output is finished into its temporary file; a problem abandons that file alone.
-  auto finish = [&](std::string_view option, pc::OutputFile& file, const std::string& problem) {
-    if (problem.empty()) return;
-    complain(std::string(option) + ": " + problem);
+  auto finish = [&](std::string_view option, pc::OutputFile& file, const pc::Problem& problem) {
+    if (!problem) return;
+    complain(problem.about(option).line());
     file.abandon();
     code = 1;
   };
@@ -222,8 +225,8 @@ int race_command(std::span<const std::string_view> args) {
   if (stats_file.is_open()) std::fputs(pc::standings_json(standings, settings.input).c_str(), stats_file.stream());
   for (const pc::Output& output : outputs) {
     if (!output.file.is_open()) continue;
-    if (auto problem = output.file.commit(); !problem.empty()) {
-      complain(std::string(output.option) + ": " + problem);
+    if (pc::Problem problem = output.file.commit()) {
+      complain(problem.about(output.option).line());
       code = 1;
     }
   }

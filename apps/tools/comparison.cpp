@@ -8,12 +8,14 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/png.h"
+#include "host/race.h"
 #include "host/screens/headless.h"
 #include "host/session.h"
 #include "input_matrix.h"
 #include "machine/machine.h"
 #include "pictures.h"
 #include "program/catalogue.h"
+#include "program/json_text.h"
 #include "program/stats.h"
 #include "program/text_table.h"
 
@@ -27,27 +29,21 @@ struct Asked {
   bool inputs = false, json = false, csv = false, help = false, version = false;
 };
 
-std::string file_name(std::string& path, std::string_view value) {
-  if (value.empty()) return "needs a file name";
-  path = std::string(value);
-  return {};
-}
-
 constexpr pc::Option<Asked> OPTIONS[] = {
     {{"chart", pc::ValueKind::Required, "FILE",
       "draw the emulated times and the redraws as a bar chart, fastest first, on logarithmic axes (PNG)"},
-     [](Asked& asked, std::string_view value, bool) { return file_name(asked.chart_path, value); }},
+     [](Asked& asked, std::string_view value, bool) { return pc::file_name(asked.chart_path, value); }},
     {{"sheet", pc::ValueKind::Required, "FILE",
       "each program's screen at 10, 30, 50, 70 and 90 per cent of each timed phase's redraws, a "
       "row a program (PNG)"},
-     [](Asked& asked, std::string_view value, bool) { return file_name(asked.sheet_path, value); }},
+     [](Asked& asked, std::string_view value, bool) { return pc::file_name(asked.sheet_path, value); }},
     {{"json", pc::ValueKind::None, "", "the table as JSON"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.json = true;
        return {};
      }},
     {{"csv", pc::ValueKind::None, "", "the table as comma-separated values, a heading line first"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.csv = true;
        return {};
      }},
@@ -57,7 +53,7 @@ constexpr pc::Option<Asked> OPTIONS[] = {
       "instead, every program on every input (seed:N with N = 1, 2 and 3): a row per program, a "
       "column per input, each cell the emulated seconds of its timed phases added up; --chart "
       "draws them, one group per input"},
-     [](Asked& asked, std::string_view, bool) -> std::string {
+     [](Asked& asked, std::string_view, bool) -> pc::Problem {
        asked.inputs = true;
        return {};
      }},
@@ -66,9 +62,9 @@ constexpr pc::Option<Asked> OPTIONS[] = {
 };
 
 // Reads the command line; answers the problem, a bad option or options that cannot go together,
-// as one line, or empty.
-std::string parse(std::span<const std::string_view> args, Asked& asked) {
-  if (auto problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only"); !problem.empty())
+// as one line, or none.
+pc::Problem parse(std::span<const std::string_view> args, Asked& asked) {
+  if (pc::Problem problem = pc::parse_command_line<Asked>(OPTIONS, args, asked, "it takes options only"))
     return problem;
   if (asked.json && asked.csv) return "--json: not with --csv";
   if (asked.inputs && asked.input != sorttest::Input{}) return "--inputs: not with --input";
@@ -123,20 +119,22 @@ class MomentCapture final : public pc::Probe, public sorttest::BarWatcher {
 };
 
 // Runs the program headless on the comparison's data; `watch` attaches what else is to see it.
+// Answers what the program wrote to its console.
 template <typename Watch>
-void run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
-                 std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
+std::string run_watched(const sorttest::ProgramDescription& program, const sorttest::Input& input, const Watch& watch,
+                        std::span<sorttest::BarWatcher* const> bar_watchers = {}) {
   pc::EnterScreen screen;
   pc::Machine machine(screen);
   machine.clock.start_at(START_MICROS);
   watch(machine);
   sorttest::run_on(machine, program, bar_watchers, input);
+  return screen.output;
 }
 
 Result run(const sorttest::ProgramDescription& program, const sorttest::Input& input) {
   pc::PhaseStatistics statistics;
-  run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
-  Result result{&program, input, statistics.phases(), {}};
+  const std::string console = run_watched(program, input, [&](pc::Machine& machine) { machine.attach(statistics); });
+  Result result{&program, input, statistics.phases(), {}, pc::printed_elapsed_times(console)};
   for (const pc::PhaseStats& phase : result.phases) {
     for (std::size_t t = 0; t < pc::TALLY_COUNT; ++t) result.total.counts[t] += phase.counts[t];
     result.total.cycles += phase.cycles;
@@ -189,26 +187,26 @@ std::string csv(const std::vector<std::vector<std::string>>& rows) {
   return text;
 }
 
-// An object per row after the headings, keyed by them; the first `name_columns` cells text.
+// An object per row after the headings, keyed by them; the first `name_columns` cells text, the
+// others figures.
 std::string json(const std::vector<std::vector<std::string>>& rows, std::size_t name_columns) {
-  std::string text = "{\n  \"programs\": [";
+  pc::Json document{{"programs", pc::Json::array()}};
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    text += std::string(r == 1 ? "" : ",") + "\n    {";
+    pc::Json row = pc::Json::object();
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       std::string key = rows[0][c];
       std::replace(key.begin(), key.end(), ' ', '_');
       const std::string& value = rows[r][c];
-      text += (c == 0 ? "\"" : ", \"") + key + "\": " + (c < name_columns ? "\"" + value + "\"" : value);
+      row[key] = c < name_columns ? pc::Json(value) : pc::Json::parse(value);
     }
-    text += "}";
+    document["programs"].push_back(std::move(row));
   }
-  return text + "\n  ]\n}\n";
+  return pc::json_text(document);
 }
 
-// Saves a canvas into an open output file and commits it; answers the problem, or empty.
-std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
-  if (auto problem = pc::write_grey_png(file.stream(), canvas.width(), canvas.height(), canvas.pixels());
-      !problem.empty()) {
+// Saves a canvas into an open output file and commits it; answers the problem, or none.
+pc::Problem save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
+  if (pc::Problem problem = pc::write_grey_png(file.stream(), canvas.width(), canvas.height(), canvas.pixels())) {
     file.abandon();
     return problem;
   }
@@ -217,10 +215,15 @@ std::string save(pc::OutputFile& file, const sortcompare::Canvas& canvas) {
 
 }  // namespace
 
-double Result::phase_seconds(std::string_view name) const {
-  for (const pc::PhaseStats& phase : phases)
-    if (phase.name == name) return phase.emulated_seconds();
-  return 0;
+std::string Result::printed_seconds(std::string_view name) const {
+  for (std::size_t p = 0; p < phases.size() && p < printed.size(); ++p) {
+    if (phases[p].name != name) continue;
+    // The program subtracts its two readings of the clock in hundredths; the seconds are those.
+    const std::uint64_t hundredths = pc::parse_time_of_day(printed[p]).value_or(0) / 10'000;
+    const std::string fraction = std::to_string(100 + hundredths % 100).substr(1);
+    return std::to_string(hundredths / 100) + "." + fraction;
+  }
+  return {};
 }
 
 std::vector<Result> run_all(const sorttest::Input& input) {
@@ -235,8 +238,8 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   pc::install_interrupt_handlers();
   const int shown = static_cast<int>(name.size());
   Asked asked;
-  if (auto problem = parse(args, asked); !problem.empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+  if (pc::Problem problem = parse(args, asked)) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.line().c_str());
     return 2;
   }
   if (asked.help || asked.version) {
@@ -248,8 +251,8 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
   // The outputs are opened before anything runs, so that a bad path costs nothing.
   pc::OutputFile chart_file, sheet_file;
   const pc::Output outputs[] = {{"--chart", chart_path, chart_file}, {"--sheet", sheet_path, sheet_file}};
-  if (auto problem = pc::open_outputs(outputs); !problem.empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.c_str());
+  if (pc::Problem problem = pc::open_outputs(outputs)) {
+    std::fprintf(stderr, "%.*s: %s\n", shown, name.data(), problem.line().c_str());
     return 2;
   }
 
@@ -281,17 +284,16 @@ int compare_command(std::string_view name, std::span<const std::string_view> arg
     std::vector<sortcompare::ChartRow> rows;
     for (const Result& r : results)
       rows.push_back({std::string(r.program->name), r.total.emulated_seconds(), r.total.count(pc::Tally::Redraws)});
-    if (auto problem = save(chart_file, asked.inputs ? grouped_chart(groups) : sortcompare::bar_chart(rows));
-        !problem.empty()) {
-      std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.c_str());
+    if (pc::Problem problem = save(chart_file, asked.inputs ? grouped_chart(groups) : sortcompare::bar_chart(rows))) {
+      std::fprintf(stderr, "%.*s: --chart: %s\n", shown, name.data(), problem.line().c_str());
       code = 1;
     }
   }
   if (sheet_file.is_open()) {
     std::vector<MomentRow> moments;
     for (const Result& r : results) moments.push_back(moments_of(r));
-    if (auto problem = save(sheet_file, moment_sheet(moments)); !problem.empty()) {
-      std::fprintf(stderr, "%.*s: --sheet: %s\n", shown, name.data(), problem.c_str());
+    if (pc::Problem problem = save(sheet_file, moment_sheet(moments))) {
+      std::fprintf(stderr, "%.*s: --sheet: %s\n", shown, name.data(), problem.line().c_str());
       code = 1;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +18,15 @@ struct Result {
   sorttest::Input input;               // what it sorted
   std::vector<pc::PhaseStats> phases;  // a heap program's build, then the sort
   pc::PhaseStats total;                // the timed phases added up
+  std::vector<std::string> printed;    // each phase's elapsed time as the program printed it, "0:00:26.65"
 
-  // The emulated seconds of the phase named ("build" or "sort"); 0 when there is none.
-  double phase_seconds(std::string_view name) const;
+  // The elapsed seconds the program printed for the phase named ("build" or "sort"), "26.65";
+  // empty when it has no such phase.
+  std::string printed_seconds(std::string_view name) const;
 };
 
 // Every program of the catalogue, in its order, on the input, each with its clock started at
-// the same time of day.
+// the same time of day, 10:00:00.00, and its pauses answered at once.
 std::vector<Result> run_all(const sorttest::Input& input = {});
 
 // The screens of the result's timed phases at their moments, from a second run of its

@@ -31,8 +31,11 @@ std::vector<std::vector<std::string>> matrix_rows(const Matrix& matrix) {
 std::vector<ChartGroup> matrix_chart(const Matrix& matrix) {
   std::vector<ChartGroup> groups;
   for (std::size_t i = 0; i < matrix.inputs.size(); ++i) {
-    groups.push_back(
-        {"On " + sorttest::input_name(matrix.inputs[i]) + ": emulated seconds on the original PC", "%.2f s", {}});
+    groups.push_back({"On " + sorttest::input_name(matrix.inputs[i]) +
+                          ": emulated seconds on the original PC (logarithmic, one scale for every input)",
+                      "%.2f s",
+                      "%g s",
+                      {}});
     for (const Result& result : matrix.results[i])
       groups.back().bars.push_back({std::string(result.program->name), result.total.emulated_seconds()});
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 namespace sortcompare {
 namespace {
@@ -34,23 +33,75 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-struct Panel {
-  const char* title;
-  double (*value)(const ChartRow&);
-  const char* pattern;        // a bar's value
-  const char* scale_pattern;  // a decade's
+// A logarithmic axis in whole decades: 10^low at the bars' left edge, 10^high BAR_SPACE
+// further, the decades those that hold every value and at least one apart.
+class LogAxis {
+ public:
+  explicit LogAxis(std::span<const double> values) {
+    double smallest = values.empty() ? 1 : values.front(), largest = smallest;
+    for (double value : values) {
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+    }
+    low_ = static_cast<int>(std::floor(std::log10(std::max(smallest, 1e-9))));
+    high_ = std::max(low_ + 1, static_cast<int>(std::ceil(std::log10(std::max(largest, 1e-9)))));
+  }
+  int length_of(double value) const {
+    const double share = (std::log10(std::max(value, 1e-9)) - low_) / (high_ - low_);
+    return static_cast<int>(std::clamp(share, 0.0, 1.0) * BAR_SPACE + 0.5);
+  }
+  // A gridline at each decade down the bars, its value under them.
+  void draw(Canvas& canvas, int left, int top, int bars_height, const char* pattern) const {
+    for (int decade = low_; decade <= high_; ++decade) {
+      const int x = left + (decade - low_) * BAR_SPACE / (high_ - low_);
+      canvas.fill(x, top - 4, 1, bars_height + 4, GRID_GREY);
+      const std::string value = format(pattern, std::pow(10.0, decade));
+      canvas.text(x - static_cast<int>(value.size()) * GLYPH / 2, top + bars_height + 4, value);
+    }
+  }
+
+ private:
+  int low_, high_;
 };
 
-// The whole decades that hold every value: 10^low to 10^high, at least one apart.
-std::pair<int, int> decades(std::span<const double> values) {
-  double smallest = values.front(), largest = values.front();
-  for (double value : values) {
-    smallest = std::min(smallest, value);
-    largest = std::max(largest, value);
+std::vector<double> values_of(const ChartGroup& group) {
+  std::vector<double> values;
+  for (const ChartBar& bar : group.bars) values.push_back(bar.value);
+  return values;
+}
+
+int panel_height(const ChartGroup& group) {
+  return TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + SCALE_HEIGHT + MARGIN;
+}
+
+// One panel from `top`: its title, the axis's gridlines and the bars with their values.
+void draw_panel(Canvas& canvas, int top, const ChartGroup& group, const LogAxis& axis) {
+  canvas.text(MARGIN, top, group.title);
+  const int bars_left = MARGIN + LABEL_WIDTH;
+  const int bars_top = top + TITLE_HEIGHT;
+  axis.draw(canvas, bars_left, bars_top, static_cast<int>(group.bars.size()) * ROW_HEIGHT, group.scale_pattern);
+  int y = bars_top;
+  for (const ChartBar& bar : group.bars) {
+    const int length = axis.length_of(bar.value);
+    canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, bar.label);
+    canvas.fill(bars_left, y + (ROW_HEIGHT - BAR_HEIGHT) / 2, std::max(length, 1), BAR_HEIGHT, BAR_GREY);
+    canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(group.pattern, bar.value));
+    y += ROW_HEIGHT;
   }
-  const int low = static_cast<int>(std::floor(std::log10(std::max(smallest, 1e-9))));
-  const int high = std::max(low + 1, static_cast<int>(std::ceil(std::log10(std::max(largest, 1e-9)))));
-  return {low, high};
+}
+
+// The panels one under the other, each to the axis `axis_of` gives it.
+template <typename AxisOf>
+Canvas panels_chart(std::span<const ChartGroup> groups, const AxisOf& axis_of) {
+  int height = MARGIN;
+  for (const ChartGroup& group : groups) height += panel_height(group);
+  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN, height);
+  int top = MARGIN;
+  for (const ChartGroup& group : groups) {
+    draw_panel(canvas, top, group, axis_of(group));
+    top += panel_height(group);
+  }
+  return canvas;
 }
 
 }  // namespace
@@ -59,71 +110,25 @@ Canvas bar_chart(std::span<const ChartRow> given) {
   std::vector<ChartRow> rows(given.begin(), given.end());
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ChartRow& a, const ChartRow& b) { return a.emulated_seconds < b.emulated_seconds; });
-  const Panel panels[] = {
-      {"Emulated time on the original PC, seconds (logarithmic)", [](const ChartRow& r) { return r.emulated_seconds; },
-       "%.2f s", "%g s"},
-      {"Bar redraws (logarithmic)", [](const ChartRow& r) { return static_cast<double>(r.redraws); }, "%.0f", "%.0f"},
+  ChartGroup panels[] = {
+      {"Emulated time on the original PC, seconds (logarithmic)", "%.2f s", "%g s", {}},
+      {"Bar redraws (logarithmic)", "%.0f", "%.0f", {}},
   };
-  const int panel_height = TITLE_HEIGHT + static_cast<int>(rows.size()) * ROW_HEIGHT + SCALE_HEIGHT + MARGIN;
-  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN,
-                MARGIN + static_cast<int>(std::size(panels)) * panel_height);
-  int top = MARGIN;
-  const int bars_left = MARGIN + LABEL_WIDTH;
-  for (const Panel& panel : panels) {
-    canvas.text(MARGIN, top, panel.title);
-    std::vector<double> values;
-    for (const ChartRow& row : rows) values.push_back(panel.value(row));
-    if (values.empty()) continue;
-    const auto [low, high] = decades(values);
-    const auto length_of = [&](double value) {
-      const double share = (std::log10(std::max(value, 1e-9)) - low) / (high - low);
-      return static_cast<int>(std::clamp(share, 0.0, 1.0) * BAR_SPACE + 0.5);
-    };
-    const int bars_height = static_cast<int>(rows.size()) * ROW_HEIGHT;
-    for (int decade = low; decade <= high; ++decade) {
-      const int x = bars_left + (decade - low) * BAR_SPACE / (high - low);
-      canvas.fill(x, top + TITLE_HEIGHT - 4, 1, bars_height + 4, GRID_GREY);
-      const std::string value = format(panel.scale_pattern, std::pow(10.0, decade));
-      canvas.text(x - static_cast<int>(value.size()) * GLYPH / 2, top + TITLE_HEIGHT + bars_height + 4, value);
-    }
-    int y = top + TITLE_HEIGHT;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const int length = length_of(values[i]);
-      canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, rows[i].program);
-      canvas.fill(bars_left, y + (ROW_HEIGHT - BAR_HEIGHT) / 2, std::max(length, 1), BAR_HEIGHT, BAR_GREY);
-      canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(panel.pattern, values[i]));
-      y += ROW_HEIGHT;
-    }
-    top += panel_height;
+  for (const ChartRow& row : rows) {
+    panels[0].bars.push_back({row.program, row.emulated_seconds});
+    panels[1].bars.push_back({row.program, static_cast<double>(row.redraws)});
   }
-  return canvas;
+  return panels_chart(panels, [](const ChartGroup& group) { return LogAxis(values_of(group)); });
 }
 
 Canvas grouped_chart(std::span<const ChartGroup> groups) {
-  int height = MARGIN;
-  for (const ChartGroup& group : groups)
-    height += TITLE_HEIGHT + static_cast<int>(group.bars.size()) * ROW_HEIGHT + MARGIN;
-  Canvas canvas(MARGIN + LABEL_WIDTH + BAR_SPACE + VALUE_WIDTH + MARGIN, height);
-  const int bars_left = MARGIN + LABEL_WIDTH;
-  int top = MARGIN;
+  std::vector<double> values;
   for (const ChartGroup& group : groups) {
-    const int rows = static_cast<int>(group.bars.size());
-    canvas.text(MARGIN, top, group.title);
-    double largest = 0;
-    for (const ChartBar& bar : group.bars) largest = std::max(largest, bar.value);
-    for (int quarter = 0; quarter <= 4; ++quarter)
-      canvas.fill(bars_left + quarter * BAR_SPACE / 4, top + TITLE_HEIGHT - 4, 1, rows * ROW_HEIGHT + 4, GRID_GREY);
-    int y = top + TITLE_HEIGHT;
-    for (const ChartBar& bar : group.bars) {
-      const int length = largest > 0 ? static_cast<int>(bar.value / largest * BAR_SPACE + 0.5) : 0;
-      canvas.text(MARGIN, y + (ROW_HEIGHT - GLYPH) / 2, bar.label);
-      canvas.fill(bars_left, y + (ROW_HEIGHT - BAR_HEIGHT) / 2, std::max(length, 1), BAR_HEIGHT, BAR_GREY);
-      canvas.text(bars_left + length + 6, y + (ROW_HEIGHT - GLYPH) / 2, format(group.pattern, bar.value));
-      y += ROW_HEIGHT;
-    }
-    top += TITLE_HEIGHT + rows * ROW_HEIGHT + MARGIN;
+    const std::vector<double> group_values = values_of(group);
+    values.insert(values.end(), group_values.begin(), group_values.end());
   }
-  return canvas;
+  const LogAxis axis(values);
+  return panels_chart(groups, [&](const ChartGroup&) { return axis; });
 }
 
 Canvas moment_sheet(std::span<const MomentRow> rows) {

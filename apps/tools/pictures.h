@@ -20,13 +20,8 @@ struct ChartRow {
   std::uint64_t redraws;
 };
 
-// Horizontal bars of the emulated times and of the redraws, one panel each, a row a program,
-// fastest first; each axis logarithmic in decades, so that the short runs stay readable beside
-// the insertion sort's long one, and each bar labelled with its value.
-Canvas bar_chart(std::span<const ChartRow> rows);
-
-// Panels of horizontal bars in the order given, one under the other, each under its title and
-// to its own linear scale, the values written after the bars with `pattern` ("%.2f s").
+// Horizontal bars in panels one under the other, each under its title, a bar's value written
+// after it with `pattern` ("%.2f s") and each axis's decades under the bars with `scale_pattern`.
 struct ChartBar {
   std::string label;
   double value;
@@ -34,8 +29,17 @@ struct ChartBar {
 struct ChartGroup {
   std::string title;
   const char* pattern;
+  const char* scale_pattern;
   std::vector<ChartBar> bars;
 };
+
+// The emulated times and the redraws, one panel each, a row a program, fastest first; each
+// axis logarithmic in decades, so that the short runs stay readable beside the insertion sort's
+// long one.
+Canvas bar_chart(std::span<const ChartRow> rows);
+
+// The groups in the order given, all to one logarithmic axis, so that bars compare across
+// groups as within one.
 Canvas grouped_chart(std::span<const ChartGroup> groups);
 
 // The screen at one moment of a timed phase: when `percent` of the phase's redraws are done.

@@ -62,7 +62,7 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
     lines.emplace_back((marked ? " > " : "   ") + entries[i].line, marked);
     if (all_details || marked) lines.emplace_back("             " + entries[i].detail, false);
   }
-  lines.insert(lines.end(), {{"", false}, {" Up and Down choose, Enter runs, q quits.", false}});
+  lines.insert(lines.end(), {{"", false}, {" Up and Down choose, Enter runs, q or Esc quits.", false}});
   std::string frame = "\x1b[H";
   for (std::size_t i = 0; i < lines.size() && i < rows; ++i) {
     // Cut short of the last column, whose wrap would scroll; the last row gets no line end for
@@ -74,10 +74,11 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
   return frame + "\x1b[J";
 }
 
-std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries) {
+std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries,
+                                              std::size_t marked) {
   install_interrupt_handlers();  // every way out and every stop gives the terminal back
   take_over_terminal();
-  std::size_t chosen = 0;
+  std::size_t chosen = marked < entries.size() ? marked : 0;
   std::optional<std::size_t> answer;
   for (bool done = false; !done;) {
     if (terminal_continued()) take_terminal_again();  // after a stop, and drawn again
@@ -103,6 +104,18 @@ std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::spa
   }
   give_back_terminal();
   return answer;
+}
+
+bool back_to_menu() {
+  write_to_terminal("\n Enter: back to the menu; q, Enter: leave. ");
+  std::string line;
+  for (char byte = 0;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;  // a stop and going on: the same question
+    if (got <= 0) return false;
+    if (byte == '\n') return line.find('q') == std::string::npos;
+    line += byte;
+  }
 }
 
 }  // namespace pc

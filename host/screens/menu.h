@@ -27,10 +27,16 @@ std::string menu_frame(std::string_view heading, std::span<const MenuEntry> entr
                        std::size_t columns, std::size_t rows);
 
 // Shows the menu on the terminal of standard input and output, in raw mode on the alternate
-// screen; answers the entry chosen, or none when the user quit. The terminal is given back on
-// every way out: a choice, q, the end of input, and Ctrl+C (exit 130), SIGTERM (143) and the
-// other signals through the interrupt handlers; a stop (Ctrl+Z) gives it back until the menu
-// goes on.
-std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries);
+// screen, the entry `marked` marked first; answers the entry chosen, or none when the user
+// quit. The terminal is given back on every way out: a choice, q, Esc, the end of input, and
+// Ctrl+C (exit 130), SIGTERM (143) and the other signals through the interrupt handlers; a
+// stop (Ctrl+Z) gives it back until the menu goes on.
+std::optional<std::size_t> choose_on_terminal(std::string_view heading, std::span<const MenuEntry> entries,
+                                              std::size_t marked = 0);
+
+// After a command whose output stands on the terminal's normal screen, so that it can be read
+// before the menu covers it: asks, and answers whether to go back to the menu. A line is the
+// answer: one with a q in it, or the end of input, leaves; any other goes back.
+bool back_to_menu();
 
 }  // namespace pc

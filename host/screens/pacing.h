@@ -82,12 +82,13 @@ inline std::vector<std::string> help_lines(const Status& status) {
       "F10     twice the speed (past 1024x, max)",
       "F11     full screen (window)",
       "F12     full speed on and off",
+      "Ctrl+C  end the run, as closing the window does",
       "",
       "While paused: Left, Right a redraw back, forward;",
       "Ctrl+Left, Ctrl+Right or PgUp, PgDn a second;",
       "Home, End the phase's start, end (again: the one before, after).",
       "",
-      "Any other key answers a pause.",
+      "Any other key, q and Esc too, answers a pause.",
       "",
       std::string("Now: ")
           .append(status.program)

@@ -18,9 +18,8 @@ DisplayKind chosen_display(DisplayKind asked) {
   return DisplayKind::None;
 }
 
-void say_window_gave_way(std::string_view program, const std::string& error, bool on_terminal) {
-  const std::string why = error.substr(error.find(WINDOW_PROBLEM) + WINDOW_PROBLEM.size());
-  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), why.c_str(),
+void say_window_gave_way(std::string_view program, const Problem& problem, bool on_terminal) {
+  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program.size()), program.data(), problem.cause().c_str(),
                on_terminal ? "showing in the terminal" : "running without a display");
 }
 
@@ -29,13 +28,15 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
   const bool on_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
   std::unique_ptr<Presenter> presenter;
   if (display == DisplayKind::Window) {
-    presenter = make_window_presenter(program, settings.colour, error);
+    Problem problem;
+    presenter = make_window_presenter(program, settings.colour, problem);
     // Asked for nothing in particular, a window that cannot open gives way to the terminal, or
     // to none; one line says why.
     if (!presenter && settings.display == DisplayKind::Automatic) {
-      say_window_gave_way(program, error, on_terminal);
-      error.clear();
+      say_window_gave_way(program, problem, on_terminal);
       if (on_terminal) presenter = make_terminal_presenter(settings.colour, error);
+    } else if (!presenter) {
+      error = problem.line();
     }
   } else if (display == DisplayKind::Terminal) {
     presenter = make_terminal_presenter(settings.colour, error);

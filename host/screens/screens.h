@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/options.h"
+#include "host/problem.h"
 #include "host/screens/frame_screen.h"
 
 namespace pc {
@@ -13,8 +14,8 @@ namespace pc {
 DisplayKind chosen_display(DisplayKind asked);
 
 // Says on standard error, for a run that asked for no display in particular, why its window
-// did not open (`error` as opening it answered) and what shows instead.
-void say_window_gave_way(std::string_view program, const std::string& error, bool on_terminal);
+// did not open (the cause of the problem opening it answered) and what shows instead.
+void say_window_gave_way(std::string_view program, const Problem& problem, bool on_terminal);
 
 // Makes the screen the settings ask for, for the program named; on failure answers null and
 // says why in `error`.

@@ -47,12 +47,12 @@ namespace {
 
 // The module's entry point of this name, loaded for the rest of the process: its code runs
 // until the screen and the sound are gone. Null, with the problem in `error`, when there is none.
-void* module_entry(const std::string& module, const char* name, std::string& error) {
+void* module_entry(const std::string& module, const char* name, Problem& error) {
   void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = loaded != nullptr ? ::dlsym(loaded, name) : nullptr;
   if (entry == nullptr) {
     const char* why = ::dlerror();
-    error = why != nullptr ? why : module + " has no " + name + " in it";
+    error = why != nullptr ? Problem(why) : Problem(module + " has no " + name + " in it");
   }
   return entry;
 }
@@ -62,18 +62,18 @@ void* module_entry(const std::string& module, const char* name, std::string& err
 namespace {
 
 // What a window that did not open says: "--display: cannot open a window: " and why.
-std::string cannot_open(std::string_view why) { return std::string("--display: ").append(WINDOW_PROBLEM).append(why); }
+Problem cannot_open(const Problem& why) { return why.about(WINDOW_PROBLEM).about("--display"); }
 
 // The entry point of this name of the module that opens a window; null, with the reason in
 // `error`, when the module is not there or no display is named to show a window on.
-void* window_entry(const char* name, std::string& error) {
+void* window_entry(const char* name, Problem& error) {
   const std::string module = window_module();
   if (module.empty()) {
     error = "--display: window is not built into this program";
     return nullptr;
   }
   if (!display_present()) {
-    error = cannot_open("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    error = cannot_open(Problem("neither DISPLAY nor WAYLAND_DISPLAY is set"));
     return nullptr;
   }
   void* entry = module_entry(module, name, error);
@@ -104,19 +104,19 @@ class RaceOnWindow final : public RaceView {
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error) {
+std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, Problem& error) {
   void* entry = window_entry(OPEN_WINDOW_ENTRY, error);
   if (entry == nullptr) return nullptr;
-  std::string problem;
+  Problem problem;
   std::unique_ptr<Presenter> window(reinterpret_cast<OpenWindow>(entry)(program, colour, problem));
   if (!window) error = cannot_open(problem);
   return window;
 }
 
-std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, std::string& error) {
+std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, Problem& error) {
   void* entry = window_entry(OPEN_RACE_WINDOW_ENTRY, error);
   if (entry == nullptr) return nullptr;
-  std::string problem;
+  Problem problem;
   RaceWindow* window = reinterpret_cast<OpenRaceWindow>(entry)(tiles, colour, problem);
   if (window == nullptr) {
     error = cannot_open(problem);
@@ -125,7 +125,7 @@ std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, s
   return std::make_unique<RaceOnWindow>(window);
 }
 
-std::unique_ptr<SampleSink> open_audio_device(std::string& error) {
+std::unique_ptr<SampleSink> open_audio_device(Problem& error) {
   const std::string module = window_module();
   if (module.empty()) {
     error = "it needs SDL2, which is not built into this program";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/options.h"
+#include "host/problem.h"
 #include "host/race_watch.h"
 #include "host/screens/pacing.h"
 #include "host/sound.h"
@@ -20,18 +21,18 @@ bool display_present();
 // scaled sharp to the window with black borders, lit pixels in the chosen phosphor's colour,
 // and the window's keys for the keyboard. Loads the window's module. Answers null, with the
 // reason in `error`, when no window can be opened.
-// What the error of a window that did not open says before why: "cannot open a window: ".
-inline constexpr std::string_view WINDOW_PROBLEM = "cannot open a window: ";
-std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, std::string& error);
+// What the problem of a window that did not open is said of: "cannot open a window", its cause why.
+inline constexpr std::string_view WINDOW_PROBLEM = "cannot open a window";
+std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosphor colour, Problem& error);
 
 // Shows a race of `tiles` machines in a window: the screens in a grid, each at 4:3 under its
 // label, in as many columns as give them the most room on the display, the grid scaled sharp
 // to the window with black borders. Loads the window's module. Answers null, with the reason in
 // `error`, when no window can be opened.
-std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, std::string& error);
+std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, Problem& error);
 
 // The host's audio device, opened through the window's module, with a window or without one.
 // Answers null, with the reason in `error`, when it cannot be opened.
-std::unique_ptr<SampleSink> open_audio_device(std::string& error);
+std::unique_ptr<SampleSink> open_audio_device(Problem& error);
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/problem.h"
 #include "host/screens/pacing.h"
 #include "host/sound.h"
 #include "machine/video_memory.h"
@@ -16,11 +17,11 @@
 
 // Opens the window for the program named, lit pixels in the phosphor's colour; answers it, or
 // null with the problem in `problem`.
-extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, std::string& problem);
+extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, pc::Problem& problem);
 
 // Opens the host's audio device, with a window or without one; answers it, or null with the
 // problem in `problem`.
-extern "C" pc::SampleSink* sorttest_open_audio(std::string& problem);
+extern "C" pc::SampleSink* sorttest_open_audio(pc::Problem& problem);
 
 namespace pc {
 
@@ -49,7 +50,7 @@ class RaceWindow {
 
 // Opens the race's window for `tiles` machines, lit pixels in the phosphor's colour; answers
 // it, or null with the problem in `problem`.
-extern "C" pc::RaceWindow* sorttest_open_race_window(std::size_t tiles, pc::Phosphor colour, std::string& problem);
+extern "C" pc::RaceWindow* sorttest_open_race_window(std::size_t tiles, pc::Phosphor colour, pc::Problem& problem);
 
 namespace pc {
 

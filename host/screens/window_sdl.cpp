@@ -144,8 +144,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow() { close(); }
 
-  // Starts SDL's video; answers the problem, or empty.
-  std::string start() {
+  // Starts SDL's video; answers the problem, or none.
+  Problem start() {
     // The run's own interrupt handlers stay: Ctrl+C in the terminal ends it with 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels, no blur
@@ -181,9 +181,8 @@ class SdlWindow {
   }
 
   // Opens the window, `width` x `height`; `redraw` draws it whole, `pointer` (when given) takes
-  // the mouse. Answers the problem, or empty.
-  std::string open(const std::string& title, int width, int height, std::function<void()> redraw,
-                   Pointer pointer = {}) {
+  // the mouse. Answers the problem, or none.
+  Problem open(const std::string& title, int width, int height, std::function<void()> redraw, Pointer pointer = {}) {
     redraw_ = std::move(redraw);
     pointer_ = std::move(pointer);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -319,19 +318,19 @@ class WindowPresenter final : public Presenter {
   }
   ~WindowPresenter() override { close(); }
 
-  // Opens the window; answers the problem, or empty.
-  std::string start() {
-    if (std::string problem = window_.start(); !problem.empty()) return problem;
+  // Opens the window; answers the problem, or none.
+  Problem start() {
+    if (Problem problem = window_.start()) return problem;
     int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
     const SDL_Rect usable = SdlWindow::usable();
     if (usable.w > 0 && (usable.w < width || usable.h < height)) {
       width = SMALL_WIDTH;
       height = SMALL_HEIGHT;
     }
-    std::string problem = window_.open(
+    Problem problem = window_.open(
         program_, width, height, [this] { draw(); },
         [this](const SDL_Event& event, int x, int y, std::vector<Input>& inputs) { pointer(event, x, y, inputs); });
-    if (!problem.empty()) return problem;
+    if (problem) return problem;
     // No waiting for the display's refresh: the pacing decides when frames come.
     renderer_ = SDL_CreateRenderer(window_.window(), -1, 0);
     if (renderer_ != nullptr)
@@ -423,9 +422,9 @@ class RaceGridWindow final : public RaceWindow {
   }
   ~RaceGridWindow() override { close(); }
 
-  // Opens the window; answers the problem, or empty.
-  std::string start() {
-    if (std::string problem = window_.start(); !problem.empty()) return problem;
+  // Opens the window; answers the problem, or none.
+  Problem start() {
+    if (Problem problem = window_.start()) return problem;
     SDL_Rect room = SdlWindow::usable();
     if (room.w <= 0) room = {0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT};
     grid_ = race_grid_for(drawn_.size(), room.w, room.h);
@@ -707,8 +706,8 @@ class AudioDevice final : public SampleSink {
     if (started_) quit_part(SDL_INIT_AUDIO);
   }
 
-  // Opens the device; answers the problem, or empty.
-  std::string start() {
+  // Opens the device; answers the problem, or none.
+  Problem start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     started_ = true;
@@ -740,20 +739,20 @@ namespace {
 
 // A window or the audio device, started; null, with the problem in `problem`, when it did not start.
 template <class Part, class... Arguments>
-Part* started(std::string& problem, Arguments... arguments) {
+Part* started(pc::Problem& problem, Arguments... arguments) {
   auto part = std::make_unique<Part>(arguments...);
   problem = part->start();
-  return problem.empty() ? part.release() : nullptr;
+  return problem ? nullptr : part.release();
 }
 
 }  // namespace
 
-extern "C" pc::SampleSink* sorttest_open_audio(std::string& problem) { return started<pc::AudioDevice>(problem); }
+extern "C" pc::SampleSink* sorttest_open_audio(pc::Problem& problem) { return started<pc::AudioDevice>(problem); }
 
-extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, std::string& problem) {
+extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, pc::Problem& problem) {
   return started<pc::WindowPresenter>(problem, program, colour);
 }
 
-extern "C" pc::RaceWindow* sorttest_open_race_window(std::size_t tiles, pc::Phosphor colour, std::string& problem) {
+extern "C" pc::RaceWindow* sorttest_open_race_window(std::size_t tiles, pc::Phosphor colour, pc::Problem& problem) {
   return started<pc::RaceGridWindow>(problem, tiles, colour);
 }

@@ -167,6 +167,10 @@ std::string read_file(const std::string& path) {
   return all.str();
 }
 
+nlohmann::ordered_json parse_json(std::string_view text) {
+  return nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
 double elapsed_seconds(const std::string& text) {
   const std::string_view mark = "  0:00:";
   const auto at = text.find(mark);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ Picture read_png(const std::string& path);
 // The lit pixels of a picture, row after row.
 std::vector<bool> lit_pixels(const Picture& picture);
 std::string read_file(const std::string& path);
+// The JSON value the text holds, its members in their order; a discarded value when the text is
+// not exactly one JSON value.
+nlohmann::ordered_json parse_json(std::string_view text);
 // The seconds of the first elapsed time ("  0:00:12.65") that `text` shows, or -1. A watched
 // run's waits take the wall clock's time, so its timed phases start at another fraction of a
 // hundredth than a headless run's, and the same phase's elapsed times may round a hundredth apart.
