@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -138,6 +139,10 @@ constexpr Row OPTIONS[] = {
 }  // namespace
 
 std::span<const Option<Settings>> option_table() { return OPTIONS; }
+
+const Option<Settings>& option_named(std::string_view name) {
+  return *std::find_if(std::begin(OPTIONS), std::end(OPTIONS), [&](const Row& row) { return row.name == name; });
+}
 
 Problem file_name(std::string& path, std::string_view value) {
   if (value.empty()) return "needs a file name";

@@ -14,6 +14,7 @@
 #include "host/gif_recorder.h"
 #include "host/race.h"
 #include "host/race_record.h"
+#include "host/race_session.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
@@ -126,6 +127,90 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
     EXPECT_EQ(out, "");
     EXPECT_TRUE(read_file(errors).starts_with("sorttest race: ")) << read_file(errors);
     EXPECT_FALSE(std::filesystem::exists(left));
+  }
+}
+
+// Every option of the race, as it works there or as it is refused: a refusal comes before the
+// run, in one line, with exit status 2, no standings and no file; each option of the race's
+// table works in some case, and each of the programs' that is not the race's is refused.
+TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
+  const std::string png = temp_path("race.png"), gif = temp_path("race.gif"), wav = temp_path("race.wav"),
+                    json = temp_path("race.json"), trace = temp_path("race.trace");
+  const struct Case {
+    std::string options;
+    bool works;
+    std::vector<std::string> made;  // the files a working run writes
+    std::string says;               // what a working run's standard output starts with, or a refusal says
+  } cases[] = {
+      {"--display=none", true, {}, "rank"},
+      {"--time=10:00:00.00", true, {}, "rank"},
+      {"--clock=ticks", true, {}, "rank"},
+      {"--screenshot=" + png, true, {png}, "rank"},
+      {"--screenshot=" + png + " --screenshot-at=5s", true, {png}, "rank"},
+      {"--record=" + gif, true, {gif}, "rank"},
+      {"--speed=8 --record=" + gif, true, {gif}, "rank"},
+      {"--sound=" + wav, true, {wav}, "rank"},
+      {"--speed=max --sound=" + wav, true, {wav}, "rank"},
+      {"--colour=amber --screenshot=" + png, true, {png}, "rank"},
+      {"--color=green --record=" + gif, true, {gif}, "rank"},
+      {"--highlight --record=" + gif, true, {gif}, "rank"},
+      {"--stats=" + json, true, {json}, "rank"},
+      {"--stats " + json, true, {json}, "rank"},
+      {"--input=reversed", true, {}, "On reversed:"},
+      {"--help", true, {}, "Usage: sorttest race"},
+      {"-h", true, {}, "Usage: sorttest race"},
+      {"--version", true, {}, "sorttest race (sorttest) "},
+      {"-V", true, {}, "sorttest race (sorttest) "},
+      {"--trace=" + trace, false, {}, "--trace: unknown option"},
+      {"--sound", false, {}, "--sound: needs a value"},
+      {"--stats", false, {}, "--stats: needs a value"},
+      {"--screenshot-at=5s", false, {}, "--screenshot-at: needs --screenshot"},
+      {"--screenshot=" + png + " --screenshot-at=100", false, {}, "--screenshot-at: the race's moments are seconds"},
+      {"--screenshot=" + png + " --screenshot-at=1000s", false, {}, "--screenshot-at: the moment is past the end"},
+      {"--display=none --highlight", false, {}, "--highlight: shows in a watched race or its --record GIF"},
+      {"--display=none --colour=green", false, {}, "--colour: colours a watched race"},
+      {"--display=none --speed=4", false, {}, "--speed: paces a watched race"},
+      {"--display=terminal", false, {}, "--display: terminal needs standard input and output to be a terminal"},
+  };
+  const std::string errors = temp_path("errors.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string out;
+    // Standard input and output are no terminal: a race that asks for no display runs headless.
+    const int code =
+        run_program("sorttest", "race selsort quiksort " + std::string(START) + " " + c.options + " 2>" + errors, out);
+    const std::string said = read_file(errors);
+    if (c.works) {
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_TRUE(out.starts_with(c.says)) << out;
+      EXPECT_EQ(said, "");
+      for (const std::string& file : c.made) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    } else {
+      EXPECT_EQ(code, 2);
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(said.starts_with("sorttest race: " + c.says)) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    for (const std::string& file : {png, gif, wav, json, trace}) {
+      if (!c.works) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+      }
+      std::filesystem::remove(file);
+    }
+  }
+  std::filesystem::remove(errors);
+  const auto tried = [&](std::string_view name, bool works) {
+    return std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+      return c.works == works && c.options.find("--" + std::string(name)) != std::string::npos;
+    });
+  };
+  for (const pc::Option<pc::Settings>& option : pc::race_option_table())
+    EXPECT_TRUE(tried(option.name, true)) << option.name;
+  for (const pc::Option<pc::Settings>& option : pc::option_table()) {
+    const auto race = pc::race_option_table();
+    if (std::none_of(race.begin(), race.end(), [&](const auto& row) { return row.name == option.name; })) {
+      EXPECT_TRUE(tried(option.name, false)) << option.name;
+    }
   }
 }
 
