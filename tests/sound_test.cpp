@@ -459,17 +459,24 @@ std::vector<std::int16_t> channel_of(const std::vector<std::int16_t>& stereo, st
   return samples;
 }
 
+// The WAV of a race run headless from 10:00 with `options`.
+Wav race_sound(const std::string& options) {
+  const std::string path = temp_path("race.wav");
+  std::string out;
+  EXPECT_EQ(run_program("sorttest", "race --display=none --time=10:00:00.00 --sound=" + path + " " + options, out), 0);
+  const Wav race = read_wav(read_file(path));
+  fs::remove(path);
+  return race;
+}
+
 // The race's sound is stereo, each program in the channel of its tile's column: where the other
 // is silent, each channel is exactly that program's own sound.
 TEST(RaceSound, EachProgramInTheChannelOfItsTilesColumn) {
-  const std::string path = temp_path("race.wav");
-  std::string out;
-  ASSERT_EQ(run_program("sorttest", "race dstsort quiksort --display=none --time=10:00:00.00 --sound=" + path, out), 0);
-  const Wav race = read_wav(read_file(path));
-  fs::remove(path);
+  const Wav race = race_sound("dstsort quiksort");
   EXPECT_EQ(race.channels, 2);
   EXPECT_EQ(race.data_size, 2 * race.samples.size());
   std::vector<std::vector<std::int16_t>> own;
+  std::string out;
   for (const char* name : {"dstsort", "quiksort"}) {
     const std::string own_path = temp_path(std::string(name) + ".wav");
     ASSERT_EQ(run_program(name, "--display=none --time=10:00:00.00 --sound=" + own_path, out), 0);
@@ -500,11 +507,7 @@ TEST(RaceSound, EachProgramInTheChannelOfItsTilesColumn) {
 // All ten at once, at sixteen times the pace: the loudness stays level, never clipped, about a
 // voice's, as the lanes come and go.
 TEST(RaceSound, TheLoudnessOfTenStaysLevelAndNeverClips) {
-  const std::string path = temp_path("race.wav");
-  std::string out;
-  ASSERT_EQ(run_program("sorttest", "race --display=none --speed=16 --time=10:00:00.00 --sound=" + path, out), 0);
-  const Wav race = read_wav(read_file(path));
-  fs::remove(path);
+  const Wav race = race_sound("--speed=16");
   ASSERT_EQ(race.channels, 2);
   const std::vector<std::int16_t> left = channel_of(race.samples, 0), right = channel_of(race.samples, 1);
   std::size_t quiet = 0, windows = 0;
