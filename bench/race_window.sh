@@ -13,32 +13,18 @@ seconds=10  # as long as race_of_ten_paced_unseen runs
 screen=${2:-1920x1080}
 sorttest=$build/programs/sorttest
 [ -x "$sorttest" ] || { echo "no $sorttest: build it first" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
+source "$(dirname "$0")/virtual_display.sh"
+start_display "$screen"
 
-# A display number no one uses.
-number=$(( 200 + $$ % 500 ))
-while [ -e "/tmp/.X11-unix/X$number" ]; do number=$(( number + 1 )); done
-Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-race=
-trap 'kill $race $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
-
+# From the race's start: its processor time so far over its wall time so far.
 began=$EPOCHREALTIME
-DISPLAY=":$number" "$sorttest" race --display=window --speed=1 --time=10:00:00.00 </dev/null >/dev/null &
+DISPLAY=$DISPLAY_NAME "$sorttest" race --display=window --speed=1 --time=10:00:00.00 </dev/null >/dev/null &
 race=$!
+watched+=("$race")
 sleep "$seconds"
-# Processor time so far, user and system, in clock ticks (fields 14 and 15 of /proc/PID/stat).
-used=$(awk '{ print $14 + $15 }' "/proc/$race/stat")
+used=$(processor_time "$race")
 ended=$EPOCHREALTIME
-kill -TERM "$race"
-wait "$race" || true
-race=
-
-# Microseconds of processor in microseconds of wall time as a share of one core in tenths of a per cent.
-share() { echo $(( $1 * 1000 / $2 )); }
-as_percent() { printf '%d.%d %%' $(( $1 / 10 )) $(( $1 % 10 )); }
-window=$(share $(( used * 1000000 / $(getconf CLK_TCK) )) $(( ${ended/./} - ${began/./} )))
+window=$(share "$used" $(( ${ended/./} - ${began/./} )))
 # The unseen race's processor and wall times, in milliseconds.
 read -r unseen_real unseen_cpu < <("$build/bench/race_bench" --benchmark_filter=race_of_ten_paced_unseen \
   --benchmark_format=csv 2>/dev/null | awk -F, '/race_of_ten_paced_unseen/ { printf "%d %d\n", $3, $4 }')

@@ -57,9 +57,11 @@ void remove_pending_files() {
     if (pending_used[i].load()) ::unlink(pending_paths[i].data());
 }
 
+// The files first: giving the terminal back is the part that may meet a terminal that takes
+// nothing more, and gives up on it then.
 void clean_up() {
-  give_all_back();
   remove_pending_files();
+  give_all_back();
 }
 
 // Lets the signal's default action happen now (the end of the process, or a stop until

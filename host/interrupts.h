@@ -4,14 +4,14 @@
 namespace pc {
 
 // Installs the handlers; called first thing, before any output file exists. A signal whose
-// default action ends the process runs the cleanup first: what the run took over is given
-// back, the temporary files are removed, and the process exits 128 + the signal's number (130
-// for Ctrl+C, 141 for a broken pipe) or, for a fault (SIGSEGV, SIGABRT...), dies of the signal
-// as it would have. A stop (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU) gives back what was taken over,
-// stops, and when the process goes on lets it take it again. A signal inherited as ignored
-// (nohup, a background job of a script) stays ignored, and one that already has a handler
-// keeps it. SIGKILL and SIGSTOP cannot be caught. An exit() from inside a library removes the
-// temporary files too.
+// default action ends the process runs the cleanup first: the temporary files are removed,
+// what the run took over is given back (never waiting on a terminal that takes nothing more),
+// and the process exits 128 + the signal's number (130 for Ctrl+C, 141 for a broken pipe) or,
+// for a fault (SIGSEGV, SIGABRT...), dies of the signal as it would have. A stop (Ctrl+Z,
+// SIGTSTP, SIGTTIN, SIGTTOU) gives back what was taken over, stops, and when the process goes
+// on lets it take it again. A signal inherited as ignored (nohup, a background job of a
+// script) stays ignored, and one that already has a handler keeps it. SIGKILL and SIGSTOP
+// cannot be caught. An exit() from inside a library removes the temporary files too.
 void install_interrupt_handlers();
 
 // Something the run has taken over (the terminal): `give_back` runs on every way out and before

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "host/video_recorder.h"
+
 namespace pc {
 namespace {
 
@@ -76,6 +78,13 @@ constexpr Row OPTIONS[] = {
      [](Settings& s, std::string_view value, bool) { return choose(s.display, value, DISPLAYS, "a display"); }},
     {{"trace", ValueKind::Required, "FILE", "write one line per bar redraw and per key wait to FILE"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.trace_path, value); }},
+    {{"trace-compares", ValueKind::None, "",
+      "--trace's file also gets a line per key comparison, \"compare X Y\", X and Y slots or "
+      "\"held\" for the record held apart from the array"},
+     [](Settings& s, std::string_view, bool) -> Problem {
+       s.trace_compares = true;
+       return {};
+     }},
     {{"screenshot", ValueKind::Required, "FILE", "write the screen at the last key wait to FILE as PNG"},
      [](Settings& s, std::string_view value, bool) { return file_name(s.screenshot_path, value); }},
     {{"screenshot-at", ValueKind::Required, "N|Ts",
@@ -93,8 +102,23 @@ constexpr Row OPTIONS[] = {
      [](Settings& s, std::string_view value, bool given) {
        return optional_file(s.stats, s.stats_path, value, given);
      }},
-    {{"record", ValueKind::Required, "FILE", "write the run as an animated GIF to FILE"},
-     [](Settings& s, std::string_view value, bool) { return file_name(s.record_path, value); }},
+    {{"record", ValueKind::Required, "FILE",
+      "write the run to FILE: an animated GIF (FILE.gif), or a video with its sound (FILE.webm, "
+      "FILE.mp4)"},
+     [](Settings& s, std::string_view value, bool) -> Problem {
+       if (Problem problem = file_name(s.record_path, value)) return problem;
+       if (!record_format(value)) return quoted(value) + " is not a format it writes (FILE.gif, FILE.webm or FILE.mp4)";
+       return {};
+     }},
+    {{"fps", ValueKind::Required, "N", "--record's video in N frames a second (1 to 60, default 30); a GIF has 25"},
+     [](Settings& s, std::string_view value, bool) -> Problem {
+       int fps = 0;
+       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fps);
+       if (ec != std::errc{} || end != value.data() + value.size() || fps < 1 || fps > VIDEO_MOST_FRAMES_PER_SECOND)
+         return quoted(value) + " is not a frame rate (1 to 60)";
+       s.frames_per_second = fps;
+       return {};
+     }},
     {{"sound", ValueKind::Optional, "FILE",
       "a short tone for every bar redraw, higher for a taller bar, and the PC's speaker: "
       "heard while watching, or written to FILE as a WAV at the pace of the show"},
@@ -179,8 +203,15 @@ std::optional<std::uint64_t> parse_time_of_day(std::string_view text) {
 ParseResult parse_options(std::span<const std::string_view> args, const Operands& operands) {
   ParseResult result;
   result.error = parse_command_line(option_table(), args, result.settings, operands).line();
-  if (result.error.empty() && result.settings.screenshot_at && result.settings.screenshot_path.empty())
+  const Settings& settings = result.settings;
+  if (!result.error.empty()) return result;
+  if (settings.screenshot_at && settings.screenshot_path.empty())
     result.error = "--screenshot-at: needs --screenshot=FILE for the picture";
+  else if (settings.frames_per_second &&
+           record_format(settings.record_path).value_or(RecordFormat::Gif) == RecordFormat::Gif)
+    result.error = "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
+  else if (settings.trace_compares && settings.trace_path.empty())
+    result.error = "--trace-compares: needs --trace=FILE for the lines";
   return result;
 }
 

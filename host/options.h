@@ -47,11 +47,13 @@ inline constexpr double FASTEST_SPEED = 1024;
 struct Settings {
   DisplayKind display = DisplayKind::Automatic;
   std::string trace_path;
+  bool trace_compares = false;  // --trace-compares: a line in the trace for each key comparison
   std::string screenshot_path;
   std::optional<Moment> screenshot_at;        // --screenshot-at: the moment the screenshot shows
   bool stats = false;                         // --stats: the counts of each timed phase after the run
   std::string stats_path;                     // --stats=FILE: as JSON to FILE; empty: as a table to standard error
-  std::string record_path;                    // --record: an animated GIF of the run
+  std::string record_path;                    // --record: an animated GIF of the run, or a video
+  std::optional<int> frames_per_second;       // --fps: of --record's video
   bool sound = false;                         // --sound: a tone for every bar redraw, and the PC's speaker
   std::string sound_path;                     // --sound=FILE: as a WAV to FILE; empty: heard live
   double speed = 1.0;                         // --speed: how many times faster than the original PC the run is

@@ -9,6 +9,11 @@
 #include "program/text_table.h"
 
 namespace pc {
+
+std::string too_many_entrants(std::size_t named) {
+  return std::to_string(named) + " programs named; a race takes at most " + std::to_string(MOST_ENTRANTS) +
+         " (the ten three times over)";
+}
 namespace {
 
 // Whether `text` at `at` holds a time as the programs print it: H:MM:SS.hh or HH:MM:SS.hh.

@@ -27,6 +27,11 @@ struct Standing {
   PhaseStats total;                  // the phases added up
 };
 
+// The most programs a race takes, names repeated or not: the ten three times over. Each is a PC
+// of its own, and the grid, the memory and the time of every frame grow with them.
+constexpr std::size_t MOST_ENTRANTS = 30;
+std::string too_many_entrants(std::size_t named);
+
 // Several programs, each on a PC of its own, started at the same time of day on the same data
 // and advanced in lockstep on emulated time: after each advance every machine stands at the
 // same emulated moment, within one drawing (or one longer piece of the program's work, such

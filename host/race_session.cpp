@@ -18,6 +18,7 @@
 #include "host/screens/window.h"
 #include "host/session.h"
 #include "host/session_outputs.h"
+#include "host/video_recorder.h"
 #include "host/wav_file.h"
 #include "program/catalogue.h"
 
@@ -96,6 +97,8 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
     return "--screenshot-at: needs --screenshot=FILE for the picture";
   if (settings.screenshot_at && settings.screenshot_at->kind != Moment::Kind::Cycle)
     return "--screenshot-at: the race's moments are seconds of emulated time (12.5s); its programs redraw apart";
+  if (!settings.record_path.empty() && record_format(settings.record_path) != RecordFormat::Gif)
+    return "--record: the race records an animated GIF (FILE.gif); a video is one program's";
   if (!settings.record_path.empty() && !gif_recording_built())
     return "--record: GIF recording is not built into this program (it needs giflib)";
   // Headless, what only a picture or a pace shows needs an output that shows it.
@@ -136,15 +139,16 @@ std::span<const Option<Settings>> race_option_table() { return race_options(); }
 
 std::string race_usage_text() {
   return "Usage: sorttest race [NAME]... [OPTION]...\n"
-         "The programs named (all ten when none is) at once, each on an emulated PC of its own, on\n"
-         "the same data and in lockstep on emulated time; each pause is answered at once, so the\n"
-         "race compares the work and not the waiting. At the end, the standings on standard output:\n"
-         "rank, program, algorithm, each phase's elapsed time as the program prints it, their total\n"
-         "(by which the ranks go), redraws and comparisons.\n\n"
+         "The programs named (all ten when none is; at most 30, a name as often as wanted) at once,\n"
+         "each on an emulated PC of its own, on the same data and in lockstep on emulated time; each\n"
+         "pause is answered at once, so the race compares the work and not the waiting. At the end,\n"
+         "the standings on standard output: rank, program, algorithm, each phase's elapsed time as\n"
+         "the program prints it, their total (by which the ranks go), redraws and comparisons.\n\n"
          "Options:\n" +
          options_text(race_option_table()) +
          "\nHeadless (--display=none, or nowhere to show it), --highlight, --colour and --speed need\n"
-         "an output they show in; the programs' --trace is not the race's.\n"
+         "an output they show in; the programs' --trace, --trace-compares and --fps, and a video, are\n"
+         "not the race's.\n"
          "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
          "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
          "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
@@ -173,6 +177,10 @@ int run_race_session(std::span<const std::string_view> args) {
       return 2;
     }
     programs.push_back(program);
+  }
+  if (programs.size() > MOST_ENTRANTS) {
+    complain(NAME, too_many_entrants(programs.size()));
+    return 2;
   }
   if (programs.empty()) programs.assign(std::begin(sorttest::ALL_PROGRAMS), std::end(sorttest::ALL_PROGRAMS));
   if (!settings.start_micros) settings.start_micros = host_micros_of_day();

@@ -21,6 +21,7 @@
 #include "host/screens/window.h"
 #include "host/session_outputs.h"
 #include "host/sound.h"
+#include "host/video_recorder.h"
 #include "host/wav_file.h"
 #include "program/pause_capture.h"
 #include "program/stats.h"
@@ -76,8 +77,13 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     return with_standard_output(program_name, 0);
   }
 
-  if (!settings.record_path.empty() && !gif_recording_built()) {
+  const std::optional<RecordFormat> record_as = record_format(settings.record_path);
+  if (record_as == RecordFormat::Gif && !gif_recording_built()) {
     complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
+    return 2;
+  }
+  if (record_as && *record_as != RecordFormat::Gif && !video_recording_built()) {
+    complain(program_name, "--record: video recording is not built into this program (it needs FFmpeg's libraries)");
     return 2;
   }
   // A moment past the end of the run is known from a run of the program headless: the same
@@ -120,9 +126,11 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   machine.clock.set_source(settings.clock);
   std::optional<Trace> trace;
   std::vector<sorttest::BarWatcher*> bar_watchers;
+  std::vector<sorttest::CompareWatcher*> compare_watchers;
   if (trace_file.is_open()) {
     machine.attach(trace.emplace(trace_file.stream()));
     bar_watchers.push_back(&*trace);
+    if (settings.trace_compares) compare_watchers.push_back(&*trace);
   }
   PauseCapture capture;
   std::optional<MomentCapture> moment_capture;
@@ -132,10 +140,34 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (settings.stats) machine.attach(statistics);
   std::unique_ptr<Recording> recording;
   const double written_speed = recorded_speed(settings.speed);
-  if (record_file.is_open())
-    machine.attach(*(recording = start_gif_recording(
-                         machine, record_file, written_speed, lit_rgb(settings.colour),
-                         settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt)));
+  const std::optional<std::uint32_t> highlighted =
+      settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt;
+  if (record_file.is_open() && record_as == RecordFormat::Gif)
+    machine.attach(
+        *(recording = start_gif_recording(machine, record_file, written_speed, lit_rgb(settings.colour), highlighted)));
+  if (record_file.is_open() && record_as != RecordFormat::Gif) {
+    VideoSettings video{*record_as,
+                        written_speed,
+                        settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
+                        lit_rgb(settings.colour),
+                        highlighted,
+                        0,
+                        program_name};
+    // A headless run shows how far its encoding has got, against the run's length.
+    if (screen->next_frame().cycle == Clock::NEVER)
+      video.expected_end =
+          measure_run(program, *settings.start_micros, settings.clock, settings.input).last_pause_cycle;
+    Problem problem;
+    std::unique_ptr<VideoRecording> video_recording = start_video_recording(machine, record_file, video, problem);
+    if (!video_recording) {
+      files.abandon();
+      complain(program_name, problem.about("--record").line());
+      return 2;
+    }
+    machine.attach(*video_recording);
+    bar_watchers.push_back(video_recording.get());
+    recording = std::move(video_recording);
+  }
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
   // heard goes on silent.
   std::optional<WavFile> wav;
@@ -168,7 +200,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     screen->keep(*history);
   }
   screen->attach(machine);
-  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input); });
+  run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input, compare_watchers); });
   const std::optional<int> ended = run.show_on(*screen);
   run.end();
   if (audio_device) {

@@ -13,4 +13,17 @@ class BarWatcher {
   virtual void bar_plotted(std::uint16_t slot, const Record& record) = 0;
 };
 
+// A record a key comparison reads that is no slot of the array: the quicksorts' partitioning
+// record, held apart from it.
+inline constexpr std::uint16_t HELD_RECORD = 0xFFFF;
+
+// An instrument told of each key comparison a sort makes, before its answer is used: the two
+// records compared, in the order the comparison reads them, each a slot (0 included) or
+// HELD_RECORD.
+class CompareWatcher {
+ public:
+  virtual ~CompareWatcher() = default;
+  virtual void compared(std::uint16_t first, std::uint16_t second) = 0;
+};
+
 }  // namespace sorttest

@@ -67,10 +67,11 @@ void RUN_TEST(WorkArea& w, const ProgramDescription& program, const Input& input
 }
 
 int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers,
-           const Input& input) {
+           const Input& input, std::span<CompareWatcher* const> compare_watchers) {
   // The work area is large and lives for the whole run, as the program's one static object.
   auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
   w->bar_watchers.assign(bar_watchers.begin(), bar_watchers.end());
+  w->compare_watchers.assign(compare_watchers.begin(), compare_watchers.end());
   try {
     RUN_TEST(*w, program, input);
   } catch (const pc::ProgramExit& exit) {

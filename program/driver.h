@@ -28,9 +28,10 @@ const char* second_start_point(const char* test_name_text);
 [[noreturn]] void RUN_TEST(WorkArea& w, const ProgramDescription& program, const Input& input = {});
 
 // Runs the program's whole sequence on a machine that is already set up (its screen, its
-// instruments), in-process, to its exit, telling `bar_watchers` of each bar; answers the exit code.
+// instruments), in-process, to its exit, telling `bar_watchers` of each bar and
+// `compare_watchers` of each key comparison; answers the exit code.
 int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<BarWatcher* const> bar_watchers = {},
-           const Input& input = {});
+           const Input& input = {}, std::span<CompareWatcher* const> compare_watchers = {});
 
 // What every program does, in two lines for its help.
 inline constexpr std::string_view ABOUT_TEXT =

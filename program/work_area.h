@@ -54,8 +54,9 @@ struct WorkArea : HeapWords, QuicksortWords, InsertionWords, DistributionWords {
   const char* FINIS_TEXT = "\r\n finis.\r\n$";
   const char* TEST_NAME_TEXT;
 
-  // Told of each finished bar; none unless an instrument asks.
+  // Told of each finished bar, and of each key comparison; none unless an instrument asks.
   std::vector<BarWatcher*> bar_watchers;
+  std::vector<CompareWatcher*> compare_watchers;
 };
 
 }  // namespace sorttest

@@ -1,7 +1,7 @@
 # Installs the build into PREFIX and checks what a user finds there: every program, sorttest and
 # sortcompare, a manual page under each name that man opens, the bash completion under each
-# name, the desktop entry, the window's module, and sorttest listing the ten programs and the
-# completion completing from the installed copy.
+# name, the desktop entry, the copyright file and the changelog, the window's module, and
+# sorttest listing the ten programs and the completion completing from the installed copy.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
@@ -10,19 +10,19 @@ if(failed)
 endif()
 set(commands ${PROGRAMS} sorttest sortcompare)
 foreach(command IN LISTS commands)
-  foreach(file ${BINDIR}/${command} ${MANDIR}/man1/${command}.1 ${DATADIR}/bash-completion/completions/${command})
+  foreach(file ${BINDIR}/${command} ${MANDIR}/man1/${command}.1.gz ${DATADIR}/bash-completion/completions/${command})
     if(NOT EXISTS ${PREFIX}/${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
-  # man follows a page's .so to sorttest(1).
+  # man follows a page's link to sorttest(1).
   execute_process(COMMAND man -M ${PREFIX}/${MANDIR} ${command} OUTPUT_VARIABLE page RESULT_VARIABLE failed
                   ERROR_VARIABLE problem)
   if(failed OR NOT page MATCHES "SORTTEST\\(1\\)")
     message(FATAL_ERROR "man ${command}: ${problem}")
   endif()
 endforeach()
-foreach(file ${DATADIR}/applications/sorttest.desktop)
+foreach(file ${DATADIR}/applications/sorttest.desktop ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -43,8 +43,8 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "the installed sorttest list does not show ${program}:\n${listed}")
   endif()
 endforeach()
-# The installed completion completes the installed sorttest in a non-interactive bash.
-execute_process(COMMAND bash -c "PATH=${PREFIX}/${BINDIR}:$PATH; source ${PREFIX}/${DATADIR}/bash-completion/completions/sorttest
+# The installed completion completes in a non-interactive bash with nothing on the PATH.
+execute_process(COMMAND bash -c "PATH=; source ${PREFIX}/${DATADIR}/bash-completion/completions/sorttest
                                  complete -p sorttest >/dev/null && COMP_LINE='sorttest run q' && COMP_POINT=14 && _sorttest
                                  echo \"\${COMPREPLY[*]}\""
                 OUTPUT_VARIABLE offered OUTPUT_STRIP_TRAILING_WHITESPACE)

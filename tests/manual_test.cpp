@@ -55,14 +55,24 @@ TEST(Manual, ListsTheOptionsOfHelp) {
 }
 
 // What bash offers for a command line typed up to its end: a non-interactive bash with the
-// completion sourced, the built programs first on the PATH, the function `complete -p` names for
-// the command called as bash-completion calls it.
+// completion sourced and an empty PATH, so that no command can be run, the function `complete
+// -p` names for the command (or for its name after the last "/", as bash looks up a path)
+// called as bash calls it: COMP_LINE and COMP_POINT, and COMP_WORDS and COMP_CWORD split at
+// blanks, with "=" and ":" words of their own, as COMP_WORDBREAKS has them.
 std::vector<std::string> completions(const std::string& line) {
-  const std::string script = "source " SORTTEST_COMPLETION "\nspec=$(complete -p " + line.substr(0, line.find(' ')) +
-                             ") || exit 3\nfunction=${spec#*-F }\nCOMP_LINE=" + quoted(line) +
-                             "\nCOMP_POINT=${#COMP_LINE}\n${function%% *}\nprintf '%s\\n' \"${COMPREPLY[@]}\"";
+  const std::string script = "source " SORTTEST_COMPLETION "\nCOMP_LINE=" + quoted(line) + R"(
+command=${COMP_LINE%% *}
+spec=$(complete -p "$command" 2>/dev/null || complete -p "${command##*/}") || exit 3
+function=${spec#*-F }
+COMP_POINT=${#COMP_LINE}
+split=${COMP_LINE//=/ = }
+read -ra COMP_WORDS <<<"${split//:/ : }"
+[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+"${function%% *}" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}")";
   std::string out;
-  EXPECT_EQ(shell("PATH=" SORTTEST_PROGRAM_DIR ":" SORTTEST_TOOL_DIR ":$PATH bash -c " + quoted(script), &out), 0);
+  EXPECT_EQ(shell("PATH= /bin/bash -c " + quoted(script), &out), 0);
   std::vector<std::string> offered;
   std::istringstream in(out);
   for (std::string word; std::getline(in, word);)
@@ -87,7 +97,9 @@ TEST(Completion, NamesCommandsAndValues) {
       {"sorttest race selsort q", {"quiksort"}},
       {"sorttest race selsort --scr", {"--screenshot-at=", "--screenshot="}},
       {"sorttest race --rec", {"--record="}},
-      {"sorttest list -", {"--json"}},
+      {"sorttest list -", {"--help", "--json", "--version"}},
+      {"/opt/sorttest/bin/selsort --disp", {"--display="}},
+      {"bin/sorttest run quiksort --colour=a", {"amber"}},
       {"sorttest compare --sh", {"--sheet="}},
       {"selsort --display=", displays},
       {"heapsrt4 --display ", displays},

@@ -162,6 +162,9 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
       {"--version", true, {}, "sorttest race (sorttest) "},
       {"-V", true, {}, "sorttest race (sorttest) "},
       {"--trace=" + trace, false, {}, "--trace: unknown option"},
+      {"--trace-compares", false, {}, "--trace-compares: unknown option"},
+      {"--fps=25", false, {}, "--fps: unknown option"},
+      {"--record=" + temp_path("race.webm"), false, {}, "--record: the race records an animated GIF"},
       {"--sound", false, {}, "--sound: needs a value"},
       {"--stats", false, {}, "--stats: needs a value"},
       {"--screenshot-at=5s", false, {}, "--screenshot-at: needs --screenshot"},
@@ -212,6 +215,28 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
       EXPECT_TRUE(tried(option.name, false)) << option.name;
     }
   }
+}
+
+// Names may repeat, up to the ten three times over; one more is refused with one line before
+// anything runs.
+TEST(Race, TakesAtMostThirtyProgramsNamesRepeatedAndRefusesMoreWithOneLine) {
+  const struct Case {
+    std::size_t named;
+    int code;
+    std::size_t rows;
+  } cases[] = {{pc::MOST_ENTRANTS, 0, pc::MOST_ENTRANTS}, {pc::MOST_ENTRANTS + 1, 2, 0}, {3000, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    std::string names;
+    for (std::size_t i = 0; i < c.named; ++i) names += i % 2 == 0 ? "quiksort " : "dstsort ";
+    const std::string errors = temp_path("errors.txt");
+    std::string out;
+    EXPECT_EQ(run_program("sorttest", "race " + names + "--display=none " + START + " 2>" + errors, out), c.code);
+    EXPECT_EQ(parse_table(out).size(), c.rows) << out;
+    EXPECT_EQ(read_file(errors), c.code == 0 ? "" : "sorttest race: " + pc::too_many_entrants(c.named) + "\n");
+    std::filesystem::remove(errors);
+  }
+  EXPECT_EQ(pc::too_many_entrants(31), "31 programs named; a race takes at most 30 (the ten three times over)");
 }
 
 TEST(Race, TheProgramsNamedRaceInTheOrderGiven) {

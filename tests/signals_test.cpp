@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -94,7 +95,7 @@ class HeldRun {
     Launch launch{.path = program_path("inssort"), .input = null_, .output = null_, .ignored = std::move(ignored)};
     if (moment == Moment::BeforeTheScreen) {
       launch.arguments = {"--display=terminal"};
-      launch.background_on_terminal = true;
+      launch.job = Launch::Job::TerminalBackground;
     } else {
       launch.arguments = {"--display=none"};
     }
@@ -208,6 +209,53 @@ TEST_P(EndedBySignal, LeavesNoTemporaryFileAndExits128PlusTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Moments, EndedBySignal,
                          ::testing::Values(Moment::BeforeTheScreen, Moment::AtAPause, Moment::MidSort),
                          [](const auto& moment) { return moment_name(moment.param); });
+
+// A terminal that takes no more output (a stalled link, a hung terminal emulator): the other
+// side never reads, and a screen that fills it blocks in its write. Ended by a signal then, the
+// run removes its temporaries, gives the terminal's modes back without waiting for the screen's
+// codes to go out, and ends with 128 + the signal at once.
+TEST(EndedBySignal, OnATerminalThatTakesNoMoreOutputTheRunEndsAtOnceAndCleanly) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;  // before the outputs
+    bool traced;                         // whether it takes --trace
+  };
+  const Case cases[] = {
+      {"a program", program_path("inssort"), {}, true},
+      {"the race", program_path("sorttest"), {"race"}, false},
+  };
+  const Ending endings[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const Case& c : cases) {
+    for (const Ending& ending : endings) {
+      SCOPED_TRACE(std::string(c.what) + ", " + ending.name);
+      const fs::path folder = temp_path("stalled");
+      fs::create_directories(folder);
+      // A terminal so large that the first frame alone is more than it holds unread.
+      Launch launch{.path = c.program,
+                    .arguments = c.arguments,
+                    .job = Launch::Job::TerminalForeground,
+                    .terminal_columns = 600,
+                    .terminal_rows = 200};
+      launch.arguments.insert(launch.arguments.end(), {"--display=terminal", "--speed=max"});
+      for (const std::string& option : every_output(folder))
+        if (c.traced || !option.starts_with("--trace=")) launch.arguments.push_back(option);
+      Child child(launch);
+      ASSERT_TRUE(eventually([&] { return child.terminal_full() && !fs::is_empty(folder); }));
+      child.signal(ending.number);
+      const auto sent = std::chrono::steady_clock::now();
+      EXPECT_EQ(child.exit_code(std::chrono::seconds(10)), 128 + ending.number);
+      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+      EXPECT_FALSE(child.killed());
+      EXPECT_TRUE(fs::is_empty(folder));
+      termios modes{};
+      ASSERT_EQ(::tcgetattr(child.terminal(), &modes), 0);
+      EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+          << "the modes were not given back";
+      fs::remove_all(folder);
+    }
+  }
+}
 
 // Xlib, for one, calls exit() when its display goes away.
 TEST(EndedByALibrary, AnExitFromInsideLeavesNoTemporaryFile) {

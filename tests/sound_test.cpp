@@ -1,6 +1,8 @@
 // The sound of a run read back from its WAV: its length at the show's pace, the pitch of each
 // bar's tone, silent pauses, the bell's beep, and the same bytes every time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -551,6 +553,31 @@ TEST(Sound, TheAudioDeviceOfTheWindowsModulePlaysWithoutAWindow) {
   device.reset();
   EXPECT_NE(bytes.find("\xd2\x04\xd2\x04"), std::string::npos);
   fs::remove(written);
+}
+
+// A host whose sound card cannot be found, as ALSA meets it: the device does not open, and the
+// sound library's own complaints do not reach standard error; the caller tells the problem.
+TEST(Sound, AnAudioDeviceThatDoesNotOpenLeavesStandardErrorAlone) {
+  const std::string errors = temp_path("errors.txt");
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDERR_FILENO);
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CARD", "no-such-card", 1);
+  pc::Problem error;
+  std::unique_ptr<pc::SampleSink> device = pc::open_audio_device(error);
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("ALSA_CARD");
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_FALSE(device);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(read_file(errors), "");
+  fs::remove(errors);
 }
 #endif
 

@@ -1,9 +1,16 @@
 // The terminal screen: its picture of the machine, its keys, and whole runs in tmux.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -664,6 +671,74 @@ TEST(TerminalScreen, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
     EXPECT_EQ(run.exit_code(), 0);
     run.expect_terminal_restored();
     EXPECT_FALSE(read_file(run.trace_path()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace sorttest::testing
+
+namespace sorttest::testing {
+namespace {
+
+// A terminal whose TERM says it cannot move its cursor (an editor's shell buffer is "dumb"), or
+// none at all: asked for, the terminal screen is refused with one line; by default the run is
+// headless and the menu gives way to the list. Nothing writes a control sequence there.
+TEST(TerminalScreen, ATerminalThatTermCallsDumbOrNoneIsRefusedOrGivenNoControlCodes) {
+  struct Case {
+    const char* what;
+    const char* term;     // empty for none
+    const char* command;  // run by sh, without a display server
+    int code;
+    const char* error;  // the start of standard error
+  };
+  const Case cases[] = {
+      {"TERM=dumb, --display=terminal", "dumb", "selsort --display=terminal --time=10:00:00.00", 2,
+       "selsort: --display: terminal needs a terminal that moves its cursor, and TERM is dumb\n"},
+      {"TERM unset, --display=terminal", "", "selsort --display=terminal --time=10:00:00.00", 2,
+       "selsort: --display: terminal needs a terminal that moves its cursor, and TERM is not set\n"},
+      {"TERM=dumb, the race on the terminal", "dumb", "sorttest race selsort --display=terminal --time=10:00:00.00", 2,
+       "sorttest race: --display: terminal needs a terminal that moves its cursor, and TERM is dumb\n"},
+      {"TERM=dumb, by default headless", "dumb", "selsort --time=10:00:00.00", 0, ""},
+      {"TERM unset, the race by default headless", "", "sorttest race selsort shlsort --time=10:00:00.00", 0, ""},
+      {"TERM=dumb, sorttest lists the programs", "dumb", "sorttest", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string errors = temp_path("dumb_errors.txt");
+    const int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string command = c.command;
+    for (const char* name : {"selsort", "sorttest"})
+      if (command.starts_with(name)) command.replace(0, std::strlen(name), program_path(name));
+    Child child({.path = "/bin/sh",
+                 .arguments = {"-c", "unset DISPLAY WAYLAND_DISPLAY; exec " + command},
+                 .error = error_file,
+                 .job = Launch::Job::TerminalForeground,
+                 .term = c.term});
+    // Enter for every pause; the terminal's output read as it comes, until the end.
+    const std::string keys(16, '\r');
+    EXPECT_EQ(::write(child.terminal(), keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::string shown;
+    int code = -1;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         code < 0 && std::chrono::steady_clock::now() < until;) {
+      code = child.exit_code(std::chrono::milliseconds(0));
+      pollfd ready{child.terminal(), POLLIN, 0};
+      char buffer[4096];
+      while (::poll(&ready, 1, code < 0 ? 50 : 0) == 1 && (ready.revents & POLLIN) != 0) {
+        const ssize_t got = ::read(child.terminal(), buffer, sizeof buffer);
+        if (got <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+    EXPECT_EQ(code, c.code) << read_file(errors);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    const std::string said = read_file(errors);
+    EXPECT_EQ(said.substr(0, std::string_view(c.error).size()), c.error);
+    if (c.code == 2) {
+      EXPECT_EQ(said, c.error) << "one line";
+    }
+    ::close(error_file);
+    std::filesystem::remove(errors);
   }
 }
 

@@ -86,6 +86,11 @@ class ShownWindow {
     XSendEvent(display_, id_, False, NoEventMask, &event);
     XFlush(display_);
   }
+  // Destroys the window from this connection, as another client (a window tool) can.
+  void destroy() const {
+    XDestroyWindow(display_, id_);
+    XFlush(display_);
+  }
   // The window's picture, each of its `width` x `height` pixels (the machine's 640 x 200 unless
   // said) read at the middle of where the window shows it: each pixel 12/5 as tall as wide, so
   // that a machine's screen stands at 4:3. Lit where green is above `dark`.
@@ -363,20 +368,40 @@ TEST_F(WindowScreen, WithTheHighlightTheLastBarsDrawnAreInItsShadesAndF4TurnsItO
   EXPECT_EQ(run.exit_code(), 0);
 }
 
-TEST_F(WindowScreen, ClosedMidSortTheRunEndsWith130AndLeavesNoFile) {
-  const std::string trace = temp_path("closed.trace"), shot = temp_path("closed.png");
-  Background run(run_command("--speed=1 --trace " + trace + " --screenshot " + shot));
-  ASSERT_TRUE(window_->find("selsort"));
-  window_->key("Return");
-  ASSERT_TRUE(eventually([&] { return !shows_text(window_->capture(), " Sorting", 0); }));
-  const Picture before = window_->capture();
-  window_->key("Return");
-  ASSERT_TRUE(eventually([&] { return window_->capture() != before; }));  // the sort is under way
-  window_->close();
-  EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
-  EXPECT_FALSE(std::filesystem::exists(trace));
-  EXPECT_FALSE(std::filesystem::exists(shot));
-  EXPECT_FALSE(temporaries_beside(trace));
+// Closed mid-sort, or destroyed by another client mid-sort or at a pause, the window ends the
+// run with 130, quietly, and leaves no file.
+TEST_F(WindowScreen, ClosedOrDestroyedTheRunEndsWith130AndLeavesNoFile) {
+  const struct Case {
+    const char* how;
+    void (ShownWindow::*end)() const;
+    bool mid_sort;  // else at the first pause
+  } cases[] = {{"closed mid-sort", &ShownWindow::close, true},
+               {"destroyed by another client mid-sort", &ShownWindow::destroy, true},
+               {"destroyed by another client at a pause", &ShownWindow::destroy, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string trace = temp_path("closed.trace"), shot = temp_path("closed.png"),
+                      errors = temp_path("closed.errors");
+    Background run(run_command("--speed=1 --trace " + trace + " --screenshot " + shot + " 2>" + errors));
+    ASSERT_TRUE(window_->find("selsort"));
+    if (c.mid_sort) {
+      window_->key("Return");
+      ASSERT_TRUE(eventually([&] { return !shows_text(window_->capture(), " Sorting", 0); }));
+      const Picture before = window_->capture();
+      window_->key("Return");
+      ASSERT_TRUE(eventually([&] { return window_->capture() != before; }));  // the sort is under way
+    } else {
+      ASSERT_TRUE(eventually([&] { return window_->title().find("press a key") != std::string::npos; }))
+          << window_->title();
+    }
+    ((*window_).*c.end)();
+    EXPECT_EQ(run.exit_code(std::chrono::seconds(5)), 130);
+    EXPECT_FALSE(std::filesystem::exists(trace));
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_FALSE(temporaries_beside(trace));
+    EXPECT_EQ(read_file(errors), "");
+    std::filesystem::remove(errors);
+  }
 }
 
 TEST_F(WindowScreen, TheSoundIsHeardBesideTheWindow) {
@@ -625,6 +650,7 @@ TEST_F(RaceWindow, ResizedItGoesOnAndEndedMidRaceItGives130AndLeavesNoFile) {
   const Case cases[] = {
       {"Ctrl+C in the window", [](const ShownWindow& window) { window.key("ctrl+c"); }},
       {"the window closed", [](const ShownWindow& window) { window.close(); }},
+      {"the window destroyed by another client", [](const ShownWindow& window) { window.destroy(); }},
       {"Ctrl+C in the terminal", [](const ShownWindow& window) { ::kill(window.pid(), SIGINT); }},
   };
   for (const Case& c : cases) {

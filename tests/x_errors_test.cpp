@@ -32,7 +32,7 @@ void send_message(Display* display, Window window, long mask = NoEventMask) {
   XSendEvent(display, window, False, mask, &event);
 }
 
-TEST(GoneWindowMessages, AMessageToAWindowAlreadyGoneEndsNothingAndEveryOtherErrorGoesOn) {
+TEST(GoneWindowErrors, AMessageToAWindowGoneEndsNothingAWatchedWindowDestroyedIsNotedAndEveryOtherErrorGoesOn) {
   SORTTEST_NEEDS(have_tool("Xvfb"), "Xvfb is not installed");
   const VirtualDisplay server;
   ASSERT_TRUE(server.running());
@@ -75,12 +75,27 @@ TEST(GoneWindowMessages, AMessageToAWindowAlreadyGoneEndsNothingAndEveryOtherErr
     XSync(owner, False);
   };
   {
-    const pc::GoneWindowMessages passed;
+    const pc::GoneWindowErrors passed;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       undergo(c);
       EXPECT_EQ(reached, c.passed_on);
     }
+  }
+  // Its window watched, one destroyed by another client: every request on it ends nothing and
+  // is noted; other errors still go on.
+  {
+    pc::GoneWindowErrors watched;
+    watched.watch_window();
+    EXPECT_FALSE(watched.window_destroyed());
+    for (const Case& c : {cases[1], cases[2]}) {
+      SCOPED_TRACE(c.what);
+      undergo(c);
+      EXPECT_EQ(reached, std::vector<Error>{});
+    }
+    EXPECT_TRUE(watched.window_destroyed());
+    undergo(cases[3]);
+    EXPECT_EQ(reached, cases[3].passed_on);
   }
   // Ended, it puts back the handler it found, which the message's error reaches again.
   undergo(cases[0]);

@@ -90,6 +90,11 @@ EMSCRIPTEN_KEEPALIVE void sorttest_measure_progress() {
   if (auto* run = dynamic_cast<web::PageRun*>(current.get())) run->measure_progress();
 }
 
+// The most programs a race takes, and the line that refuses more, as `sorttest race` has them.
+EMSCRIPTEN_KEEPALIVE int sorttest_race_most_entrants() { return static_cast<int>(pc::MOST_ENTRANTS); }
+EMSCRIPTEN_KEEPALIVE const char* sorttest_race_too_many(int named) {
+  return answer(pc::too_many_entrants(static_cast<std::size_t>(named)));
+}
 // A race: its programs one by one, in the order of its grid, then its start as a run's.
 EMSCRIPTEN_KEEPALIVE void sorttest_race_enter(int index) { entrants.push_back(sorttest::ALL_PROGRAMS[index]); }
 EMSCRIPTEN_KEEPALIVE void sorttest_race_start(double start_micros, double speed) {

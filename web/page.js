@@ -18,12 +18,16 @@ function parseTime(text) {
   return (((Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3])) * 100 + Number(m[4])) * 10000;
 }
 
-// N, a fraction N/M, or max, from 1/64 to 1024, as --speed.
+// N, a fraction N/M, or max, from 1/64 to 1024, as --speed reads it: each number digits with a
+// point among them or none ("5.", ".5", "1/.25"), the divisor above 0.
 function parseSpeed(text) {
   if (text === 'max') return Infinity;
-  const m = /^(\d+(?:\.\d+)?)(?:\/(\d+(?:\.\d+)?))?$/.exec(text);
+  const number = String.raw`(\d+\.?\d*|\.\d+)`;
+  const m = new RegExp(`^${number}(?:/${number})?$`).exec(text);
   if (!m) return null;
-  const speed = Number(m[1]) / (m[2] === undefined ? 1 : Number(m[2]));
+  const divisor = m[2] === undefined ? 1 : Number(m[2]);
+  if (!(divisor > 0)) return null;
+  const speed = Number(m[1]) / divisor;
   return speed >= 1 / 64 && speed <= 1024 ? speed : null;
 }
 
@@ -89,11 +93,14 @@ async function main() {
   if (params.has('program') && !programs.some((p) => p.name === params.get('program')))
     problems.push(`program=${params.get('program')} is not one of the ten`);
   if (params.has('race')) {
+    // As many as `sorttest race` takes; more, or a name not among the ten, and the ten race.
     const names = params.get('race') === 'all' ? [] : params.get('race').split(',');
-    const unknown = names.filter((name) => !programs.some((p) => p.name === name));
-    if (unknown.length) problems.push(`race=${params.get('race')}: ${unknown.join(', ')} not among the ten`);
+    const tooMany = names.length > pc._sorttest_race_most_entrants();
+    const unknown = tooMany ? [] : names.filter((name) => !programs.some((p) => p.name === name));
+    if (tooMany) problems.push(`race: ${text(pc._sorttest_race_too_many(names.length))}`);
+    else if (unknown.length) problems.push(`race=${params.get('race')}: ${unknown.join(', ')} not among the ten`);
     else if (names.length) entry(races, RACE + names.join(','), `Race: ${names.join(', ')}`);
-    chosen = unknown.length || !names.length ? `${RACE}all` : RACE + names.join(',');
+    chosen = tooMany || unknown.length || !names.length ? `${RACE}all` : RACE + names.join(',');
   }
   picker.value = chosen;
 

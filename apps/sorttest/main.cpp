@@ -1,7 +1,5 @@
 // sorttest: the ten programs under one name, for someone who does not know theirs. A menu on a
 // terminal, the list elsewhere, and commands to list, run, compare and explain them.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "host/output_file.h"
 #include "host/race_session.h"
 #include "host/screens/menu.h"
+#include "host/screens/raw_terminal.h"
 #include "host/session.h"
 #include "program/catalogue.h"
 #include "program/json_text.h"
@@ -231,7 +230,7 @@ constexpr MenuCommand MENU_COMMANDS[] = {
 // On a terminal, the menu, back after each run until q or Esc; elsewhere, the list.
 int menu() {
   const auto results = sortcompare::run_all();
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return answer(list_table(results));
+  if (!pc::why_terminal_cannot_be_taken().empty()) return answer(list_table(results));
   std::vector<std::vector<std::string>> cells;
   for (const sortcompare::Result& result : results)
     cells.push_back({std::string(result.program->name), std::string(result.program->algorithm),

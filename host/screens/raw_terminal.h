@@ -1,8 +1,14 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // The terminal of standard input and output, taken over by the terminal screen or the menu.
 namespace pc {
+
+// Why standard input and output cannot be taken over, or empty when they can: they must be a
+// terminal, and one that TERM names as able to move its cursor; unset, empty or "dumb" (an
+// editor's shell buffer, a serial console) has no alternate screen and no cursor codes.
+std::string why_terminal_cannot_be_taken();
 
 // Saves the terminal's modes and takes it over: keys one by one, unechoed, Enter as a carriage
 // return, Ctrl+C, Ctrl+\ and Ctrl+Z still sending their signals; the alternate screen, cleared,
@@ -16,7 +22,9 @@ void take_terminal_again();
 // taken again, and everything drawn again).
 bool terminal_continued();
 // Restores the modes and the normal screen; async-signal-safe, and nothing when not taken
-// over. In the background the terminal belongs to another job and is left alone.
+// over. In the background the terminal belongs to another job and is left alone. It never
+// waits long on a terminal that takes no more output: the screen's codes are then given up on,
+// the modes restored all the same.
 void give_back_terminal();
 
 // Writes all the bytes to standard output, going on after a signal.

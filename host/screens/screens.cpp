@@ -6,6 +6,7 @@
 
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
+#include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"
 #include "host/screens/window.h"
 
@@ -23,7 +24,7 @@ void say_window_gave_way(std::string_view program, const Problem& problem, bool 
                on_terminal ? "showing in the terminal" : "running without a display");
 }
 
-bool on_a_terminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool on_a_terminal() { return why_terminal_cannot_be_taken().empty(); }
 
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
   std::unique_ptr<Presenter> presenter = open_view(

@@ -17,7 +17,8 @@ DisplayKind chosen_display(DisplayKind asked);
 // did not open (the cause of the problem opening it answered) and what shows instead.
 void say_window_gave_way(std::string_view program, const Problem& problem, bool on_terminal);
 
-// Whether standard input and output are both a terminal, where a run can be shown.
+// Whether standard input and output are a terminal that a run can be shown on (see
+// why_terminal_cannot_be_taken).
 bool on_a_terminal();
 
 // The view the settings ask for, of a run or a race: a window, made by make_window(Problem&),

@@ -183,8 +183,9 @@ void TerminalSession::measure() {
 }
 
 bool terminal_available(std::string& error) {
-  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
-  error = "--display: terminal needs standard input and output to be a terminal";
+  const std::string why = why_terminal_cannot_be_taken();
+  if (why.empty()) return true;
+  error = "--display: terminal " + why;
   return false;
 }
 

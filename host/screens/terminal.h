@@ -22,7 +22,7 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs);
 // Shows the machine on the terminal of standard input and output: the alternate screen, the
 // cursor hidden, keys read raw, everything as it was on every way out and while the process is
 // stopped (Ctrl+Z), then taken again and redrawn when it goes on. Answers null, with the reason
-// in `error`, when standard input and output are not a terminal.
+// in `error`, when standard input and output are not a terminal that can be taken over.
 // The picture in the PC's own colours, lit dots in the phosphor's on the PC's black, as near as
 // the terminal's colours have them (environment_colour_depth); the terminal's own where
 // NO_COLOR is set.
@@ -42,7 +42,8 @@ std::string terminal_colour(Phosphor colour, ColourDepth depth);
 // first, fading towards the phosphor's colour.
 std::vector<std::string> highlight_shades(Phosphor colour, ColourDepth depth);
 
-// Whether standard input and output are a terminal; else false, with the reason in `error`.
+// Whether standard input and output are a terminal that can be taken over (see
+// why_terminal_cannot_be_taken); else false, with the reason in `error`.
 bool terminal_available(std::string& error);
 
 // The terminal of standard input and output taken over for a picture (the alternate screen,

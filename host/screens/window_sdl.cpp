@@ -1,7 +1,10 @@
 // The window, in a module of its own that links SDL2: loaded only when a run asks for a window,
-// or for sound, which SDL plays with a window or without one.
+// or for sound, which SDL plays with a window or without one. The programs reach it only
+// through the table of window_module.h; every function of the table keeps the module's C++
+// exceptions to itself.
 #include <SDL.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,19 +12,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/highlight.h"
 #include "host/screens/pc_keys.h"
 #include "host/screens/race_grid.h"
 #include "host/screens/window_layout.h"
 #include "host/screens/window_module.h"
 #include "host/screens/x_errors.h"
-#include "host/sound.h"
+#include "host/timeline.h"
 #include "machine/font.h"
-#include "machine/machine.h"
+
+static_assert(SORTTEST_PICTURE_WIDTH == pc::VideoMemory::WIDTH && SORTTEST_PICTURE_HEIGHT == pc::VideoMemory::HEIGHT &&
+              SORTTEST_PICTURE_BYTES_PER_ROW == pc::VideoMemory::BYTES_PER_ROW &&
+              SORTTEST_FRESHEST_AGE == pc::Highlight::FRESH);
+
+// The module's windows and its audio device, which the programs hold by these pointers.
+struct sorttest_window {
+  virtual ~sorttest_window() = default;
+  virtual std::size_t listen(std::int64_t deadline, sorttest_input* inputs, std::size_t capacity) = 0;
+  virtual void toggle_full_screen() = 0;
+};
+struct sorttest_audio {
+  virtual ~sorttest_audio() = default;
+  virtual void play(const std::int16_t* samples, std::size_t count) = 0;
+};
 
 namespace pc {
 namespace {
@@ -36,10 +58,17 @@ constexpr int DEFAULT_WIDTH = 1280;  // twice the picture across
 constexpr int DEFAULT_HEIGHT = height_for(DEFAULT_WIDTH);
 constexpr int SMALL_WIDTH = 640;  // for displays too small for the default
 constexpr int SMALL_HEIGHT = height_for(SMALL_WIDTH);
+constexpr int GLYPH = 8;  // the console typeface's cell, square
+constexpr std::size_t PICTURE_BYTES = VideoMemory::BYTES_PER_ROW * VideoMemory::HEIGHT;
 
-std::uint32_t lit_colour(Phosphor colour) { return 0xFF000000 | lit_rgb(colour); }
+std::string_view view_of(sorttest_text text) { return {text.data, text.size}; }
 
-std::string title_of(const Status& status) { return status_text(status, std::string::npos, " - "); }
+// CLOCK_MONOTONIC now, the clock of the table's deadlines.
+std::int64_t monotonic_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // "no display server at :99", by the display the environment names.
 std::string no_display_server() {
@@ -55,20 +84,247 @@ void quit_part(Uint32 part) {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-// Starts SDL's video with standard error closed for the while: the display libraries print
-// their complaints there themselves.
-bool init_quietly() {
+// Runs `start` with standard error closed for the while: the display and sound libraries
+// print their complaints there themselves (ALSA, on a host without a sound card, eight lines of
+// them), and what went wrong is told in one line of our own from SDL's error instead.
+template <class Start>
+auto quietly(Start start) {
   std::fflush(stderr);
   const int saved = ::dup(STDERR_FILENO);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
+  const auto started = start();
   if (saved >= 0 && nowhere >= 0) ::dup2(saved, STDERR_FILENO);
   if (nowhere >= 0) ::close(nowhere);
   if (saved >= 0) ::close(saved);
   return started;
 }
+
+// Starts SDL's video quietly.
+bool init_quietly() {
+  return quietly([] {
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) quit_part(SDL_INIT_VIDEO);  // what did start is given back
+    return started;
+  });
+}
+
+// A picture of `width` x `height` pixels, each a shade (an index into its colours, the brighter
+// the higher), scaled sharp into a window's surface at the monitor's shape of a pixel between
+// black borders: the display server's own shared memory, not a texture that a software GL
+// would draw again whole at every frame. Only the rectangles painted since the last frame are
+// scaled and sent to the display, so that a still picture costs nothing and a moving one what
+// moves, not the window's size.
+class ShadedPicture {
+ public:
+  // What a machine's screen showed when it was last painted.
+  struct Painted {
+    bool painted = false;
+    std::array<std::uint8_t, PICTURE_BYTES> rows{};
+    Highlight::Ages ages{};
+  };
+
+  // Every pixel starts as `background`; a machine's lit pixels are the shade `lit` on, by their
+  // column's age.
+  ShadedPicture(int width, int height, std::vector<std::uint32_t> colours, std::uint8_t background, std::uint8_t lit)
+      : width_(width), height_(height), colours_(std::move(colours)), lit_(lit) {
+    shades_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background);
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint8_t* at(int x, int y) {
+    return shades_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+  void fill(std::uint8_t shade) { std::fill(shades_.begin(), shades_.end(), shade); }
+  // Notes the picture's `area` as painted, to be sent with the next frame.
+  void changed(const SDL_Rect& area) { changes_.push_back(area); }
+  const std::vector<SDL_Rect>& changes() const { return changes_; }
+
+  // Paints the bytes of a machine's screen that differ from what it showed, or whose columns'
+  // ages did, with its top left at (left, top), and notes each run of changed rows, across the
+  // bytes that changed in it, as changed: a sort moves few bars at a frame, often far apart.
+  void paint_screen(const sorttest_picture& picture, Painted& painted, int left, int top) {
+    static constexpr Highlight::Ages NO_AGES{};
+    const std::uint8_t* ages = picture.ages != nullptr ? picture.ages : NO_AGES.data();
+    std::array<bool, VideoMemory::BYTES_PER_ROW> aged{};
+    bool any_aged = false;
+    for (std::size_t x = 0; x < painted.ages.size(); ++x)
+      if (ages[x] != painted.ages[x]) aged[x / 8] = any_aged = true;
+    std::copy_n(ages, painted.ages.size(), painted.ages.begin());
+    SDL_Rect run{0, 0, 0, 0};  // the rows changed last, in the screen
+    const auto close_run = [&] {
+      if (run.h > 0) changed({left + run.x, top + run.y, run.w, run.h});
+      run.h = 0;
+    };
+    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * VideoMemory::BYTES_PER_ROW;
+      // Most rows stand as they were: a whole row compared at once.
+      if (painted.painted && !any_aged &&
+          std::memcmp(picture.rows + row, painted.rows.data() + row, VideoMemory::BYTES_PER_ROW) == 0) {
+        close_run();
+        continue;
+      }
+      int first_x = VideoMemory::WIDTH, end_x = 0;
+      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b) {
+        const std::uint8_t bits = picture.rows[row + b];
+        if (painted.painted && bits == painted.rows[row + b] && !aged[b]) continue;
+        painted.rows[row + b] = bits;
+        const int x = static_cast<int>(b) * 8;
+        std::uint8_t* pixel = at(left + x, top + y);
+        for (int bit = 0; bit < 8; ++bit)
+          pixel[bit] = (bits >> (7 - bit)) & 1 ? static_cast<std::uint8_t>(lit_ + ages[x + bit]) : std::uint8_t{0};
+        first_x = std::min(first_x, x);
+        end_x = x + 8;
+      }
+      if (end_x == 0) {  // only ages of unlit columns changed
+        close_run();
+        continue;
+      }
+      if (run.h == 0) run = {first_x, y, end_x - first_x, 0};
+      const int run_end = std::max(run.x + run.w, end_x);
+      run.x = std::min(run.x, first_x);
+      run.w = run_end - run.x;
+      ++run.h;
+    }
+    close_run();
+    painted.painted = true;
+  }
+
+  // Takes the window's surface as it now is and copies the whole picture into it, between
+  // black borders; answers whether the window has a surface to draw in. The caller sends it.
+  bool lay_out(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window);
+    changes_.clear();
+    if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) {
+      surface_ = nullptr;  // laid out again at the next frame
+      return false;
+    }
+    mapped_.clear();
+    for (const std::uint32_t colour : colours_) mapped_.push_back(map(colour));
+    shape_ = shown_box(surface_->w, surface_->h, width_, height_);
+    columns_ = spans(shape_.w, width_);
+    rows_ = spans(shape_.h, height_);
+    SDL_FillRect(surface_, nullptr, map(0));
+    copy({0, 0, width_, height_});
+    return true;
+  }
+  bool laid_out() const { return surface_ != nullptr; }
+  SDL_Surface* surface() const { return surface_; }
+  const Box& shape() const { return shape_; }
+  Uint32 mapped(std::uint8_t shade) const { return mapped_[shade]; }
+  Uint32 map(std::uint32_t rgb) const {
+    return SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                      static_cast<Uint8>(rgb));
+  }
+
+  // Scales what was painted since the last frame into the surface; answers the window's
+  // rectangles it went to.
+  std::vector<SDL_Rect> copy_changes() {
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& area : changes_) shown.push_back(copy(area));
+    changes_.clear();
+    return shown;
+  }
+
+  // The window's pixels that show any of the picture's `area`.
+  SDL_Rect covering(const SDL_Rect& area) const {
+    const auto [x0, x1] = between(columns_, area.x, area.x + area.w);
+    const auto [y0, y1] = between(rows_, area.y, area.y + area.h);
+    return {shape_.x + x0, shape_.y + y0, x1 - x0, y1 - y0};
+  }
+  // The window's pixels that show only pixels of the picture's `area`.
+  SDL_Rect inside(const SDL_Rect& area) const {
+    const auto [x0, x1] = within(columns_, area.x, area.x + area.w);
+    const auto [y0, y1] = within(rows_, area.y, area.y + area.h);
+    return {shape_.x + x0, shape_.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+
+ private:
+  // The picture's pixels, first to last, that each of `shown` pixels across (or down) the
+  // window shows: sharp scaling. Made larger, each shows the one under its middle; made
+  // smaller, each shows the brightest of those it covers, so that no bar and no stroke of a
+  // glyph is lost.
+  struct Span {
+    int first, last;
+  };
+  static std::vector<Span> spans(int shown, int pixels) {
+    std::vector<Span> spans(static_cast<std::size_t>(std::max(shown, 0)));
+    for (int i = 0; i < shown; ++i) {
+      const int middle = (2 * i + 1) * pixels / (2 * shown);
+      const int first = i * pixels / shown, last = (i + 1) * pixels / shown - 1;
+      spans[static_cast<std::size_t>(i)] = shown >= pixels ? Span{middle, middle} : Span{first, std::max(first, last)};
+    }
+    return spans;
+  }
+  // The window's pixels from the first that shows any of the picture's pixels from `from` to
+  // the first that shows only those from `to` on.
+  static std::pair<int, int> between(const std::vector<Span>& spans, int from, int to) {
+    const auto begin = std::partition_point(spans.begin(), spans.end(), [&](const Span& s) { return s.last < from; });
+    const auto end = std::partition_point(begin, spans.end(), [&](const Span& s) { return s.first < to; });
+    return {static_cast<int>(begin - spans.begin()), static_cast<int>(end - spans.begin())};
+  }
+  // The window's pixels that show only those from `from` to before `to`.
+  static std::pair<int, int> within(const std::vector<Span>& spans, int from, int to) {
+    const auto begin = std::partition_point(spans.begin(), spans.end(), [&](const Span& s) { return s.first < from; });
+    const auto end = std::partition_point(begin, spans.end(), [&](const Span& s) { return s.last < to; });
+    return {static_cast<int>(begin - spans.begin()), static_cast<int>(end - spans.begin())};
+  }
+
+  // Scales the picture's rectangle `area` into the window's surface; answers where it went.
+  SDL_Rect copy(const SDL_Rect& area) {
+    const SDL_Rect to = covering(area);
+    const int x0 = to.x - shape_.x, x1 = x0 + to.w, y0 = to.y - shape_.y, y1 = y0 + to.h;
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const std::uint32_t* above = nullptr;  // the row before, when it shows the same rows of the picture
+    for (int y = y0; y < y1; ++y) {
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                   static_cast<std::ptrdiff_t>(shape_.y + y) * surface_->pitch) +
+                  shape_.x;
+      const Span down = rows_[static_cast<std::size_t>(y)];
+      // Rows stretched by the monitor's shape repeat the row above.
+      if (above != nullptr && y > y0 && rows_[static_cast<std::size_t>(y - 1)].first == down.first) {
+        std::memcpy(out + x0, above + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        above = out;
+        continue;
+      }
+      // The brightest of the picture's rows this one shows, where it shows more than one.
+      const std::uint8_t* in = at(0, down.first);
+      if (down.last > down.first) {
+        const int from = columns_[static_cast<std::size_t>(x0)].first;
+        const int end = columns_[static_cast<std::size_t>(x1 - 1)].last + 1;
+        brightest_.assign(in, in + width_);
+        for (int row = down.first + 1; row <= down.last; ++row)
+          for (int column = from; column < end; ++column)
+            brightest_[static_cast<std::size_t>(column)] =
+                std::max(brightest_[static_cast<std::size_t>(column)], at(0, row)[column]);
+        in = brightest_.data();
+      }
+      for (int x = x0; x < x1; ++x) {
+        const Span across = columns_[static_cast<std::size_t>(x)];
+        std::uint8_t shade = in[across.first];
+        for (int column = across.first + 1; column <= across.last; ++column) shade = std::max(shade, in[column]);
+        out[x] = mapped_[shade];
+      }
+      above = out;
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return to;
+  }
+
+  int width_, height_;
+  std::vector<std::uint32_t> colours_;  // by shade, as 0xRRGGBB
+  std::uint8_t lit_;
+  std::vector<std::uint8_t> shades_;
+  std::vector<SDL_Rect> changes_;        // painted since the window last got them
+  SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
+  std::vector<Uint32> mapped_;           // by shade, in the surface's format
+  Box shape_;                            // where the picture stands in it
+  std::vector<Span> columns_, rows_;     // the picture's columns and rows each of its pixels shows
+  std::vector<std::uint8_t> brightest_;  // a row of the picture, brightest of several
+};
 
 // The timeline under the picture, in the phosphor's colour on black as the picture is: each
 // phase a bar from its start to its end, filled up to the moment shown, a tick where each
@@ -76,18 +332,43 @@ bool init_quietly() {
 // and a drag on from there to the release, asks for the moment under the pointer.
 class TimelineStrip {
  public:
-  void draw(SDL_Renderer* renderer, std::uint32_t lit, const Box& picture, int height, const Status& status) {
-    timeline_ = status.timeline;
-    // Over the picture only while the person watching moves through the run.
-    strip_ = timeline_.end == 0 ? Box{} : timeline_strip(picture, height, !status.position.empty());
-    if (strip_.empty()) return;
-    constexpr std::uint32_t DARK = 0;
-    const auto fill = [renderer](std::uint32_t rgb, int x, int y, int w, int h) {
-      SDL_SetRenderDrawColor(renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-      const SDL_Rect rect{x, y, w, h};
-      SDL_RenderFillRect(renderer, &rect);
+  void take(const sorttest_program_frame& frame) {
+    timeline_.shown = frame.shown;
+    timeline_.end = frame.end;
+    const auto stretches = [](const sorttest_stretch* from, std::size_t count, std::vector<Timeline::Stretch>& to) {
+      to.clear();
+      for (std::size_t i = 0; i < count; ++i) to.push_back({{}, from[i].from, from[i].to});
     };
-    fill(DARK, strip_.x, strip_.y, strip_.w, strip_.h);
+    stretches(frame.phases, frame.phase_count, timeline_.phases);
+    stretches(frame.waits, frame.wait_count, timeline_.waits);
+  }
+  // Where it stands under `picture` in a window `height` tall: over the picture only while the
+  // person watching moves through the run; nowhere before the run has anything to show.
+  Box place(const Box& picture, int height, bool seeking) const {
+    return timeline_.end == 0 ? Box{} : timeline_strip(picture, height, seeking);
+  }
+  const Box& strip() const { return strip_; }
+  // Drawn next whatever it shows.
+  void forget() { columns_.clear(); }
+
+  // Draws it at `strip` when it would look other than it last did, or `again`; answers whether
+  // it drew.
+  bool draw(SDL_Surface* surface, Uint32 lit, Uint32 dark, const Box& strip, bool again) {
+    strip_ = strip;
+    if (strip_.empty()) return false;
+    std::vector<int> columns{strip_.x, strip_.y, strip_.w, strip_.h, column(timeline_.shown)};
+    for (const std::vector<Timeline::Stretch>* stretches : {&timeline_.phases, &timeline_.waits})
+      for (const Timeline::Stretch& stretch : *stretches) {
+        columns.push_back(column(stretch.from));
+        columns.push_back(column(stretch.to));
+      }
+    if (!again && columns == columns_) return false;
+    columns_ = std::move(columns);
+    const auto fill = [surface](Uint32 colour, int x, int y, int w, int h) {
+      const SDL_Rect rect{x, y, w, h};
+      SDL_FillRect(surface, &rect, colour);
+    };
+    fill(dark, strip_.x, strip_.y, strip_.w, strip_.h);
     const int bar_top = strip_.y + strip_.h / 4, bar = strip_.h / 2, tick = strip_.h / 8;
     const int shown = column(timeline_.shown);
     for (const Timeline::Stretch& phase : timeline_.phases) {
@@ -102,15 +383,16 @@ class TimelineStrip {
     for (const Timeline::Stretch& wait : timeline_.waits) {
       const int from = column(wait.from) + 1, to = column(wait.to);
       if (to <= from) continue;
-      fill(DARK, from, bar_top, to - from, bar);
+      fill(dark, from, bar_top, to - from, bar);
       fill(lit, from, bar_top + bar / 2, to - from, 1);
     }
     // The mark stands apart from the bars by a dark column on each side.
-    fill(DARK, shown - 2, bar_top, 5, bar);
+    fill(dark, shown - 2, bar_top, 5, bar);
     fill(lit, shown - 1, strip_.y + 1, 3, strip_.h - 2);
+    return true;
   }
 
-  // Takes a press, a move or a release of the mouse at (x, y) in the renderer's pixels.
+  // Takes a press, a move or a release of the mouse at (x, y) in the window's pixels.
   void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
     const bool left = event.type != SDL_MOUSEMOTION && event.button.button == SDL_BUTTON_LEFT;
     const bool released = event.type == SDL_MOUSEBUTTONUP && left && dragging_;
@@ -128,7 +410,8 @@ class TimelineStrip {
   int column(std::uint64_t cycle) const { return strip_.x + timeline_.column_of(cycle, strip_.w); }
 
   Timeline timeline_;
-  Box strip_;  // where it was last drawn; empty when it was not
+  Box strip_;                 // where it was last placed; empty when nowhere
+  std::vector<int> columns_;  // where it was last drawn, and the columns of its marks
   bool dragging_ = false;
 };
 
@@ -144,8 +427,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow() { close(); }
 
-  // Starts SDL's video; answers the problem, or none.
-  Problem start() {
+  // Starts SDL's video; answers the problem, or empty.
+  std::string start() {
     // The run's own interrupt handlers stay: Ctrl+C in the terminal ends it with 130.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels, no blur
@@ -157,9 +440,9 @@ class SdlWindow {
     // What SDL opened on the session's message bus is given back at its end, also when no
     // window opened.
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    gone_window_messages_.emplace();
+    gone_window_errors_.emplace();
     if (!init_quietly()) {
-      gone_window_messages_.reset();
+      gone_window_errors_.reset();
       return no_display_server();
     }
     started_ = true;
@@ -181,35 +464,47 @@ class SdlWindow {
   }
 
   // Opens the window, `width` x `height`; `redraw` draws it whole, `pointer` (when given) takes
-  // the mouse. Answers the problem, or none.
-  Problem open(const std::string& title, int width, int height, std::function<void()> redraw, Pointer pointer = {}) {
+  // the mouse. Answers the problem, or empty.
+  std::string open(const std::string& title, int width, int height, std::function<void()> redraw,
+                   Pointer pointer = {}) {
     redraw_ = std::move(redraw);
     pointer_ = std::move(pointer);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
+    gone_window_errors_->watch_window();
     SDL_StartTextInput();
     return {};
   }
   SDL_Window* window() const { return window_; }
 
-  void title(const Status& status) {
-    if (std::string title = title_of(status); title != title_) {
-      title_ = std::move(title);
+  void title(std::string_view title) {
+    if (title != title_) {
+      title_ = title;
       SDL_SetWindowTitle(window_, title_.c_str());
     }
   }
 
-  void listen(WallTime deadline, std::vector<Input>& inputs) {
+  // Waits until `deadline` on CLOCK_MONOTONIC or until input comes, whichever is first.
+  void listen(std::int64_t deadline, std::vector<Input>& inputs) {
+    constexpr std::int64_t MILLISECOND = 1'000'000;
     const std::size_t before = inputs.size();
     for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - host_now()).count();
+      // Destroyed by someone else, the window is as good as closed.
+      if (gone_window_errors_ && gone_window_errors_->window_destroyed()) {
+        inputs.push_back({Input::Kind::Close});
+        return;
+      }
+      const std::int64_t left = (deadline - monotonic_now() + MILLISECOND - 1) / MILLISECOND;
       SDL_Event event;
       const int got = left > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(left, 1000)))
                                : SDL_PollEvent(&event);
       if (got != 0) take(event, inputs);
+      // A second with nothing drawn (a pause) makes no request on the window that would fail
+      // once someone else has destroyed it: its title, set again, is one.
+      else if (left > 0) SDL_SetWindowTitle(window_, title_.c_str());
       // Events still waiting past the deadline are taken at the next call.
-      if (inputs.size() > before || host_now() >= deadline) return;
+      if (inputs.size() > before || monotonic_now() >= deadline) return;
     }
   }
 
@@ -224,7 +519,7 @@ class SdlWindow {
     window_ = nullptr;
     if (started_) quit_part(SDL_INIT_VIDEO);
     started_ = false;
-    gone_window_messages_.reset();  // once SDL's connections to the server are closed
+    gone_window_errors_.reset();  // once SDL's connections to the server are closed
   }
 
  private:
@@ -299,7 +594,7 @@ class SdlWindow {
     }
   }
 
-  std::optional<GoneWindowMessages> gone_window_messages_;  // while SDL's video runs
+  std::optional<GoneWindowErrors> gone_window_errors_;  // while SDL's video runs
   bool started_ = false;
   bool full_screen_ = false;
   SDL_Window* window_ = nullptr;
@@ -308,128 +603,136 @@ class SdlWindow {
   std::string title_;
 };
 
-// One machine's screen, kept in a texture that the renderer scales to the window, with the
-// timeline under it.
-class WindowPresenter final : public Presenter {
+// A window of the module's as the programs hold it: what the person watching did, handed over
+// as much at a time as the caller has room for.
+class ListenedWindow : public sorttest_window {
  public:
-  WindowPresenter(std::string_view program, Phosphor colour) : program_(program), lit_(lit_colour(colour)) {
-    for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
-      shades_[age] = 0xFF000000 | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
+  std::size_t listen(std::int64_t deadline, sorttest_input* inputs, std::size_t capacity) override {
+    if (waiting_.empty()) window_.listen(deadline, waiting_);
+    const std::size_t count = std::min(capacity, waiting_.size());
+    for (std::size_t i = 0; i < count; ++i)
+      inputs[i] = {static_cast<std::uint8_t>(waiting_[i].kind), waiting_[i].code, waiting_[i].at};
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
   }
-  ~WindowPresenter() override { close(); }
+  void toggle_full_screen() override { window_.toggle_full_screen(); }
 
-  // Opens the window; answers the problem, or none.
-  Problem start() {
-    if (Problem problem = window_.start()) return problem;
+ protected:
+  SdlWindow window_;
+
+ private:
+  std::vector<Input> waiting_;
+};
+
+// Each channel of `colour` at `grey` / 255 of its strength.
+std::uint32_t share_of(std::uint32_t colour, std::uint8_t grey) {
+  std::uint32_t shared = 0;
+  for (int shift : {0, 8, 16}) shared |= (((colour >> shift) & 0xFFu) * grey / 255u) << shift;
+  return shared;
+}
+
+// After `lit`, the colours of a lit pixel by its column's age, from 0 to the freshest.
+std::vector<std::uint32_t> with_lit_shades(std::vector<std::uint32_t> colours, const sorttest_colours& lit) {
+  for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
+    colours.push_back(highlighted_rgb(lit.lit, lit.highlight, age));
+  return colours;
+}
+
+// One machine's screen, scaled sharp to the window at 4:3 between black borders, with the
+// timeline under it.
+class ProgramWindow final : public ListenedWindow {
+ public:
+  ProgramWindow(std::string_view program, const sorttest_colours& colours)
+      : program_(program),
+        lit_(colours.lit),
+        picture_(VideoMemory::WIDTH, VideoMemory::HEIGHT, with_lit_shades({0}, colours), 0, 1) {}
+  ~ProgramWindow() override { window_.close(); }
+
+  // Opens the window; answers the problem, or empty.
+  std::string start() {
+    if (std::string problem = window_.start(); !problem.empty()) return problem;
     int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
     const SDL_Rect usable = SdlWindow::usable();
     if (usable.w > 0 && (usable.w < width || usable.h < height)) {
       width = SMALL_WIDTH;
       height = SMALL_HEIGHT;
     }
-    Problem problem = window_.open(
-        program_, width, height, [this] { draw(); },
-        [this](const SDL_Event& event, int x, int y, std::vector<Input>& inputs) { pointer(event, x, y, inputs); });
-    if (problem) return problem;
-    // No waiting for the display's refresh: the pacing decides when frames come.
-    renderer_ = SDL_CreateRenderer(window_.window(), -1, 0);
-    if (renderer_ != nullptr)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VideoMemory::WIDTH,
-                                   VideoMemory::HEIGHT);
-    if (texture_ == nullptr) {
-      problem = SDL_GetError();
-      close();
+    return window_.open(
+        program_, width, height, [this] { lay_out(); },
+        [this](const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
+          timeline_.pointer(event, x, y, inputs);
+        });
+  }
+
+  void show(const sorttest_program_frame& frame) {
+    window_.title(view_of(frame.title));
+    timeline_.take(frame);
+    seeking_ = frame.seeking != 0;
+    picture_.paint_screen(frame.picture, painted_, 0, 0);
+    if (!picture_.laid_out()) return lay_out();
+    std::vector<SDL_Rect> shown;
+    SDL_Surface* surface = picture_.surface();
+    const Box strip = timeline_.place(picture_.shape(), surface->h, seeking_);
+    bool again = false;
+    if (!(strip == timeline_.strip())) {
+      // Where it stood goes back to what lies under it.
+      const Box& old = timeline_.strip();
+      if (!old.empty()) {
+        const SDL_Rect cleared{old.x, old.y, old.w, old.h};
+        SDL_FillRect(surface, &cleared, picture_.map(0));
+        shown.push_back(cleared);
+        picture_.changed({0, 0, picture_.width(), picture_.height()});
+      }
+      again = true;
     }
-    return problem;
-  }
-
-  void show(const Machine& machine, const Status& status) override {
-    shown_ = &machine;
-    status_ = status;
-    window_.title(status);
-    draw();
-  }
-
-  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
-  WallTime now() const override { return host_now(); }
-  void toggle_full_screen() override { window_.toggle_full_screen(); }
-
-  void close() override {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_.close();
+    const SDL_Rect on{strip.x, strip.y, strip.w, strip.h};
+    for (const SDL_Rect& area : picture_.copy_changes()) {
+      again = again || SDL_HasIntersection(&area, &on);
+      shown.push_back(area);
+    }
+    if (timeline_.draw(surface, picture_.map(lit_), picture_.map(0), strip, again)) shown.push_back(on);
+    // A frame that changed nothing, as while paused, costs nothing to show.
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_.window(), shown.data(), static_cast<int>(shown.size()));
   }
 
  private:
-  void draw() {
-    if (shown_ == nullptr || renderer_ == nullptr) return;
-    // Each byte of the adapter is eight pixels, the leftmost in bit 7; a lit pixel of a column
-    // just redrawn is in its shade of the highlight.
-    std::array<std::uint32_t, VideoMemory::WIDTH> lit;
-    for (std::size_t x = 0; x < lit.size(); ++x)
-      lit[x] = status_.highlight != nullptr ? shades_[status_.highlight->ages()[x]] : lit_;
-    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const VideoMemory& video = status_.picture != nullptr ? *status_.picture : shown_->video;
-      const std::uint8_t* bytes = video.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * VideoMemory::WIDTH;
-      for (std::size_t x = 0; x < lit.size(); ++x)
-        row[x] = (static_cast<unsigned>(bytes[x >> 3]) >> (7 - (x & 7))) & 1u ? lit[x] : DARK;
-    }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), VideoMemory::WIDTH * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Box picture = picture_box(width, height);
-    const SDL_Rect shape{picture.x, picture.y, picture.w, picture.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &shape);
-    timeline_.draw(renderer_, lit_, picture, height, status_);
-    SDL_RenderPresent(renderer_);
+  // The whole window drawn again, as when it is resized or uncovered.
+  void lay_out() {
+    if (!painted_.painted || !picture_.lay_out(window_.window())) return;
+    SDL_Surface* surface = picture_.surface();
+    timeline_.draw(surface, picture_.map(lit_), picture_.map(0),
+                   timeline_.place(picture_.shape(), surface->h, seeking_), true);
+    SDL_UpdateWindowSurface(window_.window());
   }
-
-  // The pointer's place in the renderer's pixels, which a display scaled for its density sets
-  // apart from the window's own.
-  void pointer(const SDL_Event& event, int x, int y, std::vector<Input>& inputs) {
-    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
-    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
-    SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
-    timeline_.pointer(event, x * pixels_w / std::max(window_w, 1), y * pixels_h / std::max(window_h, 1), inputs);
-  }
-
-  static constexpr std::uint32_t DARK = 0xFF000000;
 
   std::string program_;
   std::uint32_t lit_;
-  std::array<std::uint32_t, Highlight::FRESH + 1> shades_;  // a lit pixel's colour by its column's age
-  SdlWindow window_;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
-  const Machine* shown_ = nullptr;
-  Status status_;
+  ShadedPicture picture_;  // black, then lit by age
+  ShadedPicture::Painted painted_;
   TimelineStrip timeline_;
+  bool seeking_ = false;
 };
 
-class RaceGridWindow final : public RaceWindow {
+// The race's grid in a window: the tiles in as many columns as give them the most room on the
+// display, under their labels, the grid scaled sharp to the window at the monitor's shape of
+// a pixel, black borders round it; the race's status in the title, and its help, when any,
+// over the middle of the grid. Shown smaller than its own size, the labels are written at the
+// display's own resolution, not shrunk with the screens, so that they stay legible.
+class RaceGridWindow final : public ListenedWindow {
  public:
-  RaceGridWindow(std::size_t tiles, Phosphor colour) : drawn_(tiles) {
-    const std::uint32_t lit = lit_colour(colour);
-    colours_ = {BLACK_ARGB, share_of(lit, RACE_BAND_GREY), share_of(lit, RACE_LIT), lit};
-    for (std::uint8_t age = 1; age <= Highlight::FRESH; ++age)
-      colours_[LIT + age] = BLACK_ARGB | highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age);
-  }
-  ~RaceGridWindow() override { close(); }
+  RaceGridWindow(std::size_t tiles, const sorttest_colours& colours)
+      : drawn_(tiles),
+        colours_(
+            with_lit_shades({0, share_of(colours.lit, RACE_BAND_GREY), share_of(colours.lit, RACE_LIT)}, colours)) {}
+  ~RaceGridWindow() override { window_.close(); }
 
-  // Opens the window; answers the problem, or none.
-  Problem start() {
-    if (Problem problem = window_.start()) return problem;
-    SDL_Rect room = SdlWindow::usable();
-    if (room.w <= 0) room = {0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT};
+  // Opens the window; answers the problem, or empty.
+  std::string start() {
+    if (std::string problem = window_.start(); !problem.empty()) return problem;
+    const SDL_Rect room = room_for_windows();
     grid_ = race_grid_for(drawn_.size(), room.w, room.h);
     // The gaps, and the places of a last row that is not full, stay as they start.
-    shades_.assign(static_cast<std::size_t>(grid_.width()) * static_cast<std::size_t>(grid_.height()), BAND);
+    picture_.emplace(grid_.width(), grid_.height(), colours_, BAND, LIT);
     // The grid at its own size where the display has room for it, else as large as it has.
     const auto shown_height = static_cast<double>(grid_.shown_height());
     const double scale = std::min({1.0, room.w / static_cast<double>(grid_.width()), room.h / shown_height});
@@ -437,322 +740,333 @@ class RaceGridWindow final : public RaceWindow {
                         [this] { lay_out(); });
   }
 
-  void show(std::span<const RaceTile> tiles, const Status& status, const std::vector<std::string>& help) override {
-    window_.title(status);
-    if (help_shown_ && help.empty()) {
+  void show(const sorttest_race_frame& frame) {
+    window_.title(view_of(frame.title));
+    if (help_shown_ && frame.help_count == 0) {
       // What the help covered is painted again, the tiles and labels whole.
       help_shown_ = false;
-      std::fill(shades_.begin(), shades_.end(), BAND);
-      for (Drawn& drawn : drawn_) drawn.painted = false;
-      changed_.push_back({0, 0, grid_.width(), grid_.height()});
+      picture_->fill(BAND);
+      for (Drawn& drawn : drawn_) drawn = Drawn{};
+      picture_->changed({0, 0, grid_.width(), grid_.height()});
     }
-    for (std::size_t i = 0; i < tiles.size() && i < drawn_.size(); ++i) {
-      const RaceTile& tile = tiles[i];
+    for (std::size_t i = 0; i < frame.tile_count && i < drawn_.size(); ++i) {
+      const sorttest_race_tile& tile = frame.tiles[i];
       Drawn& drawn = drawn_[i];
-      const int left = grid_.left(i), top = grid_.top(i);
-      paint_screen(*tile.screen, tile.highlight != nullptr ? *tile.highlight : Highlight::Ages{}, drawn, left, top);
-      if (!drawn.painted || tile.program != drawn.program || tile.standing != drawn.standing) {
-        // Mostly only the time at the right changes: only as much of the band as it covers,
-        // now or before, goes to the window.
-        constexpr int GLYPH = 8;
-        const std::size_t standing = std::max(tile.standing.size(), drawn.standing.size());
-        const int from = drawn.painted && tile.program == drawn.program
-                             ? std::max(0, VideoMemory::WIDTH - static_cast<int>(standing) * GLYPH)
-                             : 0;
-        drawn.program = tile.program;
-        drawn.standing = tile.standing;
-        paint_label(drawn, left, top - RACE_LABEL_HEIGHT, from);
-      }
-      drawn.painted = true;
+      picture_->paint_screen(tile.picture, drawn.screen, grid_.left(i), grid_.top(i));
+      const std::string_view program = view_of(tile.program), standing = view_of(tile.standing);
+      if (drawn.labelled && program == drawn.program && standing == drawn.standing) continue;
+      // Mostly only the time at the right changes: only as many characters of the band as it
+      // covers, now or before, go to the window.
+      drawn.due = std::max(drawn.due, drawn.labelled && program == drawn.program
+                                          ? std::max(standing.size(), drawn.standing.size())
+                                          : WHOLE_LABEL);
+      drawn.program = program;
+      drawn.standing = standing;
+      drawn.labelled = true;
+      if (!native_labels()) paint_label(i);
     }
-    if (!help.empty()) paint_help(help);
-    if (surface_ == nullptr) return lay_out();
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& area : changed_) shown.push_back(copy(area));
-    changed_.clear();
+    if (frame.help_count > 0) paint_help(frame.help, frame.help_count);
+    if (!picture_->laid_out()) return lay_out();
+    // Scaled over, a label written at the display's resolution is written again.
+    for (const SDL_Rect& area : native_labels() ? picture_->changes() : std::vector<SDL_Rect>{})
+      for (std::size_t i = 0; i < drawn_.size(); ++i)
+        if (const SDL_Rect band = band_of(i); SDL_HasIntersection(&area, &band)) drawn_[i].due = WHOLE_LABEL;
+    std::vector<SDL_Rect> shown = picture_->copy_changes();
+    write_labels(shown);
     // A frame that changed nothing, as while paused, costs nothing to show.
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_.window(), shown.data(), static_cast<int>(shown.size()));
   }
 
-  void listen(WallTime deadline, std::vector<Input>& inputs) override { window_.listen(deadline, inputs); }
-  void toggle_full_screen() override { window_.toggle_full_screen(); }
-  void close() override {
-    surface_ = nullptr;
-    window_.close();
-  }
-
  private:
-  static constexpr std::uint32_t BLACK_ARGB = 0xFF000000;
-
-  // The shades of the grid's pixels, each an index into colours_; after LIT, a lit pixel of a
-  // highlighted column, by its age.
+  // The shades of the grid's pixels; from LIT on, a lit pixel by its column's age.
   enum Shade : std::uint8_t { BLACK, BAND, LABEL, LIT };
-  static constexpr std::size_t SHADES = LIT + Highlight::FRESH + 1;
+  // A label's characters from the right to write again: all of them.
+  static constexpr std::size_t WHOLE_LABEL = static_cast<std::size_t>(-1);
+  // Written at the display's resolution, each row of a glyph is at most this many of its
+  // pixels tall: the nearest to the monitor's shape of a pixel.
+  static constexpr int GLYPH_ROW_MOST = 2;
 
   // What a tile showed when it was last painted.
   struct Drawn {
-    bool painted = false;
-    VideoMemory::Bytes screen{};
-    Highlight::Ages ages{};
+    ShadedPicture::Painted screen;
+    bool labelled = false;
     std::string program, standing;
+    std::size_t due = 0;  // the characters of the label, from its right, not yet in the window
   };
 
-  // Each channel of `colour` at `grey` / 255 of its strength.
-  static std::uint32_t share_of(std::uint32_t colour, std::uint8_t grey) {
-    std::uint32_t shared = BLACK_ARGB;
-    for (int shift : {0, 8, 16}) shared |= (((colour >> shift) & 0xFFu) * grey / 255u) << shift;
-    return shared;
+  static SDL_Rect room_for_windows() {
+    const SDL_Rect room = SdlWindow::usable();
+    return room.w > 0 ? room : SDL_Rect{0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT};
   }
 
-  std::uint8_t* at(int x, int y) {
-    return shades_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.width()) +
-           static_cast<std::size_t>(x);
+  // The label band above tile `index`, in the grid.
+  SDL_Rect band_of(std::size_t index) const {
+    return {grid_.left(index), grid_.top(index) - RACE_LABEL_HEIGHT, VideoMemory::WIDTH, RACE_LABEL_HEIGHT};
   }
+  // Whether the labels are written at the display's resolution: the grid is shown smaller than
+  // its own size, where its glyphs would lose strokes.
+  bool native_labels() const { return picture_->laid_out() && picture_->shape().w < grid_.width(); }
 
-  // Paints the bytes of the screen that differ from what the tile showed, or whose columns' ages
-  // did, and notes each run of changed rows, across the bytes that changed in it, as changed: a
-  // sort moves few bars at a frame, often far apart.
-  void paint_screen(const VideoMemory::Bytes& screen, const Highlight::Ages& ages, Drawn& drawn, int left, int top) {
-    std::array<bool, VideoMemory::BYTES_PER_ROW> aged{};
-    bool any_aged = false;
-    for (std::size_t x = 0; x < ages.size(); ++x)
-      if (ages[x] != drawn.ages[x]) aged[x / 8] = any_aged = true;
-    drawn.ages = ages;
-    SDL_Rect run{0, 0, 0, 0};  // the rows changed last, in the tile
-    const auto close_run = [&] {
-      if (run.h > 0) changed_.push_back({left + run.x, top + run.y, run.w, run.h});
-      run.h = 0;
-    };
-    for (int y = 0; y < VideoMemory::HEIGHT; ++y) {
-      const std::size_t row = VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
-      // Most rows stand as they were: a whole row compared at once.
-      if (drawn.painted && !any_aged &&
-          std::memcmp(&screen[row], &drawn.screen[row], VideoMemory::BYTES_PER_ROW) == 0) {
-        close_run();
-        continue;
-      }
-      int first_x = VideoMemory::WIDTH, end_x = 0;
-      for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b) {
-        const std::uint8_t bits = screen[row + b];
-        if (drawn.painted && bits == drawn.screen[row + b] && !aged[b]) continue;
-        drawn.screen[row + b] = bits;
-        const int x = static_cast<int>(b) * 8;
-        std::uint8_t* pixel = at(left + x, top + y);
-        for (int bit = 0; bit < 8; ++bit)
-          pixel[bit] = (bits >> (7 - bit)) & 1
-                           ? static_cast<std::uint8_t>(LIT + ages[static_cast<std::size_t>(x + bit)])
-                           : std::uint8_t{BLACK};
-        first_x = std::min(first_x, x);
-        end_x = x + 8;
-      }
-      if (run.h == 0) run = {first_x, y, end_x - first_x, 0};
-      const int run_end = std::max(run.x + run.w, end_x);
-      run.x = std::min(run.x, first_x);
-      run.w = run_end - run.x;
-      ++run.h;
+  // The band above tile `index` in the grid: the program and algorithm from its left, the
+  // standing ending at its right, in the console's typeface, unless written at the display's
+  // resolution.
+  void paint_label(std::size_t index) {
+    Drawn& drawn = drawn_[index];
+    const SDL_Rect band = band_of(index);
+    for (int y = 0; y < band.h; ++y) std::fill_n(picture_->at(band.x, band.y + y), band.w, BAND);
+    if (!native_labels()) {
+      paint_text(drawn.program, band.x, band.y + RACE_LABEL_INSET);
+      paint_text(drawn.standing, band.x + band.w - static_cast<int>(drawn.standing.size()) * GLYPH,
+                 band.y + RACE_LABEL_INSET);
     }
-    close_run();
-  }
-
-  // The band above a tile: the program and algorithm from its left, the standing ending at its
-  // right, in the console's typeface; what changed starts `from` pixels into it.
-  void paint_label(const Drawn& drawn, int left, int top, int from) {
-    for (int y = 0; y < RACE_LABEL_HEIGHT; ++y) std::fill_n(at(left, top + y), VideoMemory::WIDTH, BAND);
-    constexpr int GLYPH = 8;
-    paint_text(drawn.program, left, top + RACE_LABEL_INSET);
-    paint_text(drawn.standing, left + VideoMemory::WIDTH - static_cast<int>(drawn.standing.size()) * GLYPH,
-               top + RACE_LABEL_INSET);
-    changed_.push_back({left + from, top, VideoMemory::WIDTH - from, RACE_LABEL_HEIGHT});
+    const int from = drawn.due == WHOLE_LABEL ? 0 : std::max(0, band.w - static_cast<int>(drawn.due) * GLYPH);
+    picture_->changed({band.x + from, band.y, band.w - from, band.h});
+    drawn.due = 0;
   }
 
   // The help in the middle of the grid, in the console's cells: lit glyphs on black, as one
   // program's help stands on its screen.
-  void paint_help(const std::vector<std::string>& lines) {
-    constexpr int GLYPH = 8;
-    const HelpBox box = help_box(lines, grid_.width() / GLYPH, grid_.height() / GLYPH);
+  void paint_help(const sorttest_text* lines, std::size_t count) {
+    std::vector<std::string> help;
+    for (std::size_t i = 0; i < count; ++i) help.emplace_back(view_of(lines[i]));
+    const HelpBox box = help_box(help, grid_.width() / GLYPH, grid_.height() / GLYPH);
     for (int row = 0; row < box.rows; ++row) {
       std::string text;
-      for (int column = 0; column < box.columns; ++column) text += box.cell(lines, row, column);
+      for (int column = 0; column < box.columns; ++column) text += box.cell(help, row, column);
       paint_text(text, box.left * GLYPH, (box.top + row) * GLYPH, LIT, BLACK);
     }
-    changed_.push_back({box.left * GLYPH, box.top * GLYPH, box.columns * GLYPH, box.rows * GLYPH});
+    help_area_ = {box.left * GLYPH, box.top * GLYPH, box.columns * GLYPH, box.rows * GLYPH};
+    picture_->changed(help_area_);
     help_shown_ = true;
   }
 
   // Text as the race's picture writes it: clipped only at the grid's edge.
   void paint_text(std::string_view text, int left, int top, Shade ink = LABEL, Shade paper = BAND) {
-    constexpr int GLYPH = 8;
     for (std::size_t c = 0; c < text.size() && left + static_cast<int>(c + 1) * GLYPH <= grid_.width(); ++c) {
       const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(text[c]));
       for (int row = 0; row < GLYPH; ++row) {
-        std::uint8_t* pixel = at(left + static_cast<int>(c) * GLYPH, top + row);
+        std::uint8_t* pixel = picture_->at(left + static_cast<int>(c) * GLYPH, top + row);
         for (int bit = 0; bit < GLYPH; ++bit)
           pixel[bit] = (glyph[static_cast<std::size_t>(row)] >> (7 - bit)) & 1 ? ink : paper;
       }
     }
   }
 
-  // Takes the window's surface as it now is and draws the whole grid into it, between black
-  // borders.
-  void lay_out() {
-    // The display server's own shared memory, not a texture that a software GL would draw again
-    // whole at every frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    surface_ = SDL_GetWindowSurface(window_.window());
-    changed_.clear();
-    if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) {
-      surface_ = nullptr;  // drawn again at the next frame
-      return;
+  // The labels due, written into the window at its own resolution, where it shows only their
+  // bands and no help over them; each rectangle written is added to `shown`.
+  void write_labels(std::vector<SDL_Rect>& shown) {
+    if (!native_labels()) return;
+    SDL_Surface* surface = picture_->surface();
+    const SDL_Rect help = help_shown_ ? picture_->covering(help_area_) : SDL_Rect{0, 0, 0, 0};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+      Drawn& drawn = drawn_[i];
+      if (drawn.due == 0 || !drawn.labelled) continue;
+      const SDL_Rect band = picture_->inside(band_of(i));
+      const std::size_t room = static_cast<std::size_t>(band.w / GLYPH);
+      const int from = drawn.due == WHOLE_LABEL || drawn.due >= room
+                           ? band.x
+                           : band.x + band.w - static_cast<int>(drawn.due) * GLYPH;
+      drawn.due = 0;
+      const SDL_Rect due{from, band.y, band.x + band.w - from, band.h};
+      if (due.w <= 0 || due.h <= 0) continue;
+      const int tall = std::clamp((band.h - 2) / GLYPH, 1, GLYPH_ROW_MOST);
+      const int top = band.y + (band.h - GLYPH * tall) / 2;
+      // The program's words that leave a glyph's room before the standing.
+      const std::string_view standing = std::string_view(drawn.standing).substr(0, room);
+      const std::string_view program = whole_words(drawn.program, room - std::min(room, standing.size() + 1));
+      const auto write = [&](int x, int y, std::uint8_t shade) {
+        if (x < due.x || x >= due.x + due.w || y < due.y || y >= due.y + due.h) return;
+        if (x >= help.x && x < help.x + help.w && y >= help.y && y < help.y + help.h) return;
+        static_cast<std::uint32_t*>(surface->pixels)[static_cast<std::ptrdiff_t>(y) * surface->pitch / 4 + x] =
+            picture_->mapped(shade);
+      };
+      for (int y = due.y; y < due.y + due.h; ++y)
+        for (int x = due.x; x < due.x + due.w; ++x) write(x, y, BAND);
+      const auto text = [&](std::string_view characters, int left) {
+        for (std::size_t c = 0; c < characters.size(); ++c) {
+          const Glyph& glyph = glyph_for(static_cast<std::uint8_t>(characters[c]));
+          for (int row = 0; row < GLYPH * tall; ++row)
+            for (int bit = 0; bit < GLYPH; ++bit)
+              if ((glyph[static_cast<std::size_t>(row / tall)] >> (7 - bit)) & 1)
+                write(left + static_cast<int>(c) * GLYPH + bit, top + row, LABEL);
+        }
+      };
+      text(program, band.x);
+      text(standing, band.x + band.w - static_cast<int>(standing.size()) * GLYPH);
+      shown.push_back(due);
     }
-    for (std::size_t i = 0; i < colours_.size(); ++i)
-      mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(colours_[i] >> 16),
-                              static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
-    shape_ = shown_box(surface_->w, surface_->h, grid_.width(), grid_.height());
-    columns_ = spans(shape_.w, grid_.width());
-    rows_ = spans(shape_.h, grid_.height());
-    SDL_FillRect(surface_, nullptr, mapped_[BLACK]);
-    copy({0, 0, grid_.width(), grid_.height()});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  // The longest start of `text` of whole words that is at most `room` characters long, without
+  // the comma a cut leaves; the first word cut short when even it is longer.
+  static std::string_view whole_words(std::string_view text, std::size_t room) {
+    if (text.size() <= room) return text;
+    const std::size_t cut = text.rfind(' ', room);
+    if (cut == std::string_view::npos) return text.substr(0, room);
+    text = text.substr(0, cut);
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',')) text.remove_suffix(1);
+    return text;
+  }
+
+  // Takes the window's surface as it now is and draws the whole grid into it, between black
+  // borders, the labels as the window's size wants them.
+  void lay_out() {
+    if (!picture_->lay_out(window_.window())) return;
+    for (std::size_t i = 0; i < drawn_.size(); ++i)
+      if (drawn_[i].labelled) {
+        drawn_[i].due = WHOLE_LABEL;
+        paint_label(i);
+        drawn_[i].due = WHOLE_LABEL;
+      }
+    std::vector<SDL_Rect> shown = picture_->copy_changes();
+    write_labels(shown);
     SDL_UpdateWindowSurface(window_.window());
   }
 
-  // The grid's pixels, first to last, that each of `shown` pixels across (or down) the window
-  // shows: sharp scaling. Made larger, each shows the one under its middle; made smaller, each
-  // shows the brightest of those it covers, so that no bar and no stroke of a glyph is lost.
-  struct Span {
-    int first, last;
-  };
-  static std::vector<Span> spans(int shown, int pixels) {
-    std::vector<Span> spans(static_cast<std::size_t>(shown));
-    for (int i = 0; i < shown; ++i) {
-      const int middle = (2 * i + 1) * pixels / (2 * shown);
-      const int first = i * pixels / shown, last = (i + 1) * pixels / shown - 1;
-      spans[static_cast<std::size_t>(i)] = shown >= pixels ? Span{middle, middle} : Span{first, std::max(first, last)};
-    }
-    return spans;
-  }
-
-  // Scales the grid's rectangle `area` into the window's surface; answers where it went.
-  SDL_Rect copy(const SDL_Rect& area) {
-    // The window's pixels from the first that shows any of the grid's pixels from `from` to the
-    // first that shows only those from `to` on.
-    const auto between = [](const std::vector<Span>& spans, int from, int to) {
-      const auto begin = std::partition_point(spans.begin(), spans.end(), [&](const Span& s) { return s.last < from; });
-      const auto end = std::partition_point(begin, spans.end(), [&](const Span& s) { return s.first < to; });
-      return std::pair{static_cast<int>(begin - spans.begin()), static_cast<int>(end - spans.begin())};
-    };
-    const auto [x0, x1] = between(columns_, area.x, area.x + area.w);
-    const auto [y0, y1] = between(rows_, area.y, area.y + area.h);
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const std::uint32_t* above = nullptr;  // the row before, when it shows the same rows of the grid
-    for (int y = y0; y < y1; ++y) {
-      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
-                                                   static_cast<std::ptrdiff_t>(shape_.y + y) * surface_->pitch) +
-                  shape_.x;
-      const Span down = rows_[static_cast<std::size_t>(y)];
-      // Rows stretched by the monitor's shape repeat the row above.
-      if (above != nullptr && y > y0 && rows_[static_cast<std::size_t>(y - 1)].first == down.first) {
-        std::memcpy(out + x0, above + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
-        above = out;
-        continue;
-      }
-      // The brightest of the grid's rows this one shows, where it shows more than one.
-      const std::uint8_t* in = at(0, down.first);
-      if (down.last > down.first) {
-        const int from = columns_[static_cast<std::size_t>(x0)].first;
-        const int to = columns_[static_cast<std::size_t>(x1 - 1)].last + 1;
-        brightest_.assign(in, in + grid_.width());
-        for (int row = down.first + 1; row <= down.last; ++row)
-          for (int column = from; column < to; ++column)
-            brightest_[static_cast<std::size_t>(column)] =
-                std::max(brightest_[static_cast<std::size_t>(column)], at(0, row)[column]);
-        in = brightest_.data();
-      }
-      for (int x = x0; x < x1; ++x) {
-        const Span across = columns_[static_cast<std::size_t>(x)];
-        std::uint8_t shade = in[across.first];
-        for (int column = across.first + 1; column <= across.last; ++column) shade = std::max(shade, in[column]);
-        out[x] = mapped_[shade];
-      }
-      above = out;
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    return {shape_.x + x0, shape_.y + y0, x1 - x0, y1 - y0};
-  }
-
-  std::array<std::uint32_t, SHADES> colours_{};  // by shade, as 0xAARRGGBB
-  std::array<Uint32, SHADES> mapped_{};          // by shade, in the surface's format
-  RaceGrid grid_;
   std::vector<Drawn> drawn_;
-  std::vector<std::uint8_t> shades_;
-  std::vector<SDL_Rect> changed_;  // the grid's rectangles painted since the window last got them
+  std::vector<std::uint32_t> colours_;  // by shade
+  RaceGrid grid_;
+  std::optional<ShadedPicture> picture_;  // the grid, once the display's room is known
   bool help_shown_ = false;
-  SdlWindow window_;
-  SDL_Surface* surface_ = nullptr;       // the window's, until it is resized
-  Box shape_;                            // where the grid stands in it
-  std::vector<Span> columns_, rows_;     // the grid's columns and rows each of its pixels shows
-  std::vector<std::uint8_t> brightest_;  // a row of the grid, brightest of several
+  SDL_Rect help_area_{0, 0, 0, 0};  // where the help was painted in the grid
 };
 
 // The host's audio device, fed from a queue. The sound is made as the emulated clock goes by,
-// which the pacing keeps in step with the wall clock; when more than LATENCY stands in the
-// queue (the silence of a wait for a key, or a speed the sound cannot keep up with), the queue
-// is emptied, so that what is heard is the newest.
-class AudioDevice final : public SampleSink {
+// which the pacing keeps in step with the wall clock; when more than a tenth of a second stands
+// in the queue (the silence of a wait for a key, or a speed the sound cannot keep up with), the
+// queue is emptied, so that what is heard is the newest.
+class AudioDevice final : public sorttest_audio {
  public:
-  static constexpr Uint32 LATENCY_BYTES = SAMPLE_RATE / 10 * 2;  // 100 ms
-
+  AudioDevice(std::uint32_t rate, std::uint16_t buffer) : rate_(rate), buffer_(buffer), latency_bytes_(rate / 10 * 2) {}
   ~AudioDevice() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (started_) quit_part(SDL_INIT_AUDIO);
   }
 
-  // Opens the device; answers the problem, or none.
-  Problem start() {
+  // Opens the device; answers the problem, or empty.
+  std::string start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    if (!quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; })) return SDL_GetError();
     started_ = true;
     SDL_AudioSpec wanted{};
-    wanted.freq = SAMPLE_RATE;
+    wanted.freq = static_cast<int>(rate_);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = SOUND_BUFFER;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    wanted.samples = buffer_;
+    device_ = quietly([&wanted] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
     if (device_ == 0) return SDL_GetError();
     SDL_PauseAudioDevice(device_, 0);
     return {};
   }
 
-  void play(std::span<const std::int16_t> samples) override {
-    if (SDL_GetQueuedAudioSize(device_) > LATENCY_BYTES) SDL_ClearQueuedAudio(device_);
-    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+  void play(const std::int16_t* samples, std::size_t count) override {
+    if (SDL_GetQueuedAudioSize(device_) > latency_bytes_) SDL_ClearQueuedAudio(device_);
+    SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(std::int16_t)));
   }
 
  private:
+  std::uint32_t rate_;    // 16-bit mono samples a second
+  std::uint16_t buffer_;  // samples handed on at a time
+  Uint32 latency_bytes_;  // a tenth of a second
   bool started_ = false;
   SDL_AudioDeviceID device_ = 0;
+};
+
+// What failed, for the programs to say.
+void tell(std::string_view why, char* problem, std::size_t capacity) {
+  if (capacity == 0) return;
+  const std::size_t size = std::min(why.size(), capacity - 1);
+  std::memcpy(problem, why.data(), size);
+  problem[size] = '\0';
+}
+
+// A window or the audio device, started; null, with the problem told, when it did not start.
+template <class Part, class... Arguments>
+Part* started(char* problem, std::size_t capacity, Arguments... arguments) noexcept {
+  try {
+    auto part = std::make_unique<Part>(arguments...);
+    const std::string why = part->start();
+    if (why.empty()) return part.release();
+    tell(why, problem, capacity);
+  } catch (const std::exception& error) {
+    tell(error.what(), problem, capacity);
+  }
+  return nullptr;
+}
+
+// A call that must not let an exception out to the programs: what fails is left undone.
+template <class Call>
+void guarded(Call call) noexcept {
+  try {
+    call();
+  } catch (...) {}
+}
+
+sorttest_window* open_program_window(sorttest_text name, sorttest_colours colours, char* problem,
+                                     std::size_t capacity) noexcept {
+  return started<ProgramWindow>(problem, capacity, view_of(name), colours);
+}
+
+sorttest_window* open_race_window(std::size_t tiles, sorttest_colours colours, char* problem,
+                                  std::size_t capacity) noexcept {
+  return started<RaceGridWindow>(problem, capacity, tiles, colours);
+}
+
+void show_program(sorttest_window* window, const sorttest_program_frame* frame) noexcept {
+  guarded([&] { static_cast<ProgramWindow*>(window)->show(*frame); });
+}
+
+void show_race(sorttest_window* window, const sorttest_race_frame* frame) noexcept {
+  guarded([&] { static_cast<RaceGridWindow*>(window)->show(*frame); });
+}
+
+std::size_t listen(sorttest_window* window, std::int64_t deadline, sorttest_input* inputs,
+                   std::size_t capacity) noexcept {
+  std::size_t count = 0;
+  try {
+    count = window->listen(deadline, inputs, capacity);
+  } catch (...) {
+    // A window that can hear no more is as good as closed.
+    if (capacity > 0) inputs[count++] = {static_cast<std::uint8_t>(Input::Kind::Close), 0, 0};
+  }
+  return count;
+}
+
+void toggle_full_screen(sorttest_window* window) noexcept {
+  guarded([&] { window->toggle_full_screen(); });
+}
+
+void close(sorttest_window* window) noexcept { delete window; }
+
+sorttest_audio* open_audio(std::uint32_t rate, std::uint16_t buffer, char* problem, std::size_t capacity) noexcept {
+  return started<AudioDevice>(problem, capacity, rate, buffer);
+}
+
+void play(sorttest_audio* audio, const std::int16_t* samples, std::size_t count) noexcept {
+  guarded([&] { audio->play(samples, count); });
+}
+
+void close_audio(sorttest_audio* audio) noexcept { delete audio; }
+
+constexpr sorttest_window_module TABLE{
+    SORTTEST_WINDOW_INTERFACE,
+    open_program_window,
+    open_race_window,
+    show_program,
+    show_race,
+    listen,
+    toggle_full_screen,
+    close,
+    open_audio,
+    play,
+    close_audio,
 };
 
 }  // namespace
 }  // namespace pc
 
-namespace {
-
-// A window or the audio device, started; null, with the problem in `problem`, when it did not start.
-template <class Part, class... Arguments>
-Part* started(pc::Problem& problem, Arguments... arguments) {
-  auto part = std::make_unique<Part>(arguments...);
-  problem = part->start();
-  return problem ? nullptr : part.release();
-}
-
-}  // namespace
-
-extern "C" pc::SampleSink* sorttest_open_audio(pc::Problem& problem) { return started<pc::AudioDevice>(problem); }
-
-extern "C" pc::Presenter* sorttest_open_window(std::string_view program, pc::Phosphor colour, pc::Problem& problem) {
-  return started<pc::WindowPresenter>(problem, program, colour);
-}
-
-extern "C" pc::RaceWindow* sorttest_open_race_window(std::size_t tiles, pc::Phosphor colour, pc::Problem& problem) {
-  return started<pc::RaceGridWindow>(problem, tiles, colour);
+extern "C" __attribute__((visibility("default"))) const sorttest_window_module* sorttest_window_table(void) {
+  return &pc::TABLE;
 }

@@ -1,5 +1,21 @@
 #include "host/screens/x_errors.h"
 
+#include <atomic>
+
+namespace pc {
+namespace {
+
+std::atomic<bool> watching{false};   // while one stands, once its window is there
+std::atomic<bool> destroyed{false};  // the window watched, by someone else
+
+}  // namespace
+
+void GoneWindowErrors::watch_window() { watching.store(true); }
+
+bool GoneWindowErrors::window_destroyed() const { return destroyed.load(); }
+
+}  // namespace pc
+
 #ifdef SORTTEST_WINDOW_X11
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -9,17 +25,28 @@ namespace {
 
 XErrorHandler before = nullptr;  // while one stands
 
-int pass_gone_window_messages(Display* display, XErrorEvent* error) {
+int pass_gone_window_errors(Display* display, XErrorEvent* error) {
   // A message to a window that is gone has no one left to tell.
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (watching.load() && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    destroyed.store(true);
+    return 0;
+  }
   return before(display, error);
 }
 
 }  // namespace
 
-GoneWindowMessages::GoneWindowMessages() { before = XSetErrorHandler(pass_gone_window_messages); }
+GoneWindowErrors::GoneWindowErrors() {
+  watching.store(false);
+  destroyed.store(false);
+  before = XSetErrorHandler(pass_gone_window_errors);
+}
 
-GoneWindowMessages::~GoneWindowMessages() { XSetErrorHandler(before); }
+GoneWindowErrors::~GoneWindowErrors() {
+  XSetErrorHandler(before);
+  watching.store(false);
+}
 
 }  // namespace pc
 
@@ -28,8 +55,8 @@ GoneWindowMessages::~GoneWindowMessages() { XSetErrorHandler(before); }
 namespace pc {
 
 // Built without Xlib, the module leaves X's errors to SDL and Xlib.
-GoneWindowMessages::GoneWindowMessages() = default;
-GoneWindowMessages::~GoneWindowMessages() = default;
+GoneWindowErrors::GoneWindowErrors() = default;
+GoneWindowErrors::~GoneWindowErrors() = default;
 
 }  // namespace pc
 

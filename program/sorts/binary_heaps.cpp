@@ -11,6 +11,7 @@ namespace sorttest {
 
 bool heap_key_less(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   w.pc.clock.charge(pc::cost::HEAP_COMPARE);
+  announce_compare(w, a, b);
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 

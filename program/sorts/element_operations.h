@@ -12,9 +12,18 @@
 // selection sort does.
 namespace sorttest {
 
+// Tells the compare watchers that records `first` and `second` are compared (each a slot or
+// HELD_RECORD). Out of line: none is attached but when an instrument asks.
+void tell_compared(WorkArea& w, std::uint16_t first, std::uint16_t second);
+inline void announce_compare(WorkArea& w, std::uint16_t first, std::uint16_t second) {
+  if (!w.compare_watchers.empty()) [[unlikely]]
+    tell_compared(w, first, second);
+}
+
 // Whether the key of slot a is strictly less than the key of slot b.
 inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   w.pc.clock.charge(pc::cost::KEY_COMPARE);
+  announce_compare(w, a, b);
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 

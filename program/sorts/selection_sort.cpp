@@ -32,15 +32,18 @@ void scan_stretch(const WorkArea& w, std::uint16_t slot, std::uint16_t stop, std
 // strictly greater key, so that of equal largest keys the one in the highest slot is kept.
 // Each step is one key comparison. Nothing but an alarm looks at the clock during the scan, so
 // the steps before the next alarm are plain comparisons charged together, and the step that
-// reaches it is a KEY_LESS of its own, ringing at the cycle it always did.
+// reaches it is a KEY_LESS of its own, ringing at the cycle it always did. An instrument that
+// hears each comparison makes every step a KEY_LESS.
 std::uint16_t largest_slot(WorkArea& w, std::uint16_t last) {
   pc::Clock& clock = w.pc.clock;
   std::uint16_t largest = last;
   std::uint16_t largest_key = key_number(w.records[largest]);
   std::uint16_t slot = last;
+  const bool heard = !w.compare_watchers.empty();
   while (slot >= 1) {
-    const auto quiet =
-        static_cast<std::uint16_t>(std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
+    const auto quiet = heard ? std::uint16_t{0}
+                             : static_cast<std::uint16_t>(
+                                   std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
     clock.charge_quietly(pc::cost::KEY_COMPARE, quiet);
     const auto stop = static_cast<std::uint16_t>(slot - quiet);
     scan_stretch(w, slot, stop, largest, largest_key);

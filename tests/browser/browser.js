@@ -11,11 +11,12 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 // A static server of `folder` on a port of its own, as any web host would serve the page. With
 // `isolated`, the page is served cross-origin isolated, for the benchmark: the browser's clock
 // then tells microseconds, where it otherwise steps by a tenth of a millisecond. The page needs
-// no such headers.
+// no such headers. Addresses are taken as long as the browser sends them (a race of thousands
+// of names), where Node.js would refuse those past 16 KiB.
 function serve(folder, { isolated = false } = {}) {
   const headers = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' }
                            : {};
-  const server = http.createServer((request, response) => {
+  const server = http.createServer({ maxHeaderSize: 4 << 20 }, (request, response) => {
     let file = new URL(request.url, 'http://page').pathname;
     if (file.endsWith('/')) file += 'index.html';
     fs.readFile(path.join(folder, path.normalize(file)), (error, data) => {

@@ -8,7 +8,7 @@
 // passed.
 'use strict';
 
-const { execFileSync } = require('child_process');
+const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -178,6 +178,48 @@ async function main() {
       const printed = native.transcript.trimEnd().split('\n').map((line) => line.trim().split(/\s{2,}/).join('|'));
       check('race: the table\'s times and counts are the native ones', table.join('\n') === printed.join('\n'),
             `${table.join(' / ')} != ${printed.join(' / ')}`);
+      await page.close();
+    }
+
+    // As many entrants as `sorttest race` takes, names repeated; more are refused with its line,
+    // and the ten race instead.
+    for (const named of [30, 31, 20000]) {
+      const names = Array.from({ length: named }, (_, i) => PROGRAMS[i % PROGRAMS.length]);
+      const native = spawnSync(path.join(programFolder, 'sorttest'), ['race', ...names, '--display=none', `--time=${TIME}`]);
+      const refusal = native.stderr.toString();
+      const page = await open(browser, base, `race=${names.join(',')}&time=${TIME}&speed=max`, errors);
+      await page.waitForFunction(() => document.body.dataset.state !== undefined, { timeout: 60000 });
+      const picked = await page.$eval('#program', (picker) => picker.value);
+      const shown = await status(page);
+      if (named <= 30) {
+        check(`race of ${named}: taken natively and on the page`,
+              native.status === 0 && refusal === '' && picked === `race:${names.join(',')}` && !shown.includes('race:'),
+              `exit ${native.status} ${JSON.stringify(refusal)}; ${picked.slice(0, 40)}; ${shown}`);
+      } else {
+        const line = refusal.replace(/^sorttest race: /, '').trimEnd();
+        check(`race of ${named}: refused natively with one line, and on the page with the same, the ten racing`,
+              native.status === 2 && refusal === `sorttest race: ${line}\n` && line.startsWith(`${named} programs named`) &&
+              picked === 'race:all' && shown.includes(`(race: ${line})`),
+              `exit ${native.status} ${JSON.stringify(refusal)}; ${picked.slice(0, 40)}; ${shown}`);
+      }
+      await page.close();
+    }
+
+    // The speeds that --speed takes and no others, read alike: the page's reading of each beside
+    // the native program's, and one of them given in the address.
+    {
+      const texts = ['.5', '5.', '1.', '1/.25', '1/4', '0.5', 'max', '1024', '1/64', '2/128', '16.000', '1/65', '1025',
+                     '.', '1/', '/2', '1/0', '0/0', '0', '+1', '-1', '1e2', 'inf', 'nan', '0x10', ' 1', '1 ', '1..2',
+                     '1/2/3', 'MAX', ''];
+      const nativeTakes = (text) => spawnSync(path.join(programFolder, 'selsort'), [`--speed=${text}`, '--help']).status === 0;
+      const page = await open(browser, base, `program=selsort&time=${TIME}&speed=.5&keys=auto`, errors);
+      await page.waitForFunction(() => document.body.dataset.state !== undefined, { timeout: 60000 });
+      const shown = await status(page);
+      check('speed=.5 is taken, as --speed=.5', !shown.includes('not understood') && shown.includes(' 1/2x '), shown);
+      const read = await page.evaluate((all) => all.map((text) => parseSpeed(text) !== null), texts);
+      const differ = texts.filter((text, i) => read[i] !== nativeTakes(text));
+      check('the page takes the speeds --speed takes, and no others', differ.length === 0,
+            `read otherwise: ${JSON.stringify(differ)}`);
       await page.close();
     }
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -210,7 +211,8 @@ namespace {
 
 // Between fork and exec: signals as a fresh login would hand them on, no core file, the limit
 // asked for, the standard streams, and no other descriptor of the test's.
-[[noreturn]] void become(const Launch& launch, const std::vector<char*>& argv, int input, int output) {
+[[noreturn]] void become(const Launch& launch, const std::vector<char*>& argv, const std::vector<char*>& environment,
+                         int input, int output) {
   for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
   for (int number : launch.ignored) ::signal(number, SIG_IGN);
   sigset_t none;
@@ -226,7 +228,7 @@ namespace {
   const int streams[] = {::dup(input), ::dup(output), ::dup(launch.error)};
   for (int fd = 0; fd < 3; ++fd) ::dup2(streams[fd], fd);
   ::close_range(3, ~0U, 0);
-  ::execv(argv[0], argv.data());
+  ::execve(argv[0], argv.data(), environment.data());
   ::_exit(127);
 }
 
@@ -238,16 +240,26 @@ Child::Child(const Launch& launch) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  if (!launch.background_on_terminal) {
+  // The test's environment; on a terminal, TERM names the terminal.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (launch.job == Launch::Job::Alone || !std::string_view(*variable).starts_with("TERM="))
+      variables.emplace_back(*variable);
+  if (launch.job != Launch::Job::Alone && !launch.term.empty()) variables.push_back("TERM=" + launch.term);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  if (launch.job == Launch::Job::Alone) {
     pid_ = ::fork();
-    if (pid_ == 0) become(launch, argv, launch.input, launch.output);
+    if (pid_ == 0) become(launch, argv, environment, launch.input, launch.output);
     return;
   }
   terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
   const std::string side = ::ptsname(terminal_);
   terminal_side_ = ::open(side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  const winsize size{30, 100, 0, 0};
+  const winsize size{static_cast<unsigned short>(launch.terminal_rows),
+                     static_cast<unsigned short>(launch.terminal_columns), 0, 0};
   ::ioctl(terminal_, TIOCSWINSZ, &size);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return;
@@ -258,12 +270,17 @@ Child::Child(const Launch& launch) {
     ::setsid();
     const int tty = ::open(side.c_str(), O_RDWR);
     ::ioctl(tty, TIOCSCTTY, 0);
+    const bool foreground = launch.job == Launch::Job::TerminalForeground;
     const pid_t program = ::fork();
     if (program == 0) {
       ::setpgid(0, 0);
-      become(launch, argv, tty, tty);
+      // Both sides bring the job to the foreground, whichever comes first.
+      ::signal(SIGTTOU, SIG_IGN);
+      if (foreground) ::tcsetpgrp(tty, ::getpid());
+      become(launch, argv, environment, tty, tty);
     }
     ::setpgid(program, program);
+    if (foreground) ::tcsetpgrp(tty, program);
     int status = 0;
     if (::write(report[1], &program, sizeof program) != sizeof program) ::_exit(1);
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {}
@@ -285,6 +302,11 @@ Child::~Child() {
 }
 
 void Child::signal(int number) const { ::kill(pid_, number); }
+
+bool Child::terminal_full() const {
+  pollfd room{terminal_side_, POLLOUT, 0};
+  return ::poll(&room, 1, 0) == 0;
+}
 
 bool Child::stops(std::chrono::milliseconds limit) const {
   const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";

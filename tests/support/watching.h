@@ -116,9 +116,13 @@ struct Launch {
   int input = 0, output = 1, error = 2;  // the test's descriptors that become its standard streams
   std::vector<int> ignored{};            // the signals it inherits as ignored; every other one has its default action
   long long file_size_limit = -1;        // bytes, as `ulimit -f` sets it; -1 for none
-  // On a terminal of its own, as a background job of the shell that has the terminal: it stops
-  // (SIGTTOU) when it takes the terminal over, until it is continued.
-  bool background_on_terminal = false;
+  // On a terminal of its own, as a job of the shell that has the terminal. In the background it
+  // stops (SIGTTOU) when it takes the terminal over, until it is continued; in the foreground
+  // it takes it.
+  enum class Job { Alone, TerminalBackground, TerminalForeground };
+  Job job = Job::Alone;
+  int terminal_columns = 100, terminal_rows = 30;
+  std::string term = "xterm";  // TERM on a terminal, as its emulator sets it; empty for none
 };
 
 // A program started by the test, without a shell between; killed if the test ends first. It
@@ -136,8 +140,11 @@ class Child {
   // Waits for the end; answers the exit code (128 + the signal if killed), or -1 on time-out.
   int exit_code(std::chrono::milliseconds limit = std::chrono::seconds(30));
   bool killed() const { return killed_; }  // whether it died of a signal rather than exiting
-  // The terminal's other side, for a background_on_terminal child; -1 otherwise.
+  // The terminal's other side, for a child on a terminal; -1 otherwise.
   int terminal() const { return terminal_; }
+  // Whether its terminal takes no more output now: what it wrote fills what the other side
+  // has not read.
+  bool terminal_full() const;
 
  private:
   int pid_ = -1;

@@ -1,0 +1,21 @@
+# The video module is the only file that maps FFmpeg's libraries, and all it exports is the
+# table of its C interface. BUILD_DIR is the build tree, PROGRAMS the programs' names, MODULE
+# the module's path.
+set(failures "")
+foreach(binary IN LISTS PROGRAMS ITEMS ../tools/sortcompare)
+  execute_process(COMMAND ldd ${BUILD_DIR}/programs/${binary} OUTPUT_VARIABLE libraries RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(APPEND failures "ldd ${binary} failed\n")
+  elseif(libraries MATCHES "libav|libsw")
+    string(APPEND failures "${binary} links FFmpeg's libraries:\n${libraries}\n")
+  endif()
+endforeach()
+execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+string(REGEX REPLACE "[0-9a-f]+ [A-Za-z] " "" names "${symbols}")
+string(STRIP "${names}" names)
+if(NOT status EQUAL 0 OR NOT names STREQUAL "sorttest_video_interface")
+  string(APPEND failures "the module exports more than its interface:\n${symbols}\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
