@@ -61,7 +61,7 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
     for (const std::string& time : own)
       hundredths +=
           (std::stoi(time.substr(2, 2)) * 60 + std::stoi(time.substr(5, 2))) * 100 + std::stoi(time.substr(8, 2));
-    char total[16];
+    char total[40];
     std::snprintf(total, sizeof total, "0:%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
     EXPECT_EQ(row->at("total"), total);
     EXPECT_EQ(row->at("algorithm"), program->algorithm);
