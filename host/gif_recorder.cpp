@@ -19,7 +19,6 @@ namespace {
 constexpr int FRAME_DELAY = GIF_FRAME_DELAY;  // GIF delays are in hundredths of a second
 constexpr int PAUSE_HOLD = 100;
 constexpr int LAST_HOLD = GIF_LAST_HOLD;
-constexpr int ROW_REPEAT = 2;  // 640 x 200 shown as 640 x 400
 
 using Rectangle = GifWriter::Area;
 
@@ -71,7 +70,7 @@ class GifFile final : public GifWriter {
       map[i] = {static_cast<GifByteType>(colours[i] >> 16), static_cast<GifByteType>(colours[i] >> 8),
                 static_cast<GifByteType>(colours[i])};
     ColorMapObject* colour_map = GifMakeMapObject(static_cast<int>(map.size()), map.data());
-    check(EGifPutScreenDesc(gif_, width, height, 1, 0, colour_map));
+    check(EGifPutScreenDesc(gif_, width, height * GIF_ROW_REPEAT, 1, 0, colour_map));
     GifFreeMapObject(colour_map);
     // Loop for ever, as a picture in a page should.
     static const GifByteType NETSCAPE[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -97,12 +96,14 @@ class GifFile final : public GifWriter {
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-    check(EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr));
+    check(EGifPutImageDesc(gif_, area.left, area.top * GIF_ROW_REPEAT, area.width, area.height * GIF_ROW_REPEAT, false,
+                           nullptr));
     std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
     for (int y = 0; y < area.height && problem_.empty(); ++y) {
       const auto row = pixels.subspan(static_cast<std::size_t>(y * area.width), line.size());
       std::copy(row.begin(), row.end(), line.begin());
-      check(EGifPutLine(gif_, line.data(), area.width));
+      for (int repeat = 0; repeat < GIF_ROW_REPEAT && problem_.empty(); ++repeat)
+        check(EGifPutLine(gif_, line.data(), area.width));
     }
   }
 
@@ -138,7 +139,7 @@ class GifRecorder final : public Recording {
     std::vector<std::uint32_t> colours{0x000000, lit};
     for (auto age = Highlight::FRESH; highlight && age > 0; --age)
       colours.push_back(highlighted_rgb(lit, *highlight, age));
-    gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT * ROW_REPEAT, colours);
+    gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT, colours);
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
     arm(interval_);
@@ -234,12 +235,10 @@ class GifRecorder final : public Recording {
                                     : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     std::vector<std::uint8_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(area.width * area.height * ROW_REPEAT));
+    pixels.reserve(static_cast<std::size_t>(area.width * area.height));
     for (int y = area.top; y < area.top + area.height; ++y)
-      for (int repeat = 0; repeat < ROW_REPEAT; ++repeat)
-        for (int x = area.left; x < area.left + area.width; ++x) pixels.push_back(pixel(x, y));
-    gif_->frame({area.left, area.top * ROW_REPEAT, area.width, area.height * ROW_REPEAT}, pending_delay_, pixels,
-                GifWriter::NO_TRANSPARENT);
+      for (int x = area.left; x < area.left + area.width; ++x) pixels.push_back(pixel(x, y));
+    gif_->frame(area, pending_delay_, pixels, GifWriter::NO_TRANSPARENT);
     written_ = pending_;
     written_shades_ = shaded_;
     ++frames_;

@@ -15,7 +15,8 @@
 namespace pc {
 
 // An animated GIF of a run: the 640 x 200 picture with its rows doubled to 640 x 400 (the
-// nearest sharp shape to the 4:3 monitor, since viewers ignore a GIF's aspect field), one frame
+// nearest sharp shape to the 4:3 monitor, since viewers ignore a GIF's aspect field; see
+// GifWriter), one frame
 // per 1/25 s at the speed the run is shown, so that it plays as a watched screen shows it. Each
 // frame holds only the rectangle that changed since the frame before; a pause holds its
 // picture for one second, and the last picture stays for three.
@@ -29,8 +30,10 @@ class Recording : public Probe {
   virtual Problem finish() = 0;
 };
 
-// An animated GIF of a picture of any size, written frame after frame, looping for ever. Each
-// frame covers a rectangle of the picture and stays over what the frames before it left.
+// An animated GIF of a picture of the PC's pixels of any size, written frame after frame,
+// looping for ever: each row of the picture twice in the GIF, so that its pixels have the shape
+// of every recording's (a program's 640 x 200 as 640 x 400). Each frame covers a rectangle of
+// the picture and stays over what the frames before it left.
 class GifWriter {
  public:
   struct Area {
@@ -40,7 +43,7 @@ class GifWriter {
   static constexpr int NO_TRANSPARENT = -1;
 
   virtual ~GifWriter() = default;
-  // Writes `area` from `pixels`, its palette indices row after row, shown for `delay`
+  // Writes `area` of the picture from `pixels`, its palette indices row after row, shown for `delay`
   // hundredths of a second; pixels of the index `transparent` (or NO_TRANSPARENT) leave what
   // was there.
   virtual void frame(Area area, int delay, std::span<const std::uint8_t> pixels, int transparent) = 0;
@@ -48,7 +51,11 @@ class GifWriter {
   virtual Problem finish() = 0;
 };
 
-// A GIF of `width` x `height` into `file` with the palette `colours` (0xRRGGBB, at most 256).
+// Each row of the picture this many times in a GIF.
+inline constexpr int GIF_ROW_REPEAT = 2;
+
+// A GIF of a picture of `width` x `height` (width x GIF_ROW_REPEAT height in the GIF) into `file`
+// with the palette `colours` (0xRRGGBB, at most 256).
 // Null when recording is not built in.
 std::unique_ptr<GifWriter> open_gif(std::FILE* file, int width, int height, std::span<const std::uint32_t> colours);
 

@@ -166,6 +166,10 @@ constexpr Row OPTIONS[] = {
 
 std::span<const Option<Settings>> option_table() { return OPTIONS; }
 
+const Option<Settings>& option_named(std::string_view name) {
+  return *std::find_if(std::begin(OPTIONS), std::end(OPTIONS), [&](const Row& row) { return row.name == name; });
+}
+
 Problem file_name(std::string& path, std::string_view value) {
   if (value.empty()) return "needs a file name";
   path = std::string(value);

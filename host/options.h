@@ -69,6 +69,8 @@ struct Settings {
 
 // The programs' options, each row with its effect on the settings.
 std::span<const Option<Settings>> option_table();
+// The row of the option called `name` (without its dashes), which is there.
+const Option<Settings>& option_named(std::string_view name);
 
 struct ParseResult {
   Settings settings;

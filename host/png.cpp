@@ -13,7 +13,7 @@ namespace {
 
 struct Format {
   int width, height, bit_depth;
-  bool tall_pixels;              // the pHYs of the adapter's picture on a 4:3 monitor
+  PixelShape shape;              // the PC's: the pHYs of the adapter's picture on a 4:3 monitor
   std::uint32_t lit = 0xFFFFFF;  // 0xRRGGBB: white is grey, any other a palette of its shades
 };
 
@@ -49,7 +49,7 @@ Problem encode(std::FILE* file, const Format& format, RowOf row) {
     palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
   }
   if (!grey) png_set_PLTE(png, info, palette.data(), levels);
-  if (format.tall_pixels) png_set_pHYs(png, info, 12, 5, PNG_RESOLUTION_UNKNOWN);
+  if (format.shape == PixelShape::PC) png_set_pHYs(png, info, 12, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < format.height; ++y) png_write_row(png, row(y));
   png_write_end(png, nullptr);
@@ -61,15 +61,15 @@ Problem encode(std::FILE* file, const Format& format, RowOf row) {
 
 Problem write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit) {
   // A pixel row of the adapter is already a one-bit PNG row: leftmost pixel in the top bit.
-  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, true, lit},
+  return encode(file, {VideoMemory::WIDTH, VideoMemory::HEIGHT, 1, PixelShape::PC, lit},
                 [&](int y) { return picture.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y)); });
 }
 
-Problem write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
-                       std::uint32_t lit) {
+Problem write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels, std::uint32_t lit,
+                       PixelShape shape) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return "the picture's size does not match its pixels";
-  return encode(file, {width, height, 8, false, lit},
+  return encode(file, {width, height, 8, shape, lit},
                 [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); });
 }
 

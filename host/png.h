@@ -16,10 +16,13 @@ namespace pc {
 // Answers the problem, or none.
 Problem write_png(std::FILE* file, const VideoMemory::Bytes& picture, std::uint32_t lit = 0xFFFFFF);
 
-// Writes an 8-bit grey picture of square pixels, row after row from the top; in another
-// colour than white (0xRRGGBB), each grey level that share of the colour.
-// Answers the problem, or none.
+// The shape of a picture's pixels: square, or the PC's on a 4:3 monitor, as its own screen's.
+enum class PixelShape : std::uint8_t { Square, PC };
+
+// Writes an 8-bit grey picture, row after row from the top; in another colour than white
+// (0xRRGGBB), each grey level that share of the colour. Of the PC's pixels, its pHYs chunk
+// says so, as write_png's does. Answers the problem, or none.
 Problem write_grey_png(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
-                       std::uint32_t lit = 0xFFFFFF);
+                       std::uint32_t lit = 0xFFFFFF, PixelShape shape = PixelShape::Square);
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "machine/keyboard.h"
 #include "program/json_text.h"
@@ -31,6 +32,34 @@ std::size_t time_length(std::string_view text, std::size_t at) {
 
 std::string seconds_text(double seconds) { return fixed_point(seconds, 2) + " s"; }
 
+// The hundredths of a second a time printed as H:MM:SS.hh stands for.
+std::int64_t printed_hundredths(std::string_view printed) {
+  const std::size_t hours = printed.find(':');
+  auto number = [&](std::size_t at, std::size_t length) {
+    std::int64_t value = 0;
+    for (char digit : printed.substr(at, length)) value = 10 * value + (digit - '0');
+    return value;
+  };
+  return ((number(0, hours) * 60 + number(hours + 1, 2)) * 60 + number(hours + 4, 2)) * 100 + number(hours + 7, 2);
+}
+
+// Hundredths of a second as the programs print a time: H:MM:SS.hh.
+std::string printed_time(std::int64_t hundredths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%02lld", static_cast<long long>(hundredths / 360000),
+                static_cast<long long>(hundredths / 6000 % 60), static_cast<long long>(hundredths / 100 % 60),
+                static_cast<long long>(hundredths % 100));
+  return text;
+}
+
+// The phases' printed times added up, as the programs print a time; "-" when none was printed.
+std::string printed_total(const std::vector<std::string>& printed) {
+  if (printed.empty()) return "-";
+  std::int64_t hundredths = 0;
+  for (const std::string& time : printed) hundredths += printed_hundredths(time);
+  return printed_time(hundredths);
+}
+
 }  // namespace
 
 std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
@@ -50,7 +79,7 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
 }
 
 Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-           const sorttest::Input& input)
+           const sorttest::Input& input, const LaneInstruments& instruments)
     : input_(input) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
@@ -58,7 +87,10 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.start_at(start_micros);
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
-    lane->run.start([&described = *program, input](Machine& on) { return sorttest::run_on(on, described, {}, input); });
+    if (instruments) lane->bar_watchers = instruments(lanes_.size(), machine);
+    lane->run.start([&described = *program, input, &watchers = lane->bar_watchers](Machine& on) {
+      return sorttest::run_on(on, described, watchers, input);
+    });
     lanes_.push_back(std::move(lane));
   }
 }
@@ -172,13 +204,13 @@ std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> s
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const Standing* a, const Standing* b) { return a->rank < b->rank; });
   std::vector<std::vector<std::string>> rows{
-      {"rank", "program", "algorithm", "build", "sort", "redraws", "comparisons"}};
+      {"rank", "program", "algorithm", "build", "sort", "total", "redraws", "comparisons"}};
   for (const Standing* s : ranked) {
     // A heap program prints its build's time, then its sort's; the others the sort's alone.
     const std::string build = s->printed.size() > 1 ? s->printed.front() : "-";
     const std::string sort = s->printed.empty() ? "-" : s->printed.back();
     rows.push_back({std::to_string(s->rank), std::string(s->program->name), std::string(s->program->algorithm), build,
-                    sort, std::to_string(s->total.count(Tally::Redraws)),
+                    sort, printed_total(s->printed), std::to_string(s->total.count(Tally::Redraws)),
                     std::to_string(s->total.count(Tally::Comparisons))});
   }
   return rows;
@@ -195,12 +227,15 @@ std::string standings_json(std::span<const Standing> standings, const sorttest::
       phases.push_back({{"name", s.phases[p].name},
                         {"printed", p < s.printed.size() ? s.printed[p] : ""},
                         {"emulated_seconds", rounded(s.phases[p].emulated_seconds(), 6)}});
-    race.push_back({{"rank", s.rank},
-                    {"program", s.program->name},
-                    {"algorithm", s.program->algorithm},
-                    {"phases", std::move(phases)},
-                    {"redraws", s.total.count(Tally::Redraws)},
-                    {"comparisons", s.total.count(Tally::Comparisons)}});
+    race.push_back(
+        {{"rank", s.rank},
+         {"program", s.program->name},
+         {"algorithm", s.program->algorithm},
+         {"phases", std::move(phases)},
+         {"total",
+          {{"printed", printed_total(s.printed)}, {"emulated_seconds", rounded(s.total.emulated_seconds(), 6)}}},
+         {"redraws", s.total.count(Tally::Redraws)},
+         {"comparisons", s.total.count(Tally::Comparisons)}});
   }
   return json_text(document);
 }

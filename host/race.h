@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/screens/headless.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
+#include "program/bar_watcher.h"
 #include "program/driver.h"
 #include "program/stats.h"
 
@@ -37,8 +39,12 @@ std::string too_many_entrants(std::size_t named);
 // race compares the work and not the waiting.
 class Race {
  public:
+  // What a lane's run is to be watched by, made for its machine before its program starts:
+  // the instruments are attached by the maker; it answers those told of each bar redrawn.
+  using LaneInstruments = std::function<std::vector<sorttest::BarWatcher*>(std::size_t lane, Machine& machine)>;
+
   Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-       const sorttest::Input& input = {});
+       const sorttest::Input& input = {}, const LaneInstruments& instruments = {});
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
@@ -119,6 +125,7 @@ class Race {
     LaneScreen screen;
     ProgramRun run{screen};
     PhaseStatistics statistics;
+    std::vector<sorttest::BarWatcher*> bar_watchers;
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;
@@ -159,8 +166,8 @@ inline constexpr int race_tile_top(std::size_t index) {
 std::vector<std::string> printed_elapsed_times(std::string_view console_text);
 
 // The standings as rows by rank, after a heading: rank, program, algorithm, each phase's
-// printed elapsed time, redraws and comparisons; the same as an aligned table, and as JSON,
-// which names the input raced on.
+// printed elapsed time and their total (by which the ranks go), redraws and comparisons; the
+// same as an aligned table, and as JSON, which names the input raced on.
 std::vector<std::vector<std::string>> standings_rows(std::span<const Standing> standings);
 std::string standings_table(std::span<const Standing> standings);
 std::string standings_json(std::span<const Standing> standings, const sorttest::Input& input = {});

@@ -1,6 +1,7 @@
 #include "host/race_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "host/options.h"
@@ -100,6 +101,56 @@ void RaceRecording::write_pending() {
     }
   gif_->frame(area, pending_delay_, pixels, written_ ? TRANSPARENT : GifWriter::NO_TRANSPARENT);
   written_ = pending_;
+}
+
+}  // namespace pc
+
+namespace pc {
+
+double race_tile_place(std::size_t index, std::size_t count) {
+  const std::size_t columns = std::min<std::size_t>(count, RACE_COLUMNS);
+  if (columns < 2) return 0.5;
+  return static_cast<double>(index % RACE_COLUMNS) / static_cast<double>(columns - 1);
+}
+
+namespace {
+
+std::vector<double> tile_places(std::size_t lanes) {
+  std::vector<double> places;
+  for (std::size_t lane = 0; lane < lanes; ++lane) places.push_back(race_tile_place(lane, lanes));
+  return places;
+}
+
+}  // namespace
+
+RaceSound::RaceSound(std::size_t lanes, double speed, SampleSink& stereo)
+    : speed_(std::isinf(speed) ? 1.0 : speed), mix_(tile_places(lanes), stereo), sounds_(lanes), ended_(lanes, false) {}
+
+std::vector<sorttest::BarWatcher*> RaceSound::instrument(std::size_t lane, Machine& machine) {
+  sounds_[lane] = std::make_unique<Sound>(machine, speed_, mix_.track(lane));
+  machine.attach(*sounds_[lane]);
+  return {sounds_[lane].get()};
+}
+
+void RaceSound::at_moment(const Race& race) {
+  next_ += Clock::HZ;
+  catch_up(race);
+}
+
+void RaceSound::finish(const Race& race) { catch_up(race); }
+
+void RaceSound::catch_up(const Race& race) {
+  for (std::size_t lane = 0; lane < sounds_.size(); ++lane) {
+    if (ended_[lane]) continue;
+    if (race.ended(lane)) {
+      sounds_[lane]->finish();
+      mix_.end(lane);
+      ended_[lane] = true;
+    } else {
+      sounds_[lane]->catch_up();
+    }
+  }
+  mix_.mix();
 }
 
 }  // namespace pc

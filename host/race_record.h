@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/canvas.h"
 #include "host/gif_recorder.h"
 #include "host/highlight.h"
 #include "host/race.h"
+#include "host/sound.h"
 
 namespace pc {
 
@@ -46,6 +48,40 @@ class RaceRecording final : public Race::Observer {
   Canvas pending_;                 // the picture of the frame not yet written
   int pending_delay_ = 0;
 };
+
+// The sound of a race, at `speed` (at max, at the PCs' own pace): each machine's sound as one
+// program's is made, mixed into stereo, each panned by where its tile stands in the race's
+// picture, from full left for the left column to full right for the right (the middle for a
+// race of one), the loudness kept level. It depends on the race alone, as one program's
+// sound does. Made before the race, it gives the race the instruments of each lane; it mixes
+// what all the lanes have made at each second of emulated time, so that the samples wait no
+// longer, and at the end.
+class RaceSound final : public Race::Observer {
+ public:
+  RaceSound(std::size_t lanes, double speed, SampleSink& stereo);
+  // For the race's constructor: attaches a lane's sound to its machine.
+  std::vector<sorttest::BarWatcher*> instrument(std::size_t lane, Machine& machine);
+
+  std::uint64_t next_moment() const override { return next_; }
+  void at_moment(const Race& race) override;
+  // Takes the sound to the end of the race, which has ended, and hands on the last of it.
+  void finish(const Race& race);
+
+ private:
+  // Makes each lane's sound up to where its machine stands, ends the sound of those that have
+  // ended, and mixes.
+  void catch_up(const Race& race);
+
+  const double speed_;
+  StereoMix mix_;
+  std::vector<std::unique_ptr<Sound>> sounds_;
+  std::vector<bool> ended_;
+  std::uint64_t next_ = Clock::HZ;
+};
+
+// The place of tile `index` of `count` in the race's picture, from its left column (0) to its
+// right (1), in the middle when there is one column.
+double race_tile_place(std::size_t index, std::size_t count);
 
 // The race at one moment of emulated time, for --screenshot-at: each machine at the first
 // complete point at or after it; a machine that had ended before shows its end.

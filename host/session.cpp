@@ -1,6 +1,5 @@
 #include "host/session.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "host/screens/pacing.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
+#include "host/session_outputs.h"
 #include "host/sound.h"
 #include "host/video_recorder.h"
 #include "host/wav_file.h"
@@ -35,10 +35,6 @@ namespace pc {
 namespace {
 
 constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
-
-void complain(std::string_view program, const std::string& line) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), line.c_str());
-}
 
 }  // namespace
 
@@ -107,7 +103,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       Output{"--stats", settings.stats_path, stats_file},
       Output{"--record", settings.record_path, record_file, record_as == RecordFormat::Gif ? "GIF" : "video"},
       Output{"--sound", settings.sound_path, sound_file, "WAV"}};
-  if (Problem problem = open_outputs(outputs, "the transcript")) {
+  SessionOutputs files(program_name, outputs, "the transcript");
+  if (Problem problem = files.open()) {
     complain(program_name, problem.line());
     return 2;
   }
@@ -119,7 +116,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::string error;
   std::unique_ptr<FrameScreen> screen = make_screen(settings, error);
   if (!screen) {
-    for (const Output& opened : outputs) opened.file.abandon();
+    files.abandon();
     complain(program_name, error);
     return 2;
   }
@@ -143,16 +140,15 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   PhaseStatistics statistics;
   if (settings.stats) machine.attach(statistics);
   std::unique_ptr<Recording> recording;
-  // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
-  const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
+  const double written_speed = recorded_speed(settings.speed);
   const std::optional<std::uint32_t> highlighted =
       settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt;
   if (record_file.is_open() && record_as == RecordFormat::Gif)
-    machine.attach(*(
-        recording = start_gif_recording(machine, record_file, recorded_speed, lit_rgb(settings.colour), highlighted)));
+    machine.attach(
+        *(recording = start_gif_recording(machine, record_file, written_speed, lit_rgb(settings.colour), highlighted)));
   if (record_file.is_open() && record_as != RecordFormat::Gif) {
     VideoSettings video{*record_as,
-                        recorded_speed,
+                        written_speed,
                         settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
                         lit_rgb(settings.colour),
                         highlighted,
@@ -165,7 +161,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     Problem problem;
     std::unique_ptr<VideoRecording> video_recording = start_video_recording(machine, record_file, video, problem);
     if (!video_recording) {
-      for (const Output& opened : outputs) opened.file.abandon();
+      files.abandon();
       complain(program_name, problem.about("--record").line());
       return 2;
     }
@@ -185,9 +181,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       complain(program_name, "--sound: cannot be heard: " + problem.line() + "; the run goes on silent");
   }
   std::optional<Sound> sound;
-  if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
+  if (sound_file.is_open()) sound.emplace(machine, written_speed, wav.emplace(sound_file.stream()));
   if (audio_device)
-    sound.emplace(machine, recorded_speed, *audio_device, [watched] {
+    sound.emplace(machine, written_speed, *audio_device, [watched] {
       return Sound::Hearing{watched->sound_on(), watched->speed()};
     });
   if (sound) {
@@ -214,26 +210,19 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   screen->detach(machine);
   if (!ended) {
-    for (const Output& output : outputs) output.file.abandon();
+    files.abandon();
     return CLOSED_BY_USER;
   }
-  int code = with_standard_output(program_name, *ended);
+  const int code = with_standard_output(program_name, *ended);
 
-  // Each output is finished into its temporary file; a problem abandons that file alone.
-  auto finish = [&](std::string_view option, OutputFile& file, const Problem& problem) {
-    if (!problem) return;
-    complain(program_name, file.explain(problem).about(option).line());
-    file.abandon();
-    code = 1;
-  };
   if (screenshot_file.is_open())
-    finish("--screenshot", screenshot_file,
-           write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture,
-                     lit_rgb(settings.colour)));
-  if (recording) finish("--record", record_file, recording->finish());
+    files.finish("--screenshot", screenshot_file,
+                 write_png(screenshot_file.stream(), moment_capture ? moment_capture->picture : capture.picture,
+                           lit_rgb(settings.colour)));
+  if (recording) files.finish("--record", record_file, recording->finish());
   if (wav) {
     sound->finish();
-    finish("--sound", sound_file, wav->finish());
+    files.finish("--sound", sound_file, wav->finish());
   }
   if (settings.stats) {
     const std::vector<PhaseStats> phases = statistics.phases();
@@ -241,20 +230,10 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       std::fputs(stats_json(program_name, phases, settings.input).c_str(), stats_file.stream());
     } else {
       std::fputs(stats_table(program_name, phases, settings.input).c_str(), stderr);
-      if (!flushed(stderr)) {
-        complain(program_name, "--stats: standard error: write error");
-        code = 1;
-      }
+      if (!flushed(stderr)) files.fail("--stats: standard error: write error");
     }
   }
-  for (const Output& output : outputs) {
-    if (!output.file.is_open()) continue;
-    if (Problem problem = output.file.commit()) {
-      complain(program_name, problem.about(output.option).line());
-      code = 1;
-    }
-  }
-  return code;
+  return files.commit(code);
 }
 
 int run_session(const sorttest::ProgramDescription& program, int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,9 +15,7 @@ namespace {
 // The tallest bar the keys draw: YY's.
 const std::uint16_t TALLEST = sorttest::bar_height(sorttest::KEY_LETTERS * sorttest::KEY_LETTERS - 1);
 
-// Each voice at most a quarter of full scale: the two together never clip, and a run is heard
-// at a comfortable loudness beside other sounds.
-constexpr std::int32_t LOUDNESS = 8192;
+constexpr std::int32_t LOUDNESS = VOICE_LOUDNESS;
 
 std::uint32_t step_of(double frequency) {
   return static_cast<std::uint32_t>(std::lround(frequency * 4294967296.0 / SAMPLE_RATE));
@@ -205,6 +204,47 @@ void Sound::finish() {
   catch_up();
   if (buffered_ > 0) sink_.play(std::span(buffer_).first(buffered_));
   buffered_ = 0;
+}
+
+}  // namespace pc
+
+namespace pc {
+
+StereoMix::StereoMix(std::span<const double> places, SampleSink& stereo) : tracks_(places.size()), stereo_(stereo) {
+  constexpr double QUARTER_TURN = 1.5707963267948966;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    tracks_[i].left = std::cos(places[i] * QUARTER_TURN);
+    tracks_[i].right = std::sin(places[i] * QUARTER_TURN);
+  }
+}
+
+void StereoMix::mix() {
+  // As far as every track still going has come; an ended track is silent after its last sample.
+  std::size_t ready = SIZE_MAX, longest = 0;
+  for (const Track& track : tracks_) {
+    if (!track.ended) ready = std::min(ready, track.waiting.size());
+    longest = std::max(longest, track.waiting.size());
+  }
+  if (ready == SIZE_MAX) ready = longest;
+  mixed_.clear();
+  for (std::size_t at = 0; at < ready; ++at) {
+    double left = 0, right = 0, sounding = 0;
+    for (const Track& track : tracks_) {
+      if (at >= track.waiting.size()) continue;
+      const double sample = track.waiting[at];
+      // A voice fully up counts as one; a track's two voices at once, as one too.
+      sounding += std::min(1.0, std::abs(sample) / LOUDNESS);
+      left += sample * track.left;
+      right += sample * track.right;
+    }
+    const double share = 1 / std::max(1.0, sounding);
+    mixed_.push_back(static_cast<std::int16_t>(std::lround(left * share)));
+    mixed_.push_back(static_cast<std::int16_t>(std::lround(right * share)));
+  }
+  for (Track& track : tracks_)
+    track.waiting.erase(track.waiting.begin(),
+                        track.waiting.begin() + static_cast<std::ptrdiff_t>(std::min(ready, track.waiting.size())));
+  if (!mixed_.empty()) stereo_.play(mixed_);
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "host/seeker.h"
 #include "machine/machine.h"
@@ -27,11 +28,48 @@ double bar_pitch(std::uint16_t height);
 inline constexpr std::uint32_t TONE_SAMPLES = SAMPLE_RATE / 20;   // 50 ms
 inline constexpr std::uint32_t RAMP_SAMPLES = SAMPLE_RATE / 500;  // 2 ms
 
-// Where the samples go: a WAV file, the host's audio device.
+// A voice's loudness, a bar's tone or the speaker: at most a quarter of full scale, so that the
+// two together never clip, and a run is heard at a comfortable loudness beside other sounds.
+inline constexpr std::int32_t VOICE_LOUDNESS = 8192;
+
+// Where the samples go: a WAV file, the host's audio device. Stereo samples come in pairs,
+// left then right.
 class SampleSink {
  public:
   virtual ~SampleSink() = default;
   virtual void play(std::span<const std::int16_t> samples) = 0;
+};
+
+// Tracks of mono samples, each made by a Sound of its own at the same pace from the same
+// start, mixed into stereo: each track placed between full left (0) and full right (1) with
+// the same power, and the whole divided by how many tracks sound at each sample (each counted
+// by its envelope, a voice fully up as one), so that one track alone is as loud as it is on its
+// own, ten together no louder, and nothing ever clips.
+class StereoMix {
+ public:
+  StereoMix(std::span<const double> places, SampleSink& stereo);
+  StereoMix(const StereoMix&) = delete;
+  StereoMix& operator=(const StereoMix&) = delete;
+  // Where track `index`'s samples go.
+  SampleSink& track(std::size_t index) { return tracks_[index]; }
+  // Track `index` has no more samples: it is silent from its end on.
+  void end(std::size_t index) { tracks_[index].ended = true; }
+  // Mixes the samples that every track still going has come to, and hands them on; once every
+  // track has ended, all that is left.
+  void mix();
+
+ private:
+  struct Track final : SampleSink {
+    void play(std::span<const std::int16_t> samples) override {
+      waiting.insert(waiting.end(), samples.begin(), samples.end());
+    }
+    std::vector<std::int16_t> waiting;  // samples not yet mixed
+    double left = 0, right = 0;         // the share of its samples in each channel
+    bool ended = false;
+  };
+  std::vector<Track> tracks_;
+  SampleSink& stereo_;
+  std::vector<std::int16_t> mixed_;
 };
 
 // Makes the sound of a run from the moment it is made on, as the emulated time goes by at

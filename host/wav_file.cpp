@@ -26,8 +26,8 @@ void put_tag(std::uint8_t*& at, const char (&tag)[5]) {
   at += 4;
 }
 
-// The header of a WAV whose samples take `data_bytes`.
-std::array<std::uint8_t, HEADER_BYTES> header(std::uint32_t data_bytes) {
+// The header of a WAV of `channels` whose samples take `data_bytes`.
+std::array<std::uint8_t, HEADER_BYTES> header(std::uint16_t channels, std::uint32_t data_bytes) {
   std::array<std::uint8_t, HEADER_BYTES> bytes{};
   std::uint8_t* at = bytes.data();
   put_tag(at, "RIFF");
@@ -36,11 +36,11 @@ std::array<std::uint8_t, HEADER_BYTES> header(std::uint32_t data_bytes) {
   put_tag(at, "fmt ");
   put32(at, 16);  // the format's size
   put16(at, 1);   // PCM
-  put16(at, 1);   // one channel
+  put16(at, channels);
   put32(at, SAMPLE_RATE);
-  put32(at, SAMPLE_RATE * 2);  // bytes a second
-  put16(at, 2);                // bytes a sample
-  put16(at, 16);               // bits a sample
+  put32(at, SAMPLE_RATE * 2 * channels);                // bytes a second
+  put16(at, static_cast<std::uint16_t>(2 * channels));  // bytes a sample of every channel
+  put16(at, 16);                                        // bits a sample
   put_tag(at, "data");
   put32(at, data_bytes);
   return bytes;
@@ -48,8 +48,8 @@ std::array<std::uint8_t, HEADER_BYTES> header(std::uint32_t data_bytes) {
 
 }  // namespace
 
-WavFile::WavFile(std::FILE* stream) : stream_(stream) {
-  const auto bytes = header(UNKNOWN);
+WavFile::WavFile(std::FILE* stream, std::uint16_t channels) : stream_(stream), channels_(channels) {
+  const auto bytes = header(channels_, UNKNOWN);
   bytes_.reserve(WRITE_BYTES);
   bytes_.assign(bytes.begin(), bytes.end());
 }
@@ -83,7 +83,7 @@ Problem WavFile::finish() {
   if (data_bytes > UNKNOWN - HEADER_BYTES) return "the sound is too long for a WAV (over 4 GiB)";
   // A stream that cannot go back keeps the sizes of unknown length.
   if (std::fseek(stream_, 0, SEEK_SET) != 0) return {};
-  const auto bytes = header(static_cast<std::uint32_t>(data_bytes));
+  const auto bytes = header(channels_, static_cast<std::uint32_t>(data_bytes));
   std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   if (std::fseek(stream_, 0, SEEK_END) != 0) return std::strerror(errno);
   return {};

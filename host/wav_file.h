@@ -10,14 +10,14 @@
 
 namespace pc {
 
-// A 16-bit PCM WAV of one channel at SAMPLE_RATE, written as the samples come, in pieces of
+// A 16-bit PCM WAV of one channel, or two (stereo), at SAMPLE_RATE, written as the samples come, in pieces of
 // WRITE_BYTES: a piece of the stream's own buffer each would cost a write to the system. The
 // sizes in its header are filled in at the end where the file can be gone back in; where it
 // cannot (a pipe), they stay at their largest, as a WAV of unknown length has them.
 class WavFile final : public SampleSink {
  public:
   // Writes the header into `stream`.
-  explicit WavFile(std::FILE* stream);
+  explicit WavFile(std::FILE* stream, std::uint16_t channels = 1);
   void play(std::span<const std::int16_t> samples) override;
   // Fills in the sizes; answers the problem, or none.
   Problem finish();
@@ -28,7 +28,8 @@ class WavFile final : public SampleSink {
   void write_out();
 
   std::FILE* stream_;
-  std::uint64_t samples_ = 0;
+  std::uint16_t channels_;
+  std::uint64_t samples_ = 0;        // written, of all the channels together
   std::vector<std::uint8_t> bytes_;  // the samples not yet written, little-endian
 };
 

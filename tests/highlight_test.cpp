@@ -2,6 +2,7 @@
 // terminal, and whole runs in tmux with and without it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,17 +74,17 @@ TEST(Highlight, TheTerminalWritesTheCellsOfHighlightedColumnsInTheirShade) {
   for (int x = 0; x < 640; ++x)
     for (int y = 100; y < 200; ++y) light(machine.video, x, y);
   struct Case {
-    const char* env_no_color;
-    const char* colorterm;
+    pc::ColourDepth depth;
     const char* freshest;  // the control sequence of a column just changed
   };
-  const Case cases[] = {{nullptr, "truecolor", "\x1b[38;2;255;64;64m"},
-                        {nullptr, nullptr, "\x1b[38;5;203m"},
-                        {"1", "truecolor", "\x1b[1m"}};
+  const Case cases[] = {{pc::ColourDepth::True, "\x1b[38;2;255;64;64m"},
+                        {pc::ColourDepth::Palette, "\x1b[38;5;203m"},
+                        {pc::ColourDepth::Basic, "\x1b[31m"},
+                        {pc::ColourDepth::None, "\x1b[1m"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freshest + 1);
     pc::TerminalPicture picture;
-    picture.set_highlight(pc::highlight_shades(pc::Phosphor::White, c.env_no_color, c.colorterm));
+    picture.set_highlight(pc::highlight_shades(pc::Phosphor::White, c.depth));
     picture.resize(80, 24);
     pc::Highlight highlight;
     highlight.next(machine.video.bytes());
@@ -138,15 +139,17 @@ TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
   }
 }
 
-// Each cell of a line of `tmux capture-pane -e`, with whether a colour or bold was set for it.
+// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
+// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
 std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
+  static const std::set<std::string> PLAIN = {"", "0", "39", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
   std::vector<std::pair<std::string, bool>> cells;
   bool styled = false;
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '\x1b') {
       const std::size_t end = line.find('m', at);
       const std::string code = line.substr(at + 2, end - at - 2);
-      styled = !(code.empty() || code == "0" || code == "39" || code == "22" || code == "39;22");
+      if (!code.starts_with("48;") && code != "40") styled = !PLAIN.contains(code);
       at = end + 1;
       continue;
     }

@@ -299,7 +299,7 @@ TEST(OutputFiles, WhatIsKnownBadIsRefusedBeforeAnythingRuns) {
       {.what = "the race's recording whose name says another format",
        .command = "sorttest race selsort --record=sub/run.tar.MP4",
        .code = 2,
-       .errors = "sorttest race: --record: 'sub/run.tar.MP4': the race is recorded as a GIF (FILE.gif)\n"},
+       .errors = "sorttest race: --record: the race records an animated GIF (FILE.gif); a video is one program's\n"},
       {.what = "a speed beyond the hot keys' range",
        .command = "selsort --speed=2000",
        .code = 2,

@@ -56,9 +56,11 @@ Picture own_screenshot(std::string_view program) {
   return read_png(path);
 }
 
-// A GIF composed frame by frame: the picture each frame leaves, as colours, and its delay.
+// A GIF composed frame by frame: the picture each frame leaves, as colours, and its delay. The
+// GIF shows each row of the picture twice, as a program's recording does; the picture has each
+// once.
 struct Composed {
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // the picture's: the GIF is twice as tall
   std::vector<std::vector<std::uint32_t>> pictures;
   std::vector<int> delays;
   std::vector<std::uint32_t> palette;
@@ -70,16 +72,17 @@ Composed compose(const std::string& path) {
   if (!file) return result;
   GifFileType* const gif = file.get();
   result.width = gif->SWidth;
-  result.height = gif->SHeight;
+  result.height = gif->SHeight / 2;
+  EXPECT_EQ(gif->SHeight % 2, 0);
   result.palette = palette_of(*gif);
-  std::vector<std::uint32_t> shown(static_cast<std::size_t>(result.width * result.height), 0);
+  std::vector<std::uint32_t> shown(static_cast<std::size_t>(result.width * gif->SHeight), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
     const SavedImage& frame = gif->SavedImages[f];
     const GifImageDesc& d = frame.ImageDesc;
     GraphicsControlBlock control{};
     EXPECT_EQ(DGifSavedExtensionToGCB(gif, f, &control), GIF_OK);
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-    if (d.Left + d.Width > result.width || d.Top + d.Height > result.height) {
+    if (d.Left + d.Width > result.width || d.Top + d.Height > gif->SHeight) {
       ADD_FAILURE() << "frame " << f << " leaves the picture";
       break;
     }
@@ -90,7 +93,15 @@ Composed compose(const std::string& path) {
           shown[static_cast<std::size_t>((d.Top + y) * result.width + d.Left + x)] =
               result.palette[static_cast<std::size_t>(index)];
       }
-    result.pictures.push_back(shown);
+    const auto width = static_cast<std::size_t>(result.width);
+    std::vector<std::uint32_t> picture;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(gif->SHeight); row += 2) {
+      const auto top = shown.begin() + static_cast<std::ptrdiff_t>(row * width);
+      const auto next = top + static_cast<std::ptrdiff_t>(width);
+      if (!std::equal(top, next, next)) ADD_FAILURE() << "frame " << f << ": row " << row + 1 << " is not row " << row;
+      picture.insert(picture.end(), top, next);
+    }
+    result.pictures.push_back(std::move(picture));
     result.delays.push_back(control.DelayTime);
   }
   return result;

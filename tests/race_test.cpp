@@ -14,6 +14,7 @@
 #include "host/gif_recorder.h"
 #include "host/race.h"
 #include "host/race_record.h"
+#include "host/race_session.h"
 #include "host/race_watch.h"
 #include "host/screens/race_terminal.h"
 #include "program/catalogue.h"
@@ -45,6 +46,7 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
   const std::vector<Figures> rows = parse_table(out);
   ASSERT_EQ(rows.size(), std::size(ALL_PROGRAMS)) << out;
   std::vector<int> ranks;
+  std::vector<std::pair<int, int>> totals;  // rank, total in hundredths
   for (const ProgramDescription* program : ALL_PROGRAMS) {
     SCOPED_TRACE(program->name);
     const auto row =
@@ -54,12 +56,23 @@ TEST(Race, HeadlessEveryProgramsTimesAreThoseItPrintsAlone) {
     ASSERT_EQ(own.size(), program->build != nullptr ? 2u : 1u);
     EXPECT_EQ(row->at("build"), own.size() == 2 ? own.front() : "-");
     EXPECT_EQ(row->at("sort"), own.back());
+    // The total is the build and the sort added up, in the same shape.
+    int hundredths = 0;
+    for (const std::string& time : own)
+      hundredths +=
+          (std::stoi(time.substr(2, 2)) * 60 + std::stoi(time.substr(5, 2))) * 100 + std::stoi(time.substr(8, 2));
+    char total[40];
+    std::snprintf(total, sizeof total, "0:%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    EXPECT_EQ(row->at("total"), total);
     EXPECT_EQ(row->at("algorithm"), program->algorithm);
     ranks.push_back(std::stoi(row->at("rank")));
+    totals.emplace_back(std::stoi(row->at("rank")), hundredths);
   }
-  // Listed by rank, each rank once.
+  // Listed by rank, each rank once, the ranks going by the totals.
   std::sort(ranks.begin(), ranks.end());
   for (std::size_t i = 0; i < ranks.size(); ++i) EXPECT_EQ(ranks[i], static_cast<int>(i + 1));
+  std::sort(totals.begin(), totals.end());
+  EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end(), [](auto a, auto b) { return a.second < b.second; }));
 }
 
 TEST(Race, ScreenshotTileByTileIsEachProgramsOwnScreenshot) {
@@ -73,6 +86,9 @@ TEST(Race, ScreenshotTileByTileIsEachProgramsOwnScreenshot) {
   const Picture race = read_png(race_path);
   ASSERT_EQ(race.lit.size(), 1112u);
   ASSERT_EQ(race.lit.front().size(), 1288u);
+  // Its pixels have the shape of each program's own screenshot's.
+  EXPECT_EQ(race.x_per_unit, 12u);
+  EXPECT_EQ(race.y_per_unit, 5u);
   const std::string json = read_file(stats_path);
   for (std::size_t i = 0; i < std::size(ALL_PROGRAMS); ++i) {
     const std::string_view name = ALL_PROGRAMS[i]->name;
@@ -111,6 +127,93 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
     EXPECT_EQ(out, "");
     EXPECT_TRUE(read_file(errors).starts_with("sorttest race: ")) << read_file(errors);
     EXPECT_FALSE(std::filesystem::exists(left));
+  }
+}
+
+// Every option of the race, as it works there or as it is refused: a refusal comes before the
+// run, in one line, with exit status 2, no standings and no file; each option of the race's
+// table works in some case, and each of the programs' that is not the race's is refused.
+TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
+  const std::string png = temp_path("race.png"), gif = temp_path("race.gif"), wav = temp_path("race.wav"),
+                    json = temp_path("race.json"), trace = temp_path("race.trace");
+  const struct Case {
+    std::string options;
+    bool works;
+    std::vector<std::string> made;  // the files a working run writes
+    std::string says;               // what a working run's standard output starts with, or a refusal says
+  } cases[] = {
+      {"--display=none", true, {}, "rank"},
+      {"--time=10:00:00.00", true, {}, "rank"},
+      {"--clock=ticks", true, {}, "rank"},
+      {"--screenshot=" + png, true, {png}, "rank"},
+      {"--screenshot=" + png + " --screenshot-at=5s", true, {png}, "rank"},
+      {"--record=" + gif, true, {gif}, "rank"},
+      {"--speed=8 --record=" + gif, true, {gif}, "rank"},
+      {"--sound=" + wav, true, {wav}, "rank"},
+      {"--speed=max --sound=" + wav, true, {wav}, "rank"},
+      {"--colour=amber --screenshot=" + png, true, {png}, "rank"},
+      {"--color=green --record=" + gif, true, {gif}, "rank"},
+      {"--highlight --record=" + gif, true, {gif}, "rank"},
+      {"--stats=" + json, true, {json}, "rank"},
+      {"--stats " + json, true, {json}, "rank"},
+      {"--input=reversed", true, {}, "On reversed:"},
+      {"--help", true, {}, "Usage: sorttest race"},
+      {"-h", true, {}, "Usage: sorttest race"},
+      {"--version", true, {}, "sorttest race (sorttest) "},
+      {"-V", true, {}, "sorttest race (sorttest) "},
+      {"--trace=" + trace, false, {}, "--trace: unknown option"},
+      {"--trace-compares", false, {}, "--trace-compares: unknown option"},
+      {"--fps=25", false, {}, "--fps: unknown option"},
+      {"--record=" + temp_path("race.webm"), false, {}, "--record: the race records an animated GIF"},
+      {"--sound", false, {}, "--sound: needs a value"},
+      {"--stats", false, {}, "--stats: needs a value"},
+      {"--screenshot-at=5s", false, {}, "--screenshot-at: needs --screenshot"},
+      {"--screenshot=" + png + " --screenshot-at=100", false, {}, "--screenshot-at: the race's moments are seconds"},
+      {"--screenshot=" + png + " --screenshot-at=1000s", false, {}, "--screenshot-at: the moment is past the end"},
+      {"--display=none --highlight", false, {}, "--highlight: shows in a watched race or its --record GIF"},
+      {"--display=none --colour=green", false, {}, "--colour: colours a watched race"},
+      {"--display=none --speed=4", false, {}, "--speed: paces a watched race"},
+      {"--display=terminal", false, {}, "--display: terminal needs standard input and output to be a terminal"},
+  };
+  const std::string errors = temp_path("errors.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string out;
+    // Standard input and output are no terminal: a race that asks for no display runs headless.
+    const int code =
+        run_program("sorttest", "race selsort quiksort " + std::string(START) + " " + c.options + " 2>" + errors, out);
+    const std::string said = read_file(errors);
+    if (c.works) {
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_TRUE(out.starts_with(c.says)) << out;
+      EXPECT_EQ(said, "");
+      for (const std::string& file : c.made) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    } else {
+      EXPECT_EQ(code, 2);
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(said.starts_with("sorttest race: " + c.says)) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    for (const std::string& file : {png, gif, wav, json, trace}) {
+      if (!c.works) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+      }
+      std::filesystem::remove(file);
+    }
+  }
+  std::filesystem::remove(errors);
+  const auto tried = [&](std::string_view name, bool works) {
+    return std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+      return c.works == works && c.options.find("--" + std::string(name)) != std::string::npos;
+    });
+  };
+  for (const pc::Option<pc::Settings>& option : pc::race_option_table())
+    EXPECT_TRUE(tried(option.name, true)) << option.name;
+  for (const pc::Option<pc::Settings>& option : pc::option_table()) {
+    const auto race = pc::race_option_table();
+    if (std::none_of(race.begin(), race.end(), [&](const auto& row) { return row.name == option.name; })) {
+      EXPECT_TRUE(tried(option.name, false)) << option.name;
+    }
   }
 }
 
@@ -247,6 +350,57 @@ TEST(RaceTerminal, TilesAreTheLargestThatFitOrNoneWhenTooSmall) {
                            a.top - 1 >= b.top + b.rows || b.top - 1 >= a.top + a.rows;
         EXPECT_TRUE(apart) << i << " and " << j;
       }
+    }
+  }
+}
+
+TEST(RaceTerminal, ALabelKeepsTheWholeWordsThatFitOrNone) {
+  const struct Case {
+    const char* text;
+    std::size_t room;
+    const char* shown;
+  } cases[] = {
+      {"selsort  Selection sort", 40, "selsort  Selection sort"},
+      {"selsort  Selection sort", 23, "selsort  Selection sort"},
+      {"selsort  Selection sort", 22, "selsort  Selection"},
+      {"selsort  Selection sort", 17, "selsort"},
+      {"selsort  Selection sort", 7, "selsort"},
+      {"selsort  Selection sort", 6, ""},
+      {"heapsrt4  Four-child heapsort, built by insertion", 27, "heapsrt4  Four-child"},
+      {"heapsrt4  Four-child heapsort, built by insertion", 30, "heapsrt4  Four-child heapsort"},
+      {"", 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.room));
+    EXPECT_EQ(pc::words_that_fit(c.text, c.room), c.shown);
+  }
+}
+
+// Each tile's label as the terminal shows it: the standing at the right, and before it the
+// program and the first words of its algorithm, never a word cut.
+TEST(RaceTerminal, TheLabelsCutNoWord) {
+  const ProgramDescription* const programs[] = {&HEAPSRT4, &SELSORT, &SNGSORT};
+  pc::Race race(programs, 10ULL * 3600 * 1'000'000, pc::ClockSource::Emulated);
+  race.run_to_end();
+  for (const auto& [columns, rows] : {std::pair{100, 30}, std::pair{80, 40}, std::pair{203, 61}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pc::RaceTerminalPicture picture(std::size(programs));
+    picture.resize(columns, rows);
+    picture.frame(race, pc::Status{"race", "1x", false, {}});
+    const std::vector<pc::Race::Label> labels = race.labels();
+    for (std::size_t i = 0; i < std::size(programs); ++i) {
+      const pc::CellArea& area = picture.areas()[i];
+      std::string shown;
+      for (int c = 0; c < area.columns; ++c)
+        shown += static_cast<char>(picture.cells()[static_cast<std::size_t>((area.top - 1) * columns + area.left + c)]);
+      ASSERT_TRUE(shown.ends_with(labels[i].standing)) << shown;
+      std::string name = shown.substr(0, shown.size() - labels[i].standing.size());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      EXPECT_TRUE(labels[i].program.starts_with(name)) << shown;
+      const std::size_t end = name.size();
+      EXPECT_TRUE(end == labels[i].program.size() || labels[i].program[end] == ' ' || labels[i].program[end] == ',')
+          << shown;
+      EXPECT_GE(name.size(), std::string_view(programs[i]->name).size()) << shown;
     }
   }
 }

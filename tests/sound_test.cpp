@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -401,6 +402,131 @@ TEST(Sound, ARunThatNobodyWatchesSaysInOneLineThatItIsNotHeardAndGoesOnSilent) {
   EXPECT_EQ(run_program("selsort", "--display=none --time=10:00:00.00", plain), 0);
   EXPECT_EQ(output, plain);
   fs::remove(errors);
+}
+
+// Mono tracks mixed into stereo: each in its place between full left and full right at the
+// same power, the whole divided by how many sound at once, so that nothing clips; a track ended
+// is silent after its end, and nothing is mixed ahead of a track still going.
+TEST(StereoMix, EachTrackInItsPlaceTheWholeDividedByTheTracksSounding) {
+  constexpr std::int16_t U = pc::VOICE_LOUDNESS;
+  const double r = std::round(U * std::numbers::sqrt2 / 2);  // a track in the middle, in each channel
+  const auto half = static_cast<std::int16_t>(U / 2);
+  const struct Case {
+    const char* how;
+    std::vector<double> places;
+    std::vector<std::vector<std::int16_t>> tracks;
+    std::vector<std::int16_t> stereo;  // left, right, left, right...
+  } cases[] = {
+      {"one in the middle",
+       {0.5},
+       {{U, -U, 0}},
+       {static_cast<std::int16_t>(r), static_cast<std::int16_t>(r), static_cast<std::int16_t>(-r),
+        static_cast<std::int16_t>(-r), 0, 0}},
+      {"left and right, one at a time", {0, 1}, {{U, 0}, {0, -U}}, {U, 0, 0, -U}},
+      {"left and right at once", {0, 1}, {{U, U}, {U, -U}}, {half, half, half, static_cast<std::int16_t>(-half)}},
+      {"two on the left at once", {0, 0}, {{U, U}, {U, -U}}, {U, 0, 0, 0}},
+      {"ten at once, no louder than one",
+       std::vector<double>(10, 0),
+       std::vector<std::vector<std::int16_t>>(10, {U}),
+       {U, 0}},
+      {"one ramping up beside one full", {0, 0}, {{U}, {half}}, {static_cast<std::int16_t>(U), 0}},
+      {"a track's two voices, as loud as alone", {0}, {{2 * U}}, {2 * U, 0}},
+      {"the shorter silent after its end", {0, 1}, {{U}, {U, U}}, {half, half, 0, U}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    KeptSamples stereo;
+    pc::StereoMix mix(c.places, stereo);
+    for (std::size_t i = 0; i < c.tracks.size(); ++i) mix.track(i).play(c.tracks[i]);
+    for (std::size_t i = 0; i < c.tracks.size(); ++i) mix.end(i);
+    mix.mix();
+    EXPECT_EQ(stereo.kept, c.stereo);
+  }
+  // Ahead of a track still going, nothing is mixed: it may yet sound there.
+  KeptSamples stereo;
+  pc::StereoMix mix(std::vector<double>{0, 1}, stereo);
+  mix.track(0).play(std::vector<std::int16_t>{U, U, U});
+  mix.track(1).play(std::vector<std::int16_t>{U});
+  mix.mix();
+  EXPECT_EQ(stereo.kept, (std::vector<std::int16_t>{half, half}));
+  mix.end(1);
+  mix.mix();
+  EXPECT_EQ(stereo.kept, (std::vector<std::int16_t>{half, half, U, 0, U, 0}));
+}
+
+// Channel `channel` (0 left, 1 right) of stereo samples.
+std::vector<std::int16_t> channel_of(const std::vector<std::int16_t>& stereo, std::size_t channel) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = channel; i < stereo.size(); i += 2) samples.push_back(stereo[i]);
+  return samples;
+}
+
+// The WAV of a race run headless from 10:00 with `options`.
+Wav race_sound(const std::string& options) {
+  const std::string path = temp_path("race.wav");
+  std::string out;
+  EXPECT_EQ(run_program("sorttest", "race --display=none --time=10:00:00.00 --sound=" + path + " " + options, out), 0);
+  const Wav race = read_wav(read_file(path));
+  fs::remove(path);
+  return race;
+}
+
+// The race's sound is stereo, each program in the channel of its tile's column: where the other
+// is silent, each channel is exactly that program's own sound.
+TEST(RaceSound, EachProgramInTheChannelOfItsTilesColumn) {
+  const Wav race = race_sound("dstsort quiksort");
+  EXPECT_EQ(race.channels, 2);
+  EXPECT_EQ(race.data_size, 2 * race.samples.size());
+  std::vector<std::vector<std::int16_t>> own;
+  std::string out;
+  for (const char* name : {"dstsort", "quiksort"}) {
+    const std::string own_path = temp_path(std::string(name) + ".wav");
+    ASSERT_EQ(run_program(name, "--display=none --time=10:00:00.00 --sound=" + own_path, out), 0);
+    own.push_back(read_wav(read_file(own_path)).samples);
+    fs::remove(own_path);
+  }
+  const std::size_t length = std::max(own[0].size(), own[1].size());
+  ASSERT_EQ(race.samples.size(), 2 * length);
+  const auto at = [](const std::vector<std::int16_t>& samples, std::size_t i) {
+    return i < samples.size() ? samples[i] : std::int16_t{0};
+  };
+  std::size_t alone[2] = {0, 0}, differing = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+      const std::int16_t other = at(own[1 - channel], i);
+      const std::int16_t shown = race.samples[2 * i + channel];
+      // The other program is heard in the other channel alone.
+      if (at(own[channel], i) == 0) differing += shown != 0 ? 1u : 0u;
+      if (other != 0) continue;
+      ++alone[channel];
+      differing += shown != at(own[channel], i) ? 1u : 0u;
+    }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(alone[0], pc::SAMPLE_RATE / 10);
+  EXPECT_GT(alone[1], pc::SAMPLE_RATE);  // quiksort's last seconds, after dstsort's end
+}
+
+// All ten at once, at sixteen times the pace: the loudness stays level, never clipped, about a
+// voice's, as the lanes come and go.
+TEST(RaceSound, TheLoudnessOfTenStaysLevelAndNeverClips) {
+  const Wav race = race_sound("--speed=16");
+  ASSERT_EQ(race.channels, 2);
+  const std::vector<std::int16_t> left = channel_of(race.samples, 0), right = channel_of(race.samples, 1);
+  std::size_t quiet = 0, windows = 0;
+  int loudest = 0;
+  for (std::size_t from = 0; from + 2 * pc::SAMPLE_RATE <= left.size(); from += pc::SAMPLE_RATE, ++windows) {
+    int peak = 0;
+    for (std::size_t i = from; i < from + pc::SAMPLE_RATE; ++i)
+      peak = std::max({peak, std::abs(int{left[i]}), std::abs(int{right[i]})});
+    loudest = std::max(loudest, peak);
+    // A second with any sound in it has a voice's loudness, or about half where the lanes
+    // sounding in the two columns share it.
+    quiet += peak > 0 && peak < pc::VOICE_LOUDNESS / 4 ? 1u : 0u;
+  }
+  EXPECT_GT(windows, 20u);  // inssort alone, its last minutes
+  EXPECT_EQ(quiet, 0u);
+  EXPECT_LE(loudest, 2 * pc::VOICE_LOUDNESS);
+  EXPECT_GE(loudest, pc::VOICE_LOUDNESS);
 }
 
 #if SORTTEST_WINDOW_BUILT

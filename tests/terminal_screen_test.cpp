@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -168,25 +169,66 @@ TEST(TerminalPicture, ATooSmallTerminalGetsAMessage) {
   EXPECT_EQ(p.frame(), "");
 }
 
-TEST(TerminalColour, TrueColourWhereTheTerminalSaysSoThe256PaletteElseNoneForNoColour) {
+TEST(TerminalColour, ThePhosphorOnThePCsBlackAsNearAsTheTerminalHasIt) {
   using P = pc::Phosphor;
-  struct Case {
-    P colour;
+  using D = pc::ColourDepth;
+  struct Depth {
     const char* no_color;
     const char* colorterm;
+    const char* term;
+    D depth;
+  };
+  const Depth depths[] = {
+      {nullptr, "truecolor", "xterm", D::True},
+      {"", "24bit", nullptr, D::True},  // NO_COLOR empty counts as unset
+      {nullptr, nullptr, "xterm-256color", D::Palette},
+      {nullptr, "", "tmux-256color", D::Palette},
+      {nullptr, nullptr, "xterm", D::Basic},
+      {nullptr, nullptr, nullptr, D::Basic},
+      {"1", "truecolor", "xterm-256color", D::None},
+  };
+  for (const Depth& d : depths) {
+    SCOPED_TRACE(std::string(d.colorterm ? d.colorterm : "-") + " " + (d.term ? d.term : "-"));
+    EXPECT_EQ(pc::colour_depth(d.no_color, d.colorterm, d.term), d.depth);
+  }
+  struct Case {
+    P colour;
+    D depth;
     std::string sequence;
   };
   const Case cases[] = {
-      {P::Amber, nullptr, "truecolor", "\x1b[38;2;255;176;0m"},
-      {P::Green, "", "24bit", "\x1b[38;2;51;255;102m"},  // NO_COLOR empty counts as unset
-      {P::Amber, nullptr, nullptr, "\x1b[38;5;214m"},
-      {P::Green, nullptr, "", "\x1b[38;5;83m"},
-      {P::Amber, "1", "truecolor", ""},
-      {P::White, nullptr, "truecolor", ""},  // the terminal's own light
+      {P::Amber, D::True, "\x1b[38;2;255;176;0m\x1b[48;2;0;0;0m"},
+      {P::Green, D::True, "\x1b[38;2;51;255;102m\x1b[48;2;0;0;0m"},
+      {P::White, D::True, "\x1b[38;2;255;255;255m\x1b[48;2;0;0;0m"},
+      {P::Amber, D::Palette, "\x1b[38;5;214m\x1b[48;5;16m"},
+      {P::Green, D::Palette, "\x1b[38;5;83m\x1b[48;5;16m"},
+      {P::White, D::Palette, "\x1b[38;5;231m\x1b[48;5;16m"},
+      {P::Amber, D::Basic, "\x1b[33m\x1b[40m"},  // yellow
+      {P::Green, D::Basic, "\x1b[32m\x1b[40m"},
+      {P::White, D::Basic, "\x1b[37m\x1b[40m"},
+      {P::Amber, D::None, ""},  // the terminal's own
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sequence);
-    EXPECT_EQ(pc::terminal_colour(c.colour, c.no_color, c.colorterm), c.sequence);
+    SCOPED_TRACE(::testing::PrintToString(c.sequence));
+    EXPECT_EQ(pc::terminal_colour(c.colour, c.depth), c.sequence);
+  }
+}
+
+// The PC's black is painted, not left to the terminal's own background: a fresh frame writes
+// every cell of the picture, blanks too, and after that only the cells that change.
+TEST(TerminalPicture, InColourAFreshFrameWritesTheBlanksToo) {
+  for (const bool coloured : {false, true}) {
+    SCOPED_TRACE(coloured);
+    Printed p("A$");
+    if (coloured) p.picture.set_colour("\x1b[37m\x1b[40m");
+    const std::string first = p.show_on(80, 24);
+    const auto area = p.picture.area();
+    const std::size_t spaces = static_cast<std::size_t>(std::count(first.begin(), first.end(), ' '));
+    if (coloured) EXPECT_GE(spaces, static_cast<std::size_t>(area.columns * area.rows - 1));
+    else EXPECT_LT(spaces, static_cast<std::size_t>(area.columns * area.rows / 2));
+    p.light_column(300, 100, 199);
+    const std::string next = p.frame();
+    EXPECT_LT(std::count(next.begin(), next.end(), ' '), 10) << next;
   }
 }
 

@@ -58,7 +58,9 @@ class ShownWindow {
   // Waits for the program's window to appear; answers whether it did.
   bool find(const std::string& program) {
     std::string id;
-    shell("DISPLAY=" + display_name_ + " timeout 20 xdotool search --sync --name '^" + program + " ' 2>/dev/null", &id);
+    shell("DISPLAY=" + display_name_ + " timeout 20 xdotool search --sync --onlyvisible --name '^" + program +
+              " ' 2>/dev/null",
+          &id);
     if (id.empty()) return false;
     id_ = std::stoul(id);
     return shell("DISPLAY=" + display_name_ + " xdotool windowfocus --sync " + std::to_string(id_)) == 0;
@@ -164,6 +166,31 @@ class ShownWindow {
         seen.insert(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
     return seen;
+  }
+  // The shares of the window's pixels, within `inset` of its edges, that are dark (no channel
+  // above a quarter) and light (every channel above two thirds).
+  struct Lightness {
+    double dark = 0, light = 0;
+  };
+  Lightness lightness(int inset) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, id_, &attributes);
+    XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::size_t dark = 0, light = 0, all = 0;
+    for (int y = inset; y < attributes.height - inset; ++y)
+      for (int x = inset; x < attributes.width - inset; ++x) {
+        const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+        const std::uint32_t channels[] = {pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF};
+        dark += std::ranges::all_of(channels, [](std::uint32_t c) { return c < 0x40; }) ? 1u : 0u;
+        light += std::ranges::all_of(channels, [](std::uint32_t c) { return c > 0xAA; }) ? 1u : 0u;
+        ++all;
+      }
+    XDestroyImage(image);
+    if (all == 0) return {};
+    return {static_cast<double>(dark) / static_cast<double>(all),
+            static_cast<double>(light) / static_cast<double>(all)};
   }
   // Whether the window's own pixel (x, y) is anything but black.
   bool lit_at(int x, int y) const {
@@ -744,6 +771,44 @@ TEST_F(RaceWindow, WithTheHighlightEachMachinesLastBarsAreInItsShadesAndF4TurnsI
   window_->key("F4");
   EXPECT_TRUE(eventually([&] { return window_->colours() == highlighted; }));
   finish(run);
+}
+
+// The terminal screen in xterm as it comes, black text on white: the PC's picture is painted in
+// its own colours, light bars on black, at each depth of colour the terminal may say it has.
+TEST(XtermScreen, OnALightTerminalTheBarsAreLightOnBlack) {
+  SORTTEST_NEEDS(have_tool("Xvfb") && have_tool("xdotool") && have_tool("xterm"),
+                 "Xvfb, xdotool or xterm is not installed");
+  struct Case {
+    const char* depth;
+    const char* xterm_options;  // the terminal type it names
+    const char* environment;    // what the program is told besides
+  };
+  const Case cases[] = {
+      {"8 colours", "", ""},
+      {"256 colours", "-tn xterm-256color", ""},
+      {"24-bit colour", "", "COLORTERM=truecolor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const VirtualDisplay display("1024x768");
+    ASSERT_TRUE(display.running());
+    ShownWindow window(display);
+    ASSERT_TRUE(window.open());
+    Background run("env DISPLAY=" + display.name() + " xterm -u8 -geometry 100x30+0+0 -T 'quiksort in xterm' " +
+                   c.xterm_options + " -e env -u COLORTERM -u NO_COLOR " + c.environment + " " +
+                   program_path("quiksort") + " --display=terminal --speed=max --time=10:00:00.00");
+    ASSERT_TRUE(window.find("quiksort"));
+    // The first pause shows the title alone; Enter draws the bars, a fifth of the picture lit,
+    // and the run waits at the next.
+    constexpr int BORDER = 4;  // xterm's own, in its background
+    ASSERT_TRUE(eventually([&] { return window.lightness(BORDER).dark > 0.5; }));
+    window.key("Return");
+    // At that pause the drawing is done: the status's clock alone moves.
+    ShownWindow::Lightness shown;
+    ASSERT_TRUE(eventually([&] { return (shown = window.lightness(BORDER)).light > 0.15; })) << shown.light;
+    // Dots of the bars in the light, on the black around and between them: not a negative.
+    EXPECT_GT(shown.dark, 0.5) << shown.light;
+  }
 }
 
 #else

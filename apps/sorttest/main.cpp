@@ -11,13 +11,13 @@
 #include "comparison.h"
 #include "host/command_line.h"
 #include "host/output_file.h"
+#include "host/race_session.h"
 #include "host/screens/menu.h"
 #include "host/screens/raw_terminal.h"
 #include "host/session.h"
 #include "program/catalogue.h"
 #include "program/json_text.h"
 #include "program/text_table.h"
-#include "race.h"
 
 namespace sorttest {
 namespace {
@@ -207,7 +207,7 @@ int help(std::span<const std::string_view> args) {
   const std::string_view name = names[0];
   if (name == "list") return list(asked_for);
   if (name == "compare") return sortcompare::compare_command("sorttest compare", asked_for);
-  if (name == "race") return race_command(asked_for);
+  if (name == "race") return pc::run_race_session(asked_for);
   if (std::find(std::begin(COMMANDS), std::end(COMMANDS), name) != std::end(COMMANDS)) return answer(usage_text());
   const ProgramDescription* program = find_program(name);
   if (program == nullptr)
@@ -222,7 +222,7 @@ struct MenuCommand {
 };
 constexpr MenuCommand MENU_COMMANDS[] = {
     {"race", "all ten at once", "each on a PC of its own, on one emulated clock, then their standings",
-     [] { return race_command({}); }},
+     [] { return pc::run_race_session({}); }},
     {"compare", "all ten compared", "each run headless, their counts and times in one table (as sortcompare)",
      [] { return sortcompare::compare_command("sorttest compare", {}); }},
 };
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
   if (command == "list") return list(rest);
   if (command == "run") return run(rest);
   if (command == "compare") return sortcompare::compare_command("sorttest compare", rest);
-  if (command == "race") return race_command(rest);
+  if (command == "race") return pc::run_race_session(rest);
   if (command == "help") return help(rest);
   return unknown_name(command, "a command", programs_and_commands(), "sorttest --help");
 }

@@ -1,7 +1,6 @@
 #include "host/screens/race_terminal.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "host/screens/raw_terminal.h"
@@ -38,6 +37,14 @@ std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows) 
     areas.push_back({left + i % best_across * (best_width + 1), top + i / best_across * (best_height + 1) + 1,
                      best_width, best_height});
   return areas;
+}
+
+std::string words_that_fit(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return std::string(text);
+  // The last word that ends within the room is the one before the space that follows it.
+  std::size_t end = text.rfind(' ', room);
+  while (end != std::string_view::npos && end > 0 && (text[end - 1] == ' ' || text[end - 1] == ',')) --end;
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end));
 }
 
 void RaceTerminalPicture::resize(int columns, int rows) {
@@ -103,13 +110,15 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
   for (std::size_t i = 0; i < areas_.size(); ++i) {
     const CellArea& area = areas_[i];
     draw_changes(race.screen(i), area, shown_[i]);
-    // The standing at the right, the program and algorithm before it, cut to what is left.
+    // The standing at the right, the program and algorithm before it in the whole words that
+    // fit what is left.
     const auto width = static_cast<std::size_t>(area.columns);
     std::string label(width, ' ');
     const std::string& standing = labels[i].standing.substr(0, width);
     label.replace(width - standing.size(), standing.size(), standing);
     const std::size_t room = width - standing.size() > 0 ? width - standing.size() - 1 : 0;
-    label.replace(0, std::min(room, labels[i].program.size()), labels[i].program.substr(0, room));
+    const std::string name = words_that_fit(labels[i].program, room);
+    label.replace(0, name.size(), name);
     for (std::size_t c = 0; c < width; ++c)
       cells_[static_cast<std::size_t>((area.top - 1) * columns_ + area.left) + c] =
           static_cast<unsigned char>(label[c]);
@@ -166,10 +175,8 @@ class RaceTerminal final : public RaceView {
 
 std::unique_ptr<RaceView> make_race_terminal(std::size_t tiles, Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  const char* no_color = std::getenv("NO_COLOR");
-  const char* colorterm = std::getenv("COLORTERM");
-  return std::make_unique<RaceTerminal>(tiles, terminal_colour(colour, no_color, colorterm),
-                                        highlight_shades(colour, no_color, colorterm));
+  const ColourDepth depth = environment_colour_depth();
+  return std::make_unique<RaceTerminal>(tiles, terminal_colour(colour, depth), highlight_shades(colour, depth));
 }
 
 }  // namespace pc

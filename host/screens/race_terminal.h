@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ class RaceTerminalPicture {
 // row above each, a column between tiles and the status line at the bottom, centred; none when
 // they would be smaller than the least legible.
 std::vector<CellArea> race_tile_areas(std::size_t count, int columns, int rows);
+
+// The words of `text` from its start that fit `room` characters, never a word cut: none when
+// the first does not fit. A comma or spaces before the cut go with it.
+std::string words_that_fit(std::string_view text, std::size_t room);
 
 // The race on the terminal of standard input and output, lit dots and labels in the phosphor's
 // colour where the terminal has colours; null, with the reason in `error`, when that is not a

@@ -15,7 +15,7 @@ namespace pc {
 DisplayKind chosen_display(DisplayKind asked) {
   if (asked != DisplayKind::Automatic) return asked;
   if (display_present() && window_built_in()) return DisplayKind::Window;
-  if (why_terminal_cannot_be_taken().empty()) return DisplayKind::Terminal;
+  if (on_a_terminal()) return DisplayKind::Terminal;
   return DisplayKind::None;
 }
 
@@ -24,25 +24,14 @@ void say_window_gave_way(std::string_view program, const Problem& problem, bool 
                on_terminal ? "showing in the terminal" : "running without a display");
 }
 
+bool on_a_terminal() { return why_terminal_cannot_be_taken().empty(); }
+
 std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
-  const DisplayKind display = chosen_display(settings.display);
-  const bool on_terminal = why_terminal_cannot_be_taken().empty();
-  std::unique_ptr<Presenter> presenter;
-  if (display == DisplayKind::Window) {
-    Problem problem;
-    presenter = make_window_presenter(program, settings.colour, problem);
-    // Asked for nothing in particular, a window that cannot open gives way to the terminal, or
-    // to none; one line says why.
-    if (!presenter && settings.display == DisplayKind::Automatic) {
-      say_window_gave_way(program, problem, on_terminal);
-      if (on_terminal) presenter = make_terminal_presenter(settings.colour, error);
-    } else if (!presenter) {
-      error = problem.line();
-    }
-  } else if (display == DisplayKind::Terminal) {
-    presenter = make_terminal_presenter(settings.colour, error);
-  }
-  if (display == DisplayKind::None || (!presenter && settings.display == DisplayKind::Automatic)) {
+  std::unique_ptr<Presenter> presenter = open_view(
+      settings, program, [&](Problem& problem) { return make_window_presenter(program, settings.colour, problem); },
+      [&](std::string& why) { return make_terminal_presenter(settings.colour, why); }, error);
+  // Asked for nothing in particular, a run without a view runs headless.
+  if (!presenter && (error.empty() || settings.display == DisplayKind::Automatic)) {
     error.clear();
     // Keys typed at a terminal for a run whose output goes elsewhere: each pause says so.
     std::string prompt;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -219,45 +220,72 @@ class TerminalPresenter final : public Presenter {
 
 namespace {
 
-// The control sequence of a foreground colour, as near as the terminal's palette has it.
-std::string colour_sequence(std::uint32_t rgb, const char* colorterm) {
+// The control sequence of a colour, foreground (38) or background (48), as near as a terminal
+// of `depth` has it.
+std::string colour_sequence(std::uint32_t rgb, ColourDepth depth, int ground) {
   const unsigned red = rgb >> 16, green = (rgb >> 8) & 0xff, blue = rgb & 0xff;
   char sequence[32];
-  const std::string_view depth = colorterm != nullptr ? colorterm : "";
-  if (depth == "truecolor" || depth == "24bit") {
-    std::snprintf(sequence, sizeof sequence, "\x1b[38;2;%u;%u;%um", red, green, blue);
-  } else {
+  if (depth == ColourDepth::True) {
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;2;%u;%u;%um", ground, red, green, blue);
+  } else if (depth == ColourDepth::Palette) {
     // The nearest of the palette's 6 x 6 x 6 cube, whose levels are 0, 95, 135, ... 255.
     const auto level = [](unsigned value) { return value < 48 ? 0u : value < 115 ? 1u : (value - 35) / 40; };
-    std::snprintf(sequence, sizeof sequence, "\x1b[38;5;%um", 16 + 36 * level(red) + 6 * level(green) + level(blue));
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;5;%um", ground,
+                  16 + 36 * level(red) + 6 * level(green) + level(blue));
+  } else {
+    // The nearest of the eight, each channel off or full: red 1, green 2, blue 4.
+    unsigned nearest = 0;
+    int least = INT_MAX;
+    for (unsigned basic = 0; basic < 8; ++basic) {
+      int distance = 0;
+      for (const auto& [value, bit] : {std::pair{red, 1u}, {green, 2u}, {blue, 4u}}) {
+        const int off = static_cast<int>(value) - ((basic & bit) != 0 ? 255 : 0);
+        distance += off * off;
+      }
+      if (distance < least) {
+        least = distance;
+        nearest = basic;
+      }
+    }
+    std::snprintf(sequence, sizeof sequence, "\x1b[%um", static_cast<unsigned>(ground / 10) * 10 + nearest);
   }
   return sequence;
 }
 
-bool colourless(const char* no_color) { return no_color != nullptr && *no_color != '\0'; }
+constexpr std::uint32_t PC_BLACK = 0x000000;
 
 }  // namespace
 
-std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm) {
-  if (colourless(no_color) || colour == Phosphor::White) return {};
-  return colour_sequence(lit_rgb(colour), colorterm);
+ColourDepth colour_depth(const char* no_color, const char* colorterm, const char* term) {
+  if (no_color != nullptr && *no_color != '\0') return ColourDepth::None;
+  const std::string_view told = colorterm != nullptr ? colorterm : "";
+  if (told == "truecolor" || told == "24bit") return ColourDepth::True;
+  if (term != nullptr && std::string_view(term).find("256color") != std::string_view::npos) return ColourDepth::Palette;
+  return ColourDepth::Basic;
 }
 
-std::vector<std::string> highlight_shades(Phosphor colour, const char* no_color, const char* colorterm) {
+ColourDepth environment_colour_depth() {
+  return colour_depth(std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
+}
+
+std::string terminal_colour(Phosphor colour, ColourDepth depth) {
+  if (depth == ColourDepth::None) return {};
+  return colour_sequence(lit_rgb(colour), depth, 38) + colour_sequence(PC_BLACK, depth, 48);
+}
+
+std::vector<std::string> highlight_shades(Phosphor colour, ColourDepth depth) {
   // Without colours, the terminal's bold stands for every shade.
-  if (colourless(no_color)) return std::vector<std::string>(Highlight::FRESH, "\x1b[1m");
+  if (depth == ColourDepth::None) return std::vector<std::string>(Highlight::FRESH, "\x1b[1m");
   std::vector<std::string> shades;
   for (auto age = Highlight::FRESH; age > 0; --age)
-    shades.push_back(colour_sequence(highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age), colorterm));
+    shades.push_back(colour_sequence(highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age), depth, 38));
   return shades;
 }
 
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error) {
   if (!terminal_available(error)) return nullptr;
-  const char* no_color = std::getenv("NO_COLOR");
-  const char* colorterm = std::getenv("COLORTERM");
-  return std::make_unique<TerminalPresenter>(terminal_colour(colour, no_color, colorterm),
-                                             highlight_shades(colour, no_color, colorterm));
+  const ColourDepth depth = environment_colour_depth();
+  return std::make_unique<TerminalPresenter>(terminal_colour(colour, depth), highlight_shades(colour, depth));
 }
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 #pragma once
 #include <signal.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,16 +23,24 @@ void decode_terminal_keys(std::string& bytes, std::vector<Input>& inputs);
 // cursor hidden, keys read raw, everything as it was on every way out and while the process is
 // stopped (Ctrl+Z), then taken again and redrawn when it goes on. Answers null, with the reason
 // in `error`, when standard input and output are not a terminal that can be taken over.
-// Lit dots in the phosphor's colour where the terminal has colours: true colour when COLORTERM
-// says so, the 256-colour palette otherwise, none where NO_COLOR is set.
+// The picture in the PC's own colours, lit dots in the phosphor's on the PC's black, as near as
+// the terminal's colours have them (environment_colour_depth); the terminal's own where
+// NO_COLOR is set.
 std::unique_ptr<Presenter> make_terminal_presenter(Phosphor colour, std::string& error);
 
-// The control sequence that sets the phosphor's colour on a terminal of this environment, or
-// empty for the terminal's own.
-std::string terminal_colour(Phosphor colour, const char* no_color, const char* colorterm);
+// How many colours a terminal shows: none asked for (NO_COLOR set), the eight basic ones, the
+// 256 of the palette (a TERM that says 256color), or any (COLORTERM truecolor or 24bit).
+enum class ColourDepth : std::uint8_t { None, Basic, Palette, True };
+ColourDepth colour_depth(const char* no_color, const char* colorterm, const char* term);
+// The same from this process's environment.
+ColourDepth environment_colour_depth();
+
+// The control sequence that sets the phosphor's colour on the PC's black on a terminal of this
+// depth, or empty for the terminal's own colours.
+std::string terminal_colour(Phosphor colour, ColourDepth depth);
 // The control sequences of a highlighted column's shades on such a terminal, the freshest
 // first, fading towards the phosphor's colour.
-std::vector<std::string> highlight_shades(Phosphor colour, const char* no_color, const char* colorterm);
+std::vector<std::string> highlight_shades(Phosphor colour, ColourDepth depth);
 
 // Whether standard input and output are a terminal that can be taken over (see
 // why_terminal_cannot_be_taken); else false, with the reason in `error`.

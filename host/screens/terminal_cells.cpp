@@ -94,13 +94,18 @@ void move_to(std::string& out, int row, int column) {
 
 namespace {
 
-// Both forms of cell_changes: `styles` null for cells without.
+// Never a cell's character: what the terminal shows where a cell is yet to be written.
+constexpr char32_t UNWRITTEN = 0;
+
+// Both forms of cell_changes: `styles` null for cells without. With `paint_blanks`, the blank
+// cells of a terminal cleared are written too, in the colour of the frame, so that a terminal
+// that clears in its own colours shows the area in the frame's.
 std::string changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area,
-                    const CellStyles* styles) {
+                    const CellStyles* styles, bool paint_blanks = false) {
   std::string out;
   if (drawn.size() != cells.size()) {
     out = "\x1b[0m\x1b[H\x1b[2J";
-    drawn.assign(cells.size(), U' ');
+    drawn.assign(cells.size(), paint_blanks ? UNWRITTEN : U' ');
     if (styles != nullptr) styles->drawn.assign(cells.size(), 0);
   }
   int cursor_row = -1, cursor_column = -1;
@@ -155,14 +160,17 @@ void style_highlighted(const Highlight::Ages& ages, int shades, const std::vecto
 
 std::string CellColours::changes(const std::vector<char32_t>& cells, std::vector<char32_t>& drawn, CellArea area) {
   std::string out;
+  // A colour paints the blanks: the PC's black behind the picture.
+  const bool paint_blanks = !colour_.empty();
   if (shades_.empty()) {
-    out = cell_changes(cells, drawn, area);
+    out = pc::changes(cells, drawn, area, nullptr, paint_blanks);
   } else {
     if (codes_.empty()) {
       codes_.push_back("\x1b[0m" + colour_);
       codes_.insert(codes_.end(), shades_.begin(), shades_.end());
     }
-    out = cell_changes(cells, drawn, area, {styles_, drawn_styles_, codes_});
+    const CellStyles styles{styles_, drawn_styles_, codes_};
+    out = pc::changes(cells, drawn, area, &styles, paint_blanks);
   }
   // Each frame starts in the colour: the status line's reset ends it.
   if (!out.empty()) out.insert(out.starts_with("\x1b[0m") ? 4 : 0, colour_);

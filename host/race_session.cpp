@@ -1,0 +1,259 @@
+#include "host/race_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/highlight.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+#include "host/png.h"
+#include "host/race.h"
+#include "host/race_record.h"
+#include "host/race_watch.h"
+#include "host/screens/race_terminal.h"
+#include "host/screens/screens.h"
+#include "host/screens/window.h"
+#include "host/session.h"
+#include "host/session_outputs.h"
+#include "host/video_recorder.h"
+#include "host/wav_file.h"
+#include "program/catalogue.h"
+
+namespace pc {
+namespace {
+
+constexpr std::string_view NAME = "sorttest race";
+constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the race did not reach its end
+
+// The race's own words for each program option it takes, in the order its help lists them.
+struct RaceWords {
+  std::string_view option, value_name, help;
+};
+constexpr RaceWords RACE_WORDS[] = {
+    {"display", "window|terminal|none",
+     "the machines in a grid in a window or of Braille tiles on the terminal, each under its "
+     "program, algorithm and emulated time, then its rank (a window where one can be shown, else "
+     "the terminal when run in one; at the end a key leaves), or no picture"},
+    {"speed", "N|max",
+     "how many times faster than the original PCs the race is shown, recorded and heard (1); F9 "
+     "and F10 halve and double it, F12 max, F5 pauses, F6 one frame, F4 the highlight, F1 shows "
+     "the keys until any key"},
+    {"time", "HH:MM:SS.hh", "start every emulated clock at this time of day, not the host's"},
+    {"clock", "emulated|ticks|host", "every machine's time of day, as the programs' --clock"},
+    {"screenshot", "FILE",
+     "the race at its end as PNG: each program's last screen, two to a row, under its name, "
+     "algorithm, rank and time"},
+    {"screenshot-at", "Ts",
+     "the screenshot at T seconds of emulated time (12.5s), each program as its own "
+     "--screenshot-at shows it then, or its end if it is over; a redraw number is refused, as the "
+     "programs redraw apart"},
+    {"record", "FILE.gif",
+     "the race as an animated GIF in the layout of the screenshot, a frame per 1/25 s at the "
+     "speed shown (at max, the PCs' own), the end held"},
+    {"sound", "FILE.wav",
+     "the race's sound as a stereo WAV: each program's as its own --sound makes it, panned by its "
+     "tile's column, the loudness kept level"},
+    {"colour", "white|green|amber", "the colour of the lit pixels and labels: window, terminal, GIF, PNG"},
+    {"highlight", "",
+     "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour, "
+     "fading back; F4 toggles it"},
+    {"stats", "FILE", "the standings as JSON to FILE"},
+    {"input", "KIND",
+     "every program on these records (see sorttest help selsort for the kinds); the standings "
+     "then start with a line \"On KIND:\""},
+    {"help", "", "show this help and exit"},
+    {"version", "", "show the version and exit"},
+};
+
+const std::vector<Option<Settings>>& race_options() {
+  static const std::vector<Option<Settings>> table = [] {
+    std::vector<Option<Settings>> rows;
+    for (const RaceWords& words : RACE_WORDS) {
+      Option<Settings> row = option_named(words.option);
+      // What a program does without a file (the stats on standard error, the sound heard live)
+      // the race does not: its outputs are files.
+      if (row.value == ValueKind::Optional) row.value = ValueKind::Required;
+      row.value_name = words.value_name;
+      row.help = words.help;
+      rows.push_back(row);
+    }
+    return rows;
+  }();
+  return table;
+}
+
+const sorttest::ProgramDescription* named(std::string_view name) {
+  for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS)
+    if (program->name == name) return program;
+  return nullptr;
+}
+
+// What the race cannot do as the settings ask, refused before anything runs: one line, or none.
+Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescription* const> programs) {
+  if (settings.screenshot_at && settings.screenshot_path.empty())
+    return "--screenshot-at: needs --screenshot=FILE for the picture";
+  if (settings.screenshot_at && settings.screenshot_at->kind != Moment::Kind::Cycle)
+    return "--screenshot-at: the race's moments are seconds of emulated time (12.5s); its programs redraw apart";
+  if (!settings.record_path.empty() && record_format(settings.record_path) != RecordFormat::Gif)
+    return "--record: the race records an animated GIF (FILE.gif); a video is one program's";
+  if (!settings.record_path.empty() && !gif_recording_built())
+    return "--record: GIF recording is not built into this program (it needs giflib)";
+  // Headless, what only a picture or a pace shows needs an output that shows it.
+  if (chosen_display(settings.display) == DisplayKind::None) {
+    const bool recorded = !settings.record_path.empty();
+    if (settings.highlight && !recorded)
+      return "--highlight: shows in a watched race or its --record GIF, and this race has neither";
+    if (settings.colour != Phosphor::White && !recorded && settings.screenshot_path.empty())
+      return "--colour: colours a watched race, its --record GIF or its --screenshot, and this race has none";
+    if (settings.speed != 1.0 && !recorded && !settings.sound)
+      return "--speed: paces a watched race, its --record GIF or its --sound, and this race has none";
+  }
+  if (settings.screenshot_at) {
+    // A moment past the end of the longest run is known from the runs headless, as for one program.
+    RunExtent longest;
+    for (const sorttest::ProgramDescription* program : programs) {
+      const RunExtent extent = measure_run(*program, *settings.start_micros, settings.clock, settings.input);
+      longest.last_pause_cycle = std::max(longest.last_pause_cycle, extent.last_pause_cycle);
+    }
+    if (!longest.holds(*settings.screenshot_at))
+      return "--screenshot-at: the moment is past the end of the race (" + longest.end_for(*settings.screenshot_at) +
+             ")";
+  }
+  return {};
+}
+
+// The view the settings ask for, chosen as for one program; null for none, or with the reason
+// in `error`.
+std::unique_ptr<RaceView> race_view(const Settings& settings, std::size_t tiles, std::string& error) {
+  return open_view(
+      settings, NAME, [&](Problem& problem) { return make_race_window(tiles, settings.colour, problem); },
+      [&](std::string& why) { return make_race_terminal(tiles, settings.colour, why); }, error);
+}
+
+}  // namespace
+
+std::span<const Option<Settings>> race_option_table() { return race_options(); }
+
+std::string race_usage_text() {
+  return "Usage: sorttest race [NAME]... [OPTION]...\n"
+         "The programs named (all ten when none is; at most 30, a name as often as wanted) at once,\n"
+         "each on an emulated PC of its own, on the same data and in lockstep on emulated time; each\n"
+         "pause is answered at once, so the race compares the work and not the waiting. At the end,\n"
+         "the standings on standard output: rank, program, algorithm, each phase's elapsed time as\n"
+         "the program prints it, their total (by which the ranks go), redraws and comparisons.\n\n"
+         "Options:\n" +
+         options_text(race_option_table()) +
+         "\nHeadless (--display=none, or nowhere to show it), --highlight, --colour and --speed need\n"
+         "an output they show in; the programs' --trace, --trace-compares and --fps, and a video, are\n"
+         "not the race's.\n"
+         "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
+         "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
+         "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
+         "the end.\n";
+}
+
+int run_race_session(std::span<const std::string_view> args) {
+  keep_standard_streams_open();
+  // Before any output file is there, so that none is without the cleanup that removes it.
+  install_interrupt_handlers();
+  std::vector<std::string_view> names;
+  Settings settings;
+  if (Problem problem = parse_command_line(race_option_table(), args, settings, Operands{.taken = &names})) {
+    complain(NAME, problem.line());
+    return 2;
+  }
+  if (settings.help || settings.version) {
+    std::fputs(settings.help ? race_usage_text().c_str() : version_text(NAME).c_str(), stdout);
+    return with_standard_output(NAME, 0);
+  }
+  std::vector<const sorttest::ProgramDescription*> programs;
+  for (const std::string_view name : names) {
+    const sorttest::ProgramDescription* program = named(name);
+    if (program == nullptr) {
+      complain(NAME, quoted(name) + " is not a program (see sorttest list)");
+      return 2;
+    }
+    programs.push_back(program);
+  }
+  if (programs.size() > MOST_ENTRANTS) {
+    complain(NAME, too_many_entrants(programs.size()));
+    return 2;
+  }
+  if (programs.empty()) programs.assign(std::begin(sorttest::ALL_PROGRAMS), std::end(sorttest::ALL_PROGRAMS));
+  if (!settings.start_micros) settings.start_micros = host_micros_of_day();
+  if (Problem problem = refused(settings, programs)) {
+    complain(NAME, problem.line());
+    return 2;
+  }
+
+  OutputFile screenshot_file, stats_file, record_file, sound_file;
+  const Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
+                            {"--stats", settings.stats_path, stats_file},
+                            {"--record", settings.record_path, record_file, "GIF"},
+                            {"--sound", settings.sound_path, sound_file, "WAV"}};
+  SessionOutputs files(NAME, outputs, "the standings");
+  if (Problem problem = files.open()) {
+    complain(NAME, problem.line());
+    return 2;
+  }
+  // Once the outputs are known to be writable, so that no window opens for a race that cannot run.
+  std::string error;
+  const std::unique_ptr<RaceView> view = race_view(settings, programs.size(), error);
+  if (!error.empty()) {
+    files.abandon();
+    complain(NAME, error);
+    return 2;
+  }
+
+  // The instruments the settings ask for; the sound is each lane's, so it is made before the race.
+  const double written_speed = recorded_speed(settings.speed);
+  const std::uint32_t lit = lit_rgb(settings.colour);
+  std::optional<WavFile> wav;
+  std::optional<RaceSound> sound;
+  if (sound_file.is_open()) sound.emplace(programs.size(), written_speed, wav.emplace(sound_file.stream(), 2));
+  Race race(programs, *settings.start_micros, settings.clock, settings.input, [&](std::size_t lane, Machine& machine) {
+    return sound ? sound->instrument(lane, machine) : std::vector<sorttest::BarWatcher*>{};
+  });
+  if (sound) race.observe(*sound);
+  std::unique_ptr<RaceRecording> recording;
+  if (record_file.is_open()) {
+    recording = RaceRecording::start(race, record_file.stream(), written_speed, lit,
+                                     settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt);
+    race.observe(*recording);
+  }
+  std::optional<RaceMoment> moment;
+  if (settings.screenshot_at) race.observe(moment.emplace(settings.screenshot_at->value));
+
+  if (!view) {
+    race.run_to_end();
+  } else if (!watch_race(race, *view, settings.speed, settings.highlight)) {
+    // Closed before the end, as one program's window or terminal: no standings, and no outputs.
+    files.abandon();
+    return CLOSED_BY_USER;
+  }
+  const std::vector<Standing> standings = race.standings();
+  // Another input than the original is named over the standings, as the comparison names it.
+  if (settings.input != sorttest::Input{})
+    std::fputs(("On " + sorttest::input_name(settings.input) + ":\n").c_str(), stdout);
+  std::fputs(standings_table(standings).c_str(), stdout);
+  const int code = with_standard_output(NAME, 0);
+
+  if (screenshot_file.is_open()) {
+    const Canvas picture = moment && moment->picture ? *moment->picture : race.picture(true);
+    files.finish("--screenshot", screenshot_file,
+                 write_grey_png(screenshot_file.stream(), picture.width(), picture.height(), picture.pixels(), lit,
+                                PixelShape::PC));
+  }
+  if (recording) files.finish("--record", record_file, recording->finish(race));
+  if (sound) {
+    sound->finish(race);
+    files.finish("--sound", sound_file, wav->finish());
+  }
+  if (stats_file.is_open()) std::fputs(standings_json(standings, settings.input).c_str(), stats_file.stream());
+  return files.commit(code);
+}
+
+}  // namespace pc
