@@ -74,12 +74,11 @@ std::string speed_text(double speed) {
 }
 
 std::vector<std::string> help_lines(const Status& status) {
-  return help_of(
-      "Hot keys (they never reach the program)", &HotKey::run,
-      {"While paused: Left, Right a redraw back, forward;", "Ctrl+Left, Ctrl+Right or PgUp, PgDn a second;",
-       "Home, End the phase's start, end (again: the one before, after).", "",
-       "Any other key, q and Esc too, answers a pause."},
-      status);
+  return help_of("Hot keys (they never reach the program)", &HotKey::run,
+                 {"While paused: Left, Right a redraw back, forward;", "Ctrl+Left, Ctrl+Right or PgUp, PgDn a second;",
+                  "Home, End the phase's start, end (again: the one before, after).", "",
+                  "Any other key, q and Esc too, answers a pause."},
+                 status);
 }
 
 std::vector<std::string> race_help_lines(const Status& status) {
