@@ -37,11 +37,11 @@ std::unique_ptr<RaceRecording> RaceRecording::start(const Race& race, std::FILE*
 RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, bool highlighted)
     : gif_(std::move(gif)),
       interval_(gif_frame_cycles(speed)),
-      highlights_(highlighted ? race.size() : 0),
+      pictures_(race, highlighted),
       next_(interval_),
-      pending_(picture(race, false)) {}
+      pending_(pictures_.picture(race, false)) {}
 
-Canvas RaceRecording::picture(const Race& race, bool final) {
+Canvas RacePictures::picture(const Race& race, bool final) {
   Canvas canvas = race.picture(final);
   for (std::size_t lane = 0; lane < highlights_.size(); ++lane) {
     Highlight& highlight = highlights_[lane];
@@ -57,11 +57,11 @@ Canvas RaceRecording::picture(const Race& race, bool final) {
 
 void RaceRecording::at_moment(const Race& race) {
   next_ += interval_;
-  take(picture(race, false), GIF_FRAME_DELAY);
+  take(pictures_.picture(race, false), GIF_FRAME_DELAY);
 }
 
 Problem RaceRecording::finish(const Race& race) {
-  take(picture(race, true), GIF_FRAME_DELAY);
+  take(pictures_.picture(race, true), GIF_FRAME_DELAY);
   pending_delay_ += GIF_LAST_HOLD;
   write_pending();
   return gif_->finish();
@@ -101,6 +101,50 @@ void RaceRecording::write_pending() {
     }
   gif_->frame(area, pending_delay_, pixels, written_ ? TRANSPARENT : GifWriter::NO_TRANSPARENT);
   written_ = pending_;
+}
+
+std::unique_ptr<RaceVideo> RaceVideo::start(const Race& race, OutputFile& file, const VideoSettings& settings,
+                                            VideoSoundtrack& soundtrack, Problem& problem) {
+  const std::uint32_t lit = settings.lit;
+  const std::optional<std::uint32_t> highlight = settings.highlight;
+  // Each grey of the race's picture in the phosphor's light, but for the greys that stand for a
+  // highlighted column's age.
+  std::vector<std::uint32_t> colours;
+  for (int grey = 0; grey < 256; ++grey) {
+    const bool aged = highlight && grey > RACE_DARK && grey <= Highlight::FRESH;
+    colours.push_back(aged ? highlighted_rgb(lit, *highlight, static_cast<std::uint8_t>(grey))
+                           : lit_share(lit, static_cast<std::uint8_t>(grey)));
+  }
+  const Canvas first = race.picture(false);
+  std::unique_ptr<VideoWriter> video = VideoWriter::open(file, settings.format, settings.frames_per_second, 2,
+                                                         {first.width(), first.height(), 1}, colours, problem);
+  if (!video) return nullptr;
+  soundtrack.into(*video);
+  return std::make_unique<RaceVideo>(std::move(video), race, settings.speed, highlight.has_value());
+}
+
+RaceVideo::RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, bool highlighted)
+    : video_(std::move(video)),
+      interval_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(
+                                               static_cast<double>(Clock::HZ) * speed / video_->frames_per_second())))),
+      pictures_(race, highlighted),
+      next_(interval_) {
+  emit(race, false, 1);
+}
+
+void RaceVideo::emit(const Race& race, bool final, std::uint64_t count) {
+  const Canvas picture = pictures_.picture(race, final);
+  video_->frames(picture.pixels(), count);
+}
+
+void RaceVideo::at_moment(const Race& race) {
+  next_ += interval_;
+  emit(race, false, 1);
+}
+
+Problem RaceVideo::finish(const Race& race) {
+  emit(race, true, video_->frames_of(VIDEO_LAST_HOLD_SECONDS));
+  return video_->finish();
 }
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 #include "host/highlight.h"
 #include "host/race.h"
 #include "host/sound.h"
+#include "host/video_recorder.h"
 
 namespace pc {
 
@@ -20,6 +21,17 @@ namespace pc {
 // the one before; each holds the rectangle that changed, unchanged pixels in it transparent.
 // With the highlight, each machine's columns that changed from frame to frame are lit in its
 // shades, as in one program's recording.
+// The race's picture as a recording shows it: with the highlight, each machine's columns that
+// changed since the picture before lit in its shades, the grey of their age.
+class RacePictures {
+ public:
+  RacePictures(const Race& race, bool highlighted) : highlights_(highlighted ? race.size() : 0) {}
+  Canvas picture(const Race& race, bool final);
+
+ private:
+  std::vector<Highlight> highlights_;  // each machine's, with the highlight; none without
+};
+
 class RaceRecording final : public Race::Observer {
  public:
   // Null when recording is not built in. `lit` colours the lit pixels and labels (0xRRGGBB);
@@ -34,15 +46,13 @@ class RaceRecording final : public Race::Observer {
   Problem finish(const Race& race);
 
  private:
-  // The race's picture, with the highlight its columns just redrawn marked.
-  Canvas picture(const Race& race, bool final);
   // The pending picture has been shown for `delay` more; `now` is the picture after it.
   void take(Canvas now, int delay);
   void write_pending();
 
   std::unique_ptr<GifWriter> gif_;
   const std::uint64_t interval_;
-  std::vector<Highlight> highlights_;  // each machine's, with the highlight; none without
+  RacePictures pictures_;
   std::uint64_t next_;
   std::optional<Canvas> written_;  // what the frames written so far show
   Canvas pending_;                 // the picture of the frame not yet written
@@ -77,6 +87,33 @@ class RaceSound final : public Race::Observer {
   std::vector<std::unique_ptr<Sound>> sounds_;
   std::vector<bool> ended_;
   std::uint64_t next_ = Clock::HZ;
+};
+
+// A video of the race in the layout of its screenshot, each of its pixels a sharp block in the
+// monitor's shape, frames at a fixed rate as it plays at `speed`: frame k shows the race at the
+// k-th frame boundary of emulated time, as the GIF's do, and after the last the end with every
+// rank, held for three seconds; with the race's stereo sound in step (its RaceSound hands the
+// samples to `sound()`).
+class RaceVideo final : public Race::Observer {
+ public:
+  // Null, with the problem in `problem`, when the video cannot start. The race's sound, made
+  // into `soundtrack`, goes into the video from now on.
+  static std::unique_ptr<RaceVideo> start(const Race& race, OutputFile& file, const VideoSettings& settings,
+                                          VideoSoundtrack& soundtrack, Problem& problem);
+  RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, bool highlighted);
+
+  std::uint64_t next_moment() const override { return next_; }
+  void at_moment(const Race& race) override;
+  // Takes the end of the race, which has ended, and ends the video; answers the problem, or none.
+  Problem finish(const Race& race);
+
+ private:
+  void emit(const Race& race, bool final, std::uint64_t count);
+
+  std::unique_ptr<VideoWriter> video_;
+  const std::uint64_t interval_;
+  RacePictures pictures_;
+  std::uint64_t next_;
 };
 
 // The place of tile `index` of `count` in the race's picture, from its left column (0) to its

@@ -50,9 +50,11 @@ constexpr RaceWords RACE_WORDS[] = {
      "the screenshot at T seconds of emulated time (12.5s), each program as its own "
      "--screenshot-at shows it then, or its end if it is over; a redraw number is refused, as the "
      "programs redraw apart"},
-    {"record", "FILE.gif",
-     "the race as an animated GIF in the layout of the screenshot, a frame per 1/25 s at the "
-     "speed shown (at max, the PCs' own), the end held"},
+    {"record", "FILE",
+     "the race in the layout of the screenshot at the speed shown (at max, the PCs' own), the end "
+     "held: an animated GIF (FILE.gif), a frame per 1/25 s, or a video with the race's stereo "
+     "sound (FILE.webm, FILE.mp4)"},
+    {"fps", "N", "--record's video in N frames a second (1 to 60, default 30)"},
     {"sound", "FILE.wav",
      "the race's sound as a stereo WAV: each program's as its own --sound makes it, panned by its "
      "tile's column, the loudness kept level"},
@@ -97,10 +99,14 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
     return "--screenshot-at: needs --screenshot=FILE for the picture";
   if (settings.screenshot_at && settings.screenshot_at->kind != Moment::Kind::Cycle)
     return "--screenshot-at: the race's moments are seconds of emulated time (12.5s); its programs redraw apart";
-  if (!settings.record_path.empty() && record_format(settings.record_path) != RecordFormat::Gif)
-    return "--record: the race records an animated GIF (FILE.gif); a video is one program's";
-  if (!settings.record_path.empty() && !gif_recording_built())
+  const std::optional<RecordFormat> recorded_as =
+      settings.record_path.empty() ? std::nullopt : record_format(settings.record_path);
+  if (recorded_as == RecordFormat::Gif && !gif_recording_built())
     return "--record: GIF recording is not built into this program (it needs giflib)";
+  if (recorded_as && *recorded_as != RecordFormat::Gif && !video_recording_built())
+    return "--record: video recording is not built into this program (it needs FFmpeg's libraries)";
+  if (settings.frames_per_second && recorded_as.value_or(RecordFormat::Gif) == RecordFormat::Gif)
+    return "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
   // Headless, what only a picture or a pace shows needs an output that shows it.
   if (chosen_display(settings.display) == DisplayKind::None) {
     const bool recorded = !settings.record_path.empty();
@@ -147,8 +153,7 @@ std::string race_usage_text() {
          "Options:\n" +
          options_text(race_option_table()) +
          "\nHeadless (--display=none, or nowhere to show it), --highlight, --colour and --speed need\n"
-         "an output they show in; the programs' --trace, --trace-compares and --fps, and a video, are\n"
-         "not the race's.\n"
+         "an output they show in; the programs' --trace and --trace-compares are not the race's.\n"
          "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
          "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
          "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
@@ -192,7 +197,8 @@ int run_race_session(std::span<const std::string_view> args) {
   OutputFile screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {{"--screenshot", settings.screenshot_path, screenshot_file, "PNG"},
                             {"--stats", settings.stats_path, stats_file},
-                            {"--record", settings.record_path, record_file, "GIF"},
+                            {"--record", settings.record_path, record_file,
+                             record_format(settings.record_path) == RecordFormat::Gif ? "GIF" : "video"},
                             {"--sound", settings.sound_path, sound_file, "WAV"}};
   SessionOutputs files(NAME, outputs, "the standings");
   if (Problem problem = files.open()) {
@@ -214,12 +220,40 @@ int run_race_session(std::span<const std::string_view> args) {
   std::optional<WavFile> wav;
   std::optional<RaceSound> sound;
   if (sound_file.is_open()) sound.emplace(programs.size(), written_speed, wav.emplace(sound_file.stream(), 2));
+  // A video has the race's sound too, made as the WAV's is.
+  const bool video = record_file.is_open() && record_format(settings.record_path) != RecordFormat::Gif;
+  VideoSoundtrack soundtrack;
+  std::optional<RaceSound> video_sound;
+  if (video) video_sound.emplace(programs.size(), written_speed, soundtrack);
   Race race(programs, *settings.start_micros, settings.clock, settings.input, [&](std::size_t lane, Machine& machine) {
-    return sound ? sound->instrument(lane, machine) : std::vector<sorttest::BarWatcher*>{};
+    std::vector<sorttest::BarWatcher*> watchers;
+    for (std::optional<RaceSound>* made : {&sound, &video_sound})
+      if (*made)
+        for (sorttest::BarWatcher* watcher : (*made)->instrument(lane, machine)) watchers.push_back(watcher);
+    return watchers;
   });
   if (sound) race.observe(*sound);
+  if (video_sound) race.observe(*video_sound);
+  std::unique_ptr<RaceVideo> recorded_video;
+  if (video) {
+    VideoSettings shown{*record_format(settings.record_path),
+                        written_speed,
+                        settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
+                        lit,
+                        settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt,
+                        0,
+                        NAME};
+    Problem problem;
+    recorded_video = RaceVideo::start(race, record_file, shown, soundtrack, problem);
+    if (!recorded_video) {
+      files.abandon();
+      complain(NAME, problem.about("--record").line());
+      return 2;
+    }
+    race.observe(*recorded_video);
+  }
   std::unique_ptr<RaceRecording> recording;
-  if (record_file.is_open()) {
+  if (record_file.is_open() && !video) {
     recording = RaceRecording::start(race, record_file.stream(), written_speed, lit,
                                      settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt);
     race.observe(*recording);
@@ -248,6 +282,10 @@ int run_race_session(std::span<const std::string_view> args) {
                                 PixelShape::PC));
   }
   if (recording) files.finish("--record", record_file, recording->finish(race));
+  if (recorded_video) {
+    video_sound->finish(race);
+    files.finish("--record", record_file, recorded_video->finish(race));
+  }
   if (sound) {
     sound->finish(race);
     files.finish("--sound", sound_file, wav->finish());

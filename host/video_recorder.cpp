@@ -47,27 +47,133 @@ bool video_recording_built() { return !installed_module(SORTTEST_VIDEO_MODULE).e
 
 namespace {
 
-// A pause and the end hold their picture as long as the GIF's do.
-constexpr int PAUSE_HOLD_SECONDS = 1;
-constexpr int LAST_HOLD_SECONDS = 3;
-// Each pixel of the PC's two columns wide; its rows 4.8 high on the average, 200 of them in 960.
-constexpr int COLUMN_REPEAT = 2;
-constexpr int VIDEO_WIDTH = VideoMemory::WIDTH * COLUMN_REPEAT;
-constexpr int VIDEO_HEIGHT = VIDEO_WIDTH * 3 / 4;
+// The monitor showed the PC's 640 x 200 as 4:3: each pixel 2.4 times as tall as wide.
+constexpr int PIXEL_HEIGHT_FIFTHS = 12;
 
-// The PC's row that a row of the video shows.
-constexpr int source_row(int row) { return row * VideoMemory::HEIGHT / VIDEO_HEIGHT; }
+}  // namespace
 
-// A colour in BT.601's studio range, as the video's streams say they are.
-struct Yuv {
-  std::uint8_t y, u, v;
-};
-Yuv yuv_of(std::uint32_t rgb) {
+std::unique_ptr<VideoWriter> VideoWriter::open(OutputFile& file, RecordFormat format, int frames_per_second,
+                                               int channels, Shape shape, std::span<const std::uint32_t> colours,
+                                               Problem& problem) {
+  const std::string module = installed_module(SORTTEST_VIDEO_MODULE);
+  if (module.empty()) {
+    problem = "video recording is not built into this program (it needs FFmpeg's libraries)";
+    return nullptr;
+  }
+  auto* entry = reinterpret_cast<VideoInterfaceEntry>(module_entry(module, VIDEO_INTERFACE_ENTRY, problem));
+  if (entry == nullptr) return nullptr;
+  const SorttestVideoInterface& encoder = *entry();
+  const auto even = [](int size) { return size + size % 2; };
+  const SorttestVideoParameters parameters{format == RecordFormat::Mp4 ? SORTTEST_VIDEO_MP4 : SORTTEST_VIDEO_WEBM,
+                                           even(shape.width * shape.column_repeat),
+                                           even(shape.height * shape.column_repeat * PIXEL_HEIGHT_FIFTHS / 5),
+                                           frames_per_second,
+                                           static_cast<int>(SAMPLE_RATE),
+                                           channels};
+  std::array<char, 512> why{};
+  SorttestVideo* video = encoder.open(file.stream(), &parameters, why.data(), why.size());
+  if (video == nullptr) {
+    problem = Problem(why.data());
+    return nullptr;
+  }
+  return std::make_unique<VideoWriter>(encoder, video, frames_per_second, channels, shape, colours);
+}
+
+VideoWriter::VideoWriter(const SorttestVideoInterface& encoder, SorttestVideo* video, int frames_per_second,
+                         int channels, Shape shape, std::span<const std::uint32_t> colours)
+    : encoder_(encoder),
+      video_(video),
+      frames_per_second_(frames_per_second),
+      channels_(channels),
+      shape_(shape),
+      width_(shape.width * shape.column_repeat + shape.width * shape.column_repeat % 2),
+      height_(0) {
+  const int tall = shape.height * shape.column_repeat * PIXEL_HEIGHT_FIFTHS / 5;
+  height_ = tall + tall % 2;
+  // A video's row shows the picture's row it falls in; an odd size's last row or column is the
+  // picture's last again.
+  for (int row = 0; row < height_; ++row) source_rows_.push_back(std::min(row * shape.height / tall, shape.height - 1));
+  for (int column = 0; column < width_; ++column)
+    source_columns_.push_back(std::min(column / shape.column_repeat, shape.width - 1));
+  for (const std::uint32_t colour : colours) palette_.push_back(studio_of(colour));
+  planes_.resize(static_cast<std::size_t>(width_ * height_ * 3 / 2));
+}
+
+VideoWriter::~VideoWriter() { encoder_.close(video_); }
+
+VideoWriter::Yuv VideoWriter::studio_of(std::uint32_t rgb) {
   const double r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
   const auto level = [](double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); };
   return {level(16 + 0.257 * r + 0.504 * g + 0.098 * b), level(128 - 0.148 * r - 0.291 * g + 0.439 * b),
           level(128 + 0.439 * r - 0.368 * g - 0.071 * b)};
 }
+
+bool VideoWriter::draw(std::span<const std::uint8_t> picture) {
+  if (frames_ > 0 && std::ranges::equal(picture, drawn_)) return false;
+  drawn_.assign(picture.begin(), picture.end());
+  const auto entry = [&](int row, int column) -> const Yuv& {
+    return palette_[picture[static_cast<std::size_t>(source_rows_[static_cast<std::size_t>(row)] * shape_.width +
+                                                     source_columns_[static_cast<std::size_t>(column)])]];
+  };
+  std::uint8_t* luma = planes_.data();
+  for (int row = 0; row < height_; ++row, luma += width_) {
+    // The video's rows that show one row of the picture are alike.
+    if (row > 0 && source_rows_[static_cast<std::size_t>(row)] == source_rows_[static_cast<std::size_t>(row - 1)]) {
+      std::copy_n(luma - width_, width_, luma);
+      continue;
+    }
+    for (int column = 0; column < width_; ++column) luma[column] = entry(row, column).y;
+  }
+  // Each chroma sample covers two rows and two columns of the video's, which may show more than
+  // one of the picture's pixels: then it is between theirs.
+  std::uint8_t* u = luma;
+  std::uint8_t* v = u + width_ * height_ / 4;
+  for (int row = 0; row < height_; row += 2)
+    for (int column = 0; column < width_; column += 2, ++u, ++v) {
+      const Yuv& a = entry(row, column);
+      const Yuv& b = entry(row, column + 1);
+      const Yuv& c = entry(row + 1, column);
+      const Yuv& d = entry(row + 1, column + 1);
+      *u = static_cast<std::uint8_t>((a.u + b.u + c.u + d.u + 2) / 4);
+      *v = static_cast<std::uint8_t>((a.v + b.v + c.v + d.v + 2) / 4);
+    }
+  return true;
+}
+
+void VideoWriter::frames(std::span<const std::uint8_t> picture, std::uint64_t count) {
+  for (bool first = true; count > 0; --count, first = false) {
+    const bool changed = first && draw(picture);
+    // A problem is kept by the encoder, and told when the video is finished.
+    encoder_.frame(video_, changed ? planes_.data() : nullptr);
+    ++frames_;
+  }
+}
+
+void VideoWriter::sound(std::span<const std::int16_t> samples) {
+  if (samples.empty()) return;
+  const std::size_t count = samples.size() / static_cast<std::size_t>(channels_);
+  encoder_.sound(video_, samples.data(), count);
+  samples_ += count;
+}
+
+void VideoWriter::silence(std::uint64_t samples) {
+  static const std::array<std::int16_t, 2 * SOUND_BUFFER> QUIET{};
+  const std::size_t most = QUIET.size() / static_cast<std::size_t>(channels_);
+  for (; samples > 0; samples -= std::min<std::uint64_t>(samples, most))
+    sound(std::span(QUIET).first(static_cast<std::size_t>(std::min<std::uint64_t>(samples, most)) *
+                                 static_cast<std::size_t>(channels_)));
+}
+
+Problem VideoWriter::finish() {
+  // The sound lasts as long as the pictures.
+  const std::uint64_t length = frames_ * SAMPLE_RATE / static_cast<std::uint64_t>(frames_per_second_);
+  if (samples_ < length) silence(length - samples_);
+  std::array<char, 512> problem{};
+  if (encoder_.finish(video_, problem.data(), problem.size()) != 0) return Problem(problem.data());
+  return {};
+}
+
+namespace {
 
 // Where a run's splices of the sound fall: at a pause the samples made while the clock ran on
 // in the wait are left out, and a second's silence stands in their place, as the picture holds.
@@ -79,11 +185,9 @@ struct Splice {
 
 class VideoRecorder final : public VideoRecording, public SampleSink {
  public:
-  VideoRecorder(Machine& machine, const SorttestVideoInterface& encoder, SorttestVideo* video,
-                const VideoSettings& settings)
+  VideoRecorder(Machine& machine, std::unique_ptr<VideoWriter> video, const VideoSettings& settings)
       : machine_(machine),
-        encoder_(encoder),
-        video_(video),
+        video_(std::move(video)),
         settings_(settings),
         frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
@@ -91,18 +195,10 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
                    std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),
         sound_(machine, settings.speed, *this),
         show_progress_(settings.expected_end > 0 && ::isatty(STDERR_FILENO) == 1) {
-    palette_.push_back(yuv_of(0x000000));
-    palette_.push_back(yuv_of(settings.lit));
-    for (auto age = Highlight::FRESH; settings.highlight && age > 0; --age)
-      palette_.push_back(yuv_of(highlighted_rgb(settings.lit, *settings.highlight, age)));
-    planes_.resize(static_cast<std::size_t>(VIDEO_WIDTH * VIDEO_HEIGHT * 3 / 2));
     // The picture as it stands (cleared, usually) is the first frame.
     emit(1);
     arm(interval_);
   }
-  ~VideoRecorder() override { encoder_.close(video_); }
-  VideoRecorder(const VideoRecorder&) = delete;
-  VideoRecorder& operator=(const VideoRecorder&) = delete;
 
   void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
   void beep(const Machine& machine) override { sound_.beep(machine); }
@@ -114,8 +210,8 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
     to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
     frames_due_.clear();
     // The silence begins once the tone has ramped down.
-    waits_.push_back({sound_.sample_at(now) + RAMP_SAMPLES, 0, SAMPLE_RATE * PAUSE_HOLD_SECONDS});
-    emit(seconds_of_frames(PAUSE_HOLD_SECONDS));
+    waits_.push_back({sound_.sample_at(now) + RAMP_SAMPLES, 0, SAMPLE_RATE * VIDEO_PAUSE_HOLD_SECONDS});
+    emit(video_->frames_of(VIDEO_PAUSE_HOLD_SECONDS));
   }
   void key_taken(const Machine&) override {
     const std::uint64_t resumed = sound_.sample_at(machine_.clock.cycles());
@@ -126,18 +222,13 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
 
   Problem finish() override {
     frames_due_.clear();
-    const std::uint64_t held_to = last_change_ + seconds_of_frames(LAST_HOLD_SECONDS);
-    if (frames_ < held_to) emit(held_to - frames_);
+    const std::uint64_t held_to = last_change_ + video_->frames_of(VIDEO_LAST_HOLD_SECONDS);
+    if (video_->frames_given() < held_to) emit(held_to - video_->frames_given());
     sound_.finish();
-    // The sound lasts as long as the pictures.
-    const std::uint64_t length = frames_ * SAMPLE_RATE / seconds_of_frames(1);
-    if (written_ < length) silence(length - written_);
     if (show_progress_)
       std::fprintf(stderr, "\r%.*s: --record: 100%%\n", static_cast<int>(settings_.program.size()),
                    settings_.program.data());
-    std::array<char, 512> problem{};
-    if (encoder_.finish(video_, problem.data(), problem.size()) != 0) return Problem(problem.data());
-    return {};
+    return video_->finish();
   }
 
   void play(std::span<const std::int16_t> samples) override {
@@ -145,7 +236,7 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
       if (!waits_.empty() && waits_.front().at <= heard_) {
         Splice& wait = waits_.front();
         if (wait.silence > 0) {
-          silence(wait.silence);
+          video_->silence(wait.silence);
           wait.silence = 0;
         }
         const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(wait.removed, samples.size()));
@@ -157,17 +248,13 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
       }
       const std::uint64_t until = waits_.empty() ? heard_ + samples.size() : waits_.front().at;
       const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(until - heard_, samples.size()));
-      pass_on(samples.first(taken));
+      video_->sound(samples.first(taken));
       heard_ += taken;
       samples = samples.subspan(taken);
     }
   }
 
  private:
-  std::uint64_t seconds_of_frames(int seconds) const {
-    return static_cast<std::uint64_t>(settings_.frames_per_second) * static_cast<std::uint64_t>(seconds);
-  }
-
   void arm(std::uint64_t cycles_to_next_frame) {
     deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
     frames_due_.due_at(deadline_);
@@ -182,69 +269,21 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
     tell_progress();
   }
 
-  // The picture as it stands, as the next `count` frames.
+  // The picture as it stands, with its columns' shades, as the next `count` frames. Outside the
+  // graphics mode the last picture stays.
   void emit(std::uint64_t count) {
-    for (; count > 0; --count) {
-      const bool changed = draw();
-      if (changed) last_change_ = frames_;
-      // A problem is kept by the encoder, and told when the video is finished.
-      encoder_.frame(video_, changed ? planes_.data() : nullptr);
-      ++frames_;
-    }
-  }
-
-  // Draws the picture into the planes, with its columns' shades; answers whether it differs
-  // from the frame before. Outside the graphics mode the last picture stays.
-  bool draw() {
     if (machine_.mode == Machine::GRAPHICS_MODE) picture_ = machine_.video.bytes();
     if (settings_.highlight) highlight_.next(picture_);
     const Highlight::Ages ages = settings_.highlight ? highlight_.ages() : Highlight::Ages{};
-    if (frames_ > 0 && picture_ == drawn_ && ages == drawn_ages_) return false;
-    drawn_ = picture_;
-    drawn_ages_ = ages;
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
       for (int x = 0; x < VideoMemory::WIDTH; ++x) {
         const std::uint8_t age = ages[static_cast<std::size_t>(x)];
-        indices_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+        entries_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
             !lit_in(picture_, x, y) ? 0 : static_cast<std::uint8_t>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
       }
-    std::uint8_t* luma = planes_.data();
-    for (int row = 0; row < VIDEO_HEIGHT; ++row, luma += VIDEO_WIDTH) {
-      if (row > 0 && source_row(row) == source_row(row - 1)) {
-        std::copy_n(luma - VIDEO_WIDTH, VIDEO_WIDTH, luma);
-        continue;
-      }
-      const Row& shown = indices_[static_cast<std::size_t>(source_row(row))];
-      for (std::size_t x = 0; x < shown.size(); ++x)
-        std::fill_n(luma + x * COLUMN_REPEAT, COLUMN_REPEAT, palette_[shown[x]].y);
-    }
-    // Each chroma sample covers a column of the PC's and two rows of the video's, which may
-    // show two rows of the PC's: then it is between theirs.
-    std::uint8_t* u = luma;
-    std::uint8_t* v = u + VIDEO_WIDTH * VIDEO_HEIGHT / 4;
-    for (int row = 0; row < VIDEO_HEIGHT / 2; ++row, u += VIDEO_WIDTH / 2, v += VIDEO_WIDTH / 2) {
-      const Row& above = indices_[static_cast<std::size_t>(source_row(2 * row))];
-      const Row& below = indices_[static_cast<std::size_t>(source_row(2 * row + 1))];
-      for (std::size_t x = 0; x < above.size(); ++x) {
-        const Yuv& top = palette_[above[x]];
-        const Yuv& bottom = palette_[below[x]];
-        u[x] = static_cast<std::uint8_t>((top.u + bottom.u + 1) / 2);
-        v[x] = static_cast<std::uint8_t>((top.v + bottom.v + 1) / 2);
-      }
-    }
-    return true;
-  }
-
-  void pass_on(std::span<const std::int16_t> samples) {
-    if (samples.empty()) return;
-    encoder_.sound(video_, samples.data(), samples.size());
-    written_ += samples.size();
-  }
-
-  void silence(std::uint64_t samples) {
-    static const std::array<std::int16_t, SOUND_BUFFER> QUIET{};
-    for (; samples > 0; samples -= std::min<std::uint64_t>(samples, QUIET.size()))
-      pass_on(std::span(QUIET).first(static_cast<std::size_t>(std::min<std::uint64_t>(samples, QUIET.size()))));
+    if (entries_ != shown_) last_change_ = video_->frames_given();
+    shown_ = entries_;
+    video_->frames(entries_, count);
   }
 
   // How far the run has got, on a terminal, as the encoding takes a while.
@@ -259,28 +298,21 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   }
 
   Machine& machine_;
-  const SorttestVideoInterface& encoder_;
-  SorttestVideo* video_;
+  std::unique_ptr<VideoWriter> video_;
   const VideoSettings settings_;
   FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
   Sound sound_;
   const bool show_progress_;
-  std::vector<Yuv> palette_;  // black, the phosphor's colour, the highlight's shades
-  std::vector<std::uint8_t> planes_;
-  using Row = std::array<std::uint8_t, VideoMemory::WIDTH>;
-  std::array<Row, VideoMemory::HEIGHT> indices_{};  // each pixel's palette entry
   Highlight highlight_;
   VideoMemory::Bytes picture_{};  // the graphics picture last seen
-  VideoMemory::Bytes drawn_{};    // and the one the planes show, with their shades
-  Highlight::Ages drawn_ages_{};
+  std::vector<std::uint8_t> entries_ = std::vector<std::uint8_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
+  std::vector<std::uint8_t> shown_;  // the entries of the frames last given
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
-  std::uint64_t frames_ = 0;         // given to the encoder
   std::uint64_t last_change_ = 0;    // the frame at which the picture last changed
   std::deque<Splice> waits_;
-  std::uint64_t heard_ = 0;    // the run's samples handed on by its sound
-  std::uint64_t written_ = 0;  // the samples given to the encoder, silence put in among them
+  std::uint64_t heard_ = 0;  // the run's samples handed on by its sound
   int progress_ = -1;
 };
 
@@ -288,28 +320,15 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
 
 std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file, const VideoSettings& settings,
                                                       Problem& problem) {
-  const std::string module = installed_module(SORTTEST_VIDEO_MODULE);
-  if (module.empty()) {
-    problem = "video recording is not built into this program (it needs FFmpeg's libraries)";
-    return nullptr;
-  }
-  auto* entry = reinterpret_cast<VideoInterfaceEntry>(module_entry(module, VIDEO_INTERFACE_ENTRY, problem));
-  if (entry == nullptr) return nullptr;
-  const SorttestVideoInterface& encoder = *entry();
-  const SorttestVideoParameters parameters{
-      settings.format == RecordFormat::Mp4 ? SORTTEST_VIDEO_MP4 : SORTTEST_VIDEO_WEBM,
-      VIDEO_WIDTH,
-      VIDEO_HEIGHT,
-      settings.frames_per_second,
-      static_cast<int>(SAMPLE_RATE),
-      1};
-  std::array<char, 512> why{};
-  SorttestVideo* video = encoder.open(file.stream(), &parameters, why.data(), why.size());
-  if (video == nullptr) {
-    problem = Problem(why.data());
-    return nullptr;
-  }
-  return std::make_unique<VideoRecorder>(machine, encoder, video, settings);
+  // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
+  std::vector<std::uint32_t> colours{0x000000, settings.lit};
+  for (auto age = Highlight::FRESH; settings.highlight && age > 0; --age)
+    colours.push_back(highlighted_rgb(settings.lit, *settings.highlight, age));
+  std::unique_ptr<VideoWriter> video =
+      VideoWriter::open(file, settings.format, settings.frames_per_second, 1,
+                        {VideoMemory::WIDTH, VideoMemory::HEIGHT, 2}, colours, problem);
+  if (!video) return nullptr;
+  return std::make_unique<VideoRecorder>(machine, std::move(video), settings);
 }
 
 }  // namespace pc

@@ -2,13 +2,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/gif_recorder.h"
 #include "host/output_file.h"
+#include "host/problem.h"
+#include "host/sound.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
+
+struct SorttestVideo;
+struct SorttestVideoInterface;
 
 namespace pc {
 
@@ -21,10 +28,83 @@ std::optional<RecordFormat> record_format(std::string_view path);
 // A video's frames come at a fixed rate: this many a second unless --fps says otherwise.
 inline constexpr int VIDEO_FRAMES_PER_SECOND = 30;
 inline constexpr int VIDEO_MOST_FRAMES_PER_SECOND = 60;
+// A pause and the end hold their picture as long as the GIF's do.
+inline constexpr int VIDEO_PAUSE_HOLD_SECONDS = 1;
+inline constexpr int VIDEO_LAST_HOLD_SECONDS = 3;
 
 // Whether this build can write videos: its video module, which links FFmpeg's libraries, is
 // there.
 bool video_recording_built();
+
+// A video being written through the video module: pictures of palette entries, each pixel
+// scaled to a sharp block of whole pixels in the 4:3 shape of the PC's monitor, at a fixed rate,
+// beside the sound's 16-bit samples at SAMPLE_RATE.
+class VideoWriter {
+ public:
+  struct Shape {
+    int width = 0, height = 0;  // of the pictures given, in the PC's tall pixels
+    int column_repeat = 1;      // the video's columns for each of theirs; the rows follow the shape
+  };
+  // Starts a video into `file`; null, with the problem in `problem`, when the module is not there
+  // or the encoder cannot start. `colours` are the palette's (0xRRGGBB).
+  static std::unique_ptr<VideoWriter> open(OutputFile& file, RecordFormat format, int frames_per_second, int channels,
+                                           Shape shape, std::span<const std::uint32_t> colours, Problem& problem);
+  VideoWriter(const SorttestVideoInterface& encoder, SorttestVideo* video, int frames_per_second, int channels,
+              Shape shape, std::span<const std::uint32_t> colours);
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+  ~VideoWriter();
+
+  // The next `count` frames show `picture`, its palette entries row after row.
+  void frames(std::span<const std::uint8_t> picture, std::uint64_t count = 1);
+  // The next samples, interleaved by channel. A problem is kept by the encoder and told at the end.
+  void sound(std::span<const std::int16_t> samples);
+  // So many samples of silence.
+  void silence(std::uint64_t samples);
+  // Makes the sound as long as the frames, encodes what is left and ends the video.
+  Problem finish();
+
+  std::uint64_t frames_given() const { return frames_; }
+  std::uint64_t frames_of(int seconds) const {
+    return static_cast<std::uint64_t>(frames_per_second_) * static_cast<std::uint64_t>(seconds);
+  }
+  int frames_per_second() const { return frames_per_second_; }
+
+ private:
+  // Draws `picture` into the planes; answers whether the frame differs from the last one.
+  bool draw(std::span<const std::uint8_t> picture);
+
+  const SorttestVideoInterface& encoder_;
+  SorttestVideo* video_;
+  const int frames_per_second_;
+  const int channels_;
+  const Shape shape_;
+  int width_, height_;                             // the video's, both even
+  std::vector<int> source_rows_, source_columns_;  // the picture's row and column each of the video's shows
+  struct Yuv {
+    std::uint8_t y, u, v;
+  };
+  // A colour in BT.601's studio range, as the video's streams say they are.
+  static Yuv studio_of(std::uint32_t rgb);
+  std::vector<Yuv> palette_;
+  std::vector<std::uint8_t> planes_;
+  std::vector<std::uint8_t> drawn_;  // the picture the planes show
+  std::uint64_t frames_ = 0;
+  std::uint64_t samples_ = 0;  // of each channel, silence among them
+};
+
+// The sound of a video that is made before the video is (a race's, whose lanes' sounds start
+// with the race): its samples go into the video once it is given one.
+class VideoSoundtrack final : public SampleSink {
+ public:
+  void into(VideoWriter& video) { video_ = &video; }
+  void play(std::span<const std::int16_t> samples) override {
+    if (video_ != nullptr) video_->sound(samples);
+  }
+
+ private:
+  VideoWriter* video_ = nullptr;
+};
 
 struct VideoSettings {
   RecordFormat format = RecordFormat::WebM;

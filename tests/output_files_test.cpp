@@ -297,9 +297,10 @@ TEST(OutputFiles, WhatIsKnownBadIsRefusedBeforeAnythingRuns) {
        .code = 2,
        .errors = "selsort: --record: 'run.avi' is not a format it writes (FILE.gif, FILE.webm or FILE.mp4)\n"},
       {.what = "the race's recording whose name says another format",
-       .command = "sorttest race selsort --record=sub/run.tar.MP4",
+       .command = "sorttest race selsort --record=sub/run.tar.avi",
        .code = 2,
-       .errors = "sorttest race: --record: the race records an animated GIF (FILE.gif); a video is one program's\n"},
+       .errors = "sorttest race: --record: 'sub/run.tar.avi' is not a format it writes (FILE.gif, FILE.webm or "
+                 "FILE.mp4)\n"},
       {.what = "a speed beyond the hot keys' range",
        .command = "selsort --speed=2000",
        .code = 2,

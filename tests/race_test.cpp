@@ -135,7 +135,7 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
 // table works in some case, and each of the programs' that is not the race's is refused.
 TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
   const std::string png = temp_path("race.png"), gif = temp_path("race.gif"), wav = temp_path("race.wav"),
-                    json = temp_path("race.json"), trace = temp_path("race.trace");
+                    json = temp_path("race.json"), trace = temp_path("race.trace"), webm = temp_path("race.webm");
   const struct Case {
     std::string options;
     bool works;
@@ -163,8 +163,12 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
       {"-V", true, {}, "sorttest race (sorttest) "},
       {"--trace=" + trace, false, {}, "--trace: unknown option"},
       {"--trace-compares", false, {}, "--trace-compares: unknown option"},
-      {"--fps=25", false, {}, "--fps: unknown option"},
-      {"--record=" + temp_path("race.webm"), false, {}, "--record: the race records an animated GIF"},
+      {"--fps=25 --record=" + gif, false, {}, "--fps: needs --record=FILE.webm or FILE.mp4"},
+#if SORTTEST_VIDEO_BUILT
+      {"--speed=8 --fps=10 --record=" + webm, true, {webm}, "rank"},
+#else
+      {"--fps=10 --record=" + webm, false, {}, "--record: video recording is not built into this program"},
+#endif
       {"--sound", false, {}, "--sound: needs a value"},
       {"--stats", false, {}, "--stats: needs a value"},
       {"--screenshot-at=5s", false, {}, "--screenshot-at: needs --screenshot"},
@@ -194,7 +198,7 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
       EXPECT_TRUE(said.starts_with("sorttest race: " + c.says)) << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
-    for (const std::string& file : {png, gif, wav, json, trace}) {
+    for (const std::string& file : {png, gif, wav, json, trace, webm}) {
       if (!c.works) {
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
       }

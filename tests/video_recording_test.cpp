@@ -67,8 +67,8 @@ Probed probe(const std::string& path) {
   return probed;
 }
 
-// Frame `index` of the video decoded to grey levels, WIDTH x HEIGHT.
-std::vector<std::uint8_t> decoded_frame(const std::string& path, std::uint64_t index) {
+// Frame `index` of the video decoded to grey levels, a byte a pixel; a picture has one frame.
+std::vector<std::uint8_t> decoded_frame(const std::string& path, std::uint64_t index = 0) {
   const std::string raw = temp_path("frame.gray");
   std::string output;
   EXPECT_EQ(run_command("ffmpeg -v error -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(index) +
@@ -255,6 +255,49 @@ TEST_P(VideoRecording, TheSameRunWritesTheSameBytes) {
   std::string output;
   ASSERT_EQ(run_program("selsort", std::string(START) + " --display=none --record=" + again, output), 0);
   EXPECT_TRUE(read_file(again) == read_file(path(GetParam().ending)));
+}
+
+// A race's video: the race's layout, each of its pixels a block in the monitor's shape as a
+// program's are, the race at each frame's moment as --screenshot-at takes it, and its sound in
+// stereo.
+TEST(RaceVideo, HasTheRacesLayoutAtEachMomentAndAStereoTrack) {
+  SORTTEST_NEEDS(ffmpeg_present(), "ffmpeg and ffprobe are not installed");
+  const std::string video = temp_path("race.webm"), shot = temp_path("race.png");
+  const std::string race = "race selsort quiksort --display=none " + std::string(START);
+  std::string output;
+  ASSERT_EQ(run_program("sorttest", race + " --speed=4 --record=" + video, output), 0);
+  const Probed probed = probe(video);
+  EXPECT_EQ(probed.streams, (std::vector<std::string>{"vp9 video", "opus audio 2"}));
+  const std::uint64_t frame_cycles = (4 * pc::Clock::HZ + FPS / 2) / FPS;
+  for (const std::uint64_t boundary : {30u, 90u, 120u}) {
+    SCOPED_TRACE(boundary);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.9fs",
+                  static_cast<double>(boundary * frame_cycles) / static_cast<double>(pc::Clock::HZ));
+    ASSERT_EQ(run_program("sorttest", race + " --screenshot=" + shot + " --screenshot-at=" + seconds, output), 0);
+    const Picture size = read_png(shot);
+    const int width = static_cast<int>(size.lit.front().size()), height = static_cast<int>(size.lit.size());
+    // The race's greys, its labels' band among them, light or dark of mid-grey as the video's are.
+    const std::vector<std::uint8_t> expected = decoded_frame(shot);
+    const int tall = height * 12 / 5, video_height = tall + tall % 2;
+    const std::vector<std::uint8_t> frame = decoded_frame(video, boundary);
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(width * video_height));
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      // The middle of the video's rows that show row y.
+      int first = -1, last = -1;
+      for (int row = 0; row < video_height; ++row)
+        if (std::min(row * height / tall, height - 1) == y) {
+          if (first < 0) first = row;
+          last = row;
+        }
+      for (int x = 0; x < width; ++x)
+        if ((frame[static_cast<std::size_t>((first + last) / 2 * width + x)] >= 128) !=
+            (expected[static_cast<std::size_t>(y * width + x)] >= 128))
+          ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VideoRecording, ::testing::ValuesIn(FORMATS),
