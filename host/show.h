@@ -9,7 +9,7 @@
 
 #include "host/highlight.h"
 #include "host/options.h"
-#include "host/scan_codes.h"
+#include "machine/scan_codes.h"
 #include "host/timeline.h"
 #include "machine/video_memory.h"
 

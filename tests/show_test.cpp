@@ -8,7 +8,7 @@
 
 #include "host/moment.h"
 #include "host/race_watch.h"
-#include "host/scan_codes.h"
+#include "machine/scan_codes.h"
 #include "host/screens/headless.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal.h"

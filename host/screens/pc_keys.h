@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/scan_codes.h"
+#include "machine/scan_codes.h"
 #include "host/seeker.h"
 #include "host/show.h"
 
