@@ -1,6 +1,7 @@
 #include "host/history.h"
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 
 #include "program/bar_display.h"
@@ -64,10 +65,13 @@ void History::update_complete(const Machine& machine, Update what) {
       point.tallies[t] = static_cast<Delta>(tallies[t] - key.tallies[t]);
     }
   }
+  // A character or a mode set may have drawn over any column.
+  if (column == NO_COLUMN) columns_.fill(UNKNOWN_COLUMN);
+  else columns_[column] = sorttest::bar_rows(bar).lit_from;
   if (keyframe) {
     point = {0, {}, 0, NO_COLUMN, bar};
     keyframes_.push_back(
-        {points_.size(), cycles, tallies, machine.video.bytes(), machine.console.state(), machine.mode});
+        {points_.size(), cycles, tallies, machine.video.bytes(), columns_, machine.console.state(), machine.mode});
   }
   point.keyframe = static_cast<std::uint32_t>(keyframes_.size() - 1);
   points_.push_back(point);
@@ -114,16 +118,25 @@ void History::rebuild(std::size_t point, Machine& view) const {
   std::copy(key.video.begin(), key.video.end(), view.video.data());
   view.console.restore(key.console);
   view.mode = key.mode;
-  for (std::size_t p = key.point + 1; p <= point; ++p) {
+  // The last redraw of each column since the keyframe, found from the point backwards, is all
+  // that the column shows.
+  std::bitset<VideoMemory::WIDTH> redrawn;
+  std::uint8_t* memory = view.video.data();
+  for (std::size_t p = point; p > key.point; --p) {
     const Point& redraw = points_[p];
+    if (redrawn[redraw.column]) continue;
+    redrawn[redraw.column] = true;
     const unsigned lit_from = sorttest::bar_rows(redraw.bar).lit_from;
+    const unsigned was = key.columns[redraw.column];
+    // Only the rows between the keyframe's bar and this one change; all of them where the
+    // keyframe's column held something else.
+    const unsigned first = was == UNKNOWN_COLUMN ? 0 : std::min(was, lit_from);
+    const unsigned end = was == UNKNOWN_COLUMN ? VideoMemory::HEIGHT : std::max(was, lit_from);
     const std::uint8_t mask = VideoMemory::mask_of(redraw.column);
     const auto keep = static_cast<std::uint8_t>(~mask);
-    std::uint8_t* even = view.video.data() + VideoMemory::offset_of(redraw.column, 0);
-    for (unsigned row = 0; row < VideoMemory::HEIGHT; row += 2, even += VideoMemory::BYTES_PER_ROW) {
-      even[0] = static_cast<std::uint8_t>((even[0] & keep) | (row >= lit_from ? mask : 0u));
-      std::uint8_t& odd = even[VideoMemory::ODD_BANK];
-      odd = static_cast<std::uint8_t>((odd & keep) | (row + 1 >= lit_from ? mask : 0u));
+    for (unsigned row = first; row < end; ++row) {
+      std::uint8_t& byte = memory[VideoMemory::offset_of(redraw.column, static_cast<std::uint16_t>(row))];
+      byte = static_cast<std::uint8_t>((byte & keep) | (row >= lit_from ? mask : 0u));
     }
   }
   view.clock.restore(cycles_at(point), tallies_at(point));

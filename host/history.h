@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -20,9 +21,10 @@ namespace pc {
 // point (each update of the picture) with the clock's cycles and counters, the whole video
 // memory and the console at a keyframe every so many points and at every point that is not a
 // bar redraw, and between them the one column each redraw left, which its bar's key tells
-// whole: a redraw lights the column from its bar's top down and clears it above. A moment is
-// rebuilt from the keyframe at or before it and at most KEYFRAME_EVERY - 1 columns, a tenth
-// of a millisecond at most, where a keyframe copied every few hundred redraws would cost the
+// whole: a redraw lights the column from its bar's top down and clears it above. A keyframe also
+// keeps the bar each column holds, so that a moment is rebuilt from the keyframe at or before it
+// and the last redraw of each column since, of which only the rows between the keyframe's bar
+// and the redraw's are written: a few microseconds, where a keyframe copied every few hundred redraws would cost the
 // recording more than all the rest of it. The keys answered at the pauses and the emulated time
 // waited there are kept too: they are all of the run's history that does not follow from its
 // program and its start.
@@ -80,11 +82,17 @@ class History final : public Probe, public sorttest::BarWatcher {
     std::uint16_t column;    // the column a redraw left, or NO_COLUMN at a keyframe
     std::uint16_t bar;       // the key's value of the bar redrawn, or NO_COLUMN
   };
+  // What each pixel column holds: the first lit row of the bar a redraw left there, every row
+  // above it clear, or UNKNOWN_COLUMN where something else may have drawn since.
+  static constexpr std::uint8_t UNKNOWN_COLUMN = 0;
+  using Columns = std::array<std::uint8_t, VideoMemory::WIDTH>;
+
   struct Keyframe {
     std::size_t point;
     std::uint64_t cycles;
     Tallies tallies;
     VideoMemory::Bytes video;
+    Columns columns;  // as the video memory holds them
     Console::State console;
     std::uint8_t mode;
   };
@@ -102,6 +110,7 @@ class History final : public Probe, public sorttest::BarWatcher {
 
   RunMarks marks_;
   std::vector<std::pair<std::size_t, Tallies>> readings_;  // the point and the counts at each clock reading
+  Columns columns_{};                                      // as the latest point left them
   std::uint16_t column_ = NO_COLUMN;                       // the bar plotted in the drawing under way
   std::uint16_t bar_ = NO_COLUMN;                          //   and its key's value
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -33,9 +34,15 @@ inline std::uint16_t key_value(const Record& record) {
   const auto second = static_cast<std::uint8_t>(LITTLE ? word >> 8 : word);
   return static_cast<std::uint16_t>(first * 25 + second - 65);
 }
-inline std::uint16_t bar_height(std::uint16_t value) {
-  return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
-}
+inline constexpr std::uint16_t KEY_VALUES = 625;
+// The bar height of each key value, looked up: the multiplication is the original's.
+inline constexpr std::array<std::uint8_t, KEY_VALUES> BAR_HEIGHTS = [] {
+  std::array<std::uint8_t, KEY_VALUES> heights{};
+  for (std::uint32_t value = 0; value < KEY_VALUES; ++value)
+    heights[value] = static_cast<std::uint8_t>((value * HEIGHT_SCALE) >> 16);
+  return heights;
+}();
+inline std::uint16_t bar_height(std::uint16_t value) { return BAR_HEIGHTS[value]; }
 
 // The rows a redraw of a bar writes: its line from the bottom row up to its top, and the
 // clearing line from above it to row 0, which takes row 0 always, even under a bar reaching it.

@@ -27,6 +27,13 @@ inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 
+// The slot of the largest key of slots 1 to `last`: the scan downwards from `last` that holds the
+// largest so far, starting at `last`, and tests KEY_LESS(largest, slot) for every slot from
+// `last` to 1, moving only on a strictly greater key, so that of equal largest keys the one in
+// the highest slot is kept. The clock, its counters, its alarms and the compare watchers see
+// exactly that scan's comparisons, one by one.
+std::uint16_t LARGEST_KEY_SLOT(WorkArea& w, std::uint16_t last);
+
 // Exchanges the records of slots a and b, then redraws a, then b; a equal to b is still
 // exchanged and redrawn twice.
 inline void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
