@@ -14,10 +14,10 @@ namespace pc {
 class FrameSampler {
  public:
   // `take` is called at each complete point found; it may set the next boundary.
-  FrameSampler(Machine& machine, AlarmSlot slot, std::function<void()> take);
+  FrameSampler(Machine& machine, std::function<void()> take);
   FrameSampler(const FrameSampler&) = delete;
   FrameSampler& operator=(const FrameSampler&) = delete;
-  ~FrameSampler() { clear(); }
+  ~FrameSampler() { machine_.clock.release_alarm(alarm_); }
 
   // The next frame is due at `cycle`.
   void due_at(std::uint64_t cycle);
@@ -32,7 +32,7 @@ class FrameSampler {
   void take();
 
   Machine& machine_;
-  const AlarmSlot slot_;
+  const Clock::Alarm alarm_;
   std::function<void()> take_;
   bool waiting_for_drawing_ = false;
 };

@@ -133,7 +133,7 @@ class GifRecorder final : public Recording {
               std::optional<std::uint32_t> highlight)
       : machine_(machine),
         highlighted_(highlight.has_value()),
-        frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
+        frames_due_(machine, [this] { tick(); }),
         interval_(gif_frame_cycles(speed)) {
     // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
     std::vector<std::uint32_t> colours{0x000000, lit};

@@ -34,7 +34,7 @@ std::string RunExtent::end_for(const Moment& moment) const {
 }
 
 MomentCapture::MomentCapture(Machine& machine, Moment at)
-    : at_(at), frame_(machine, AlarmSlot::Capture, [this, &machine] {
+    : at_(at), frame_(machine, [this, &machine] {
         picture = machine.video.bytes();
         taken_ = true;
       }) {

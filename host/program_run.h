@@ -65,7 +65,7 @@ class ProgramRun final : public Screen, public Probe {
 
   Screen& shown_;
   Machine machine_{*this};
-  FrameSampler frames_{machine_, AlarmSlot::Screen, [this] { stop_here(Stop::Frame); }};
+  FrameSampler frames_{machine_, [this] { stop_here(Stop::Frame); }};
   bool watching_ = false;        // attached to the machine as its last instrument
   bool every_key_wait_ = false;  // the advance under way stops at a wait with keys typed ahead too
   std::function<int(Machine&)> program_;

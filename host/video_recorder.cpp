@@ -189,7 +189,7 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
       : machine_(machine),
         video_(std::move(video)),
         settings_(settings),
-        frames_due_(machine, AlarmSlot::Recording, [this] { tick(); }),
+        frames_due_(machine, [this] { tick(); }),
         interval_(std::max<std::uint64_t>(
             1, static_cast<std::uint64_t>(
                    std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),

@@ -11,30 +11,47 @@ void Clock::pass(std::chrono::nanoseconds wall) {
   if (cycles_ >= next_alarm_) ring();
 }
 
-void Clock::set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake) {
-  Alarm& alarm = alarms_[static_cast<std::size_t>(slot)];
-  alarm.wake = std::move(wake);
-  alarm.cycle = cycle;
+Clock::Alarm Clock::take_alarm() {
+  for (Alarm alarm = 0; alarm < alarms_.size(); ++alarm)
+    if (!alarms_[alarm].taken) {
+      alarms_[alarm].taken = true;
+      return alarm;
+    }
+  alarms_.push_back({NEVER, nullptr, true});
+  return alarms_.size() - 1;
+}
+
+void Clock::release_alarm(Alarm alarm) {
+  alarms_[alarm] = Set{};
   find_next_alarm();
 }
 
-void Clock::clear_alarm(AlarmSlot slot) {
-  alarms_[static_cast<std::size_t>(slot)] = Alarm{};
+void Clock::set_alarm(Alarm alarm, std::uint64_t cycle, std::function<void()> wake) {
+  Set& set = alarms_[alarm];
+  set.wake = std::move(wake);
+  set.cycle = cycle;
+  find_next_alarm();
+}
+
+void Clock::clear_alarm(Alarm alarm) {
+  alarms_[alarm].cycle = NEVER;
+  alarms_[alarm].wake = nullptr;
   find_next_alarm();
 }
 
 void Clock::find_next_alarm() {
   next_alarm_ = NEVER;
-  for (const Alarm& alarm : alarms_) next_alarm_ = std::min(next_alarm_, alarm.cycle);
+  for (const Set& set : alarms_) next_alarm_ = std::min(next_alarm_, set.cycle);
 }
 
 void Clock::ring() {
-  for (Alarm& alarm : alarms_) {
-    if (alarm.cycle > cycles_) continue;
+  // By index: a wake may take another alarm.
+  for (Alarm alarm = 0; alarm < alarms_.size(); ++alarm) {
+    if (alarms_[alarm].cycle > cycles_) continue;
     // Disarmed before the wake runs, so that it rings once for this cycle; the wake is moved
-    // out so that it may set its slot's next alarm while it runs.
-    alarm.cycle = NEVER;
-    const std::function<void()> wake = std::exchange(alarm.wake, nullptr);
+    // out so that it may set its alarm's next while it runs.
+    alarms_[alarm].cycle = NEVER;
+    const std::function<void()> wake = std::exchange(alarms_[alarm].wake, nullptr);
     if (wake) wake();
   }
   find_next_alarm();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "machine/cost_model.h"
 
@@ -27,12 +28,6 @@ enum class ClockSource : std::uint8_t {
 };
 
 using Tallies = std::array<std::uint64_t, TALLY_SLOTS>;
-
-// The alarms the clock keeps, one per instrument that wakes on emulated time: the frames the
-// run stops at for its screen, the recording's frames, and a capture at a moment. Each slot
-// holds one alarm at a time.
-enum class AlarmSlot : std::uint8_t { Screen, Recording, Capture };
-inline constexpr std::size_t ALARM_SLOTS = 3;
 
 // The emulated PC's clock: emulated time is the cycles of work charged to it, never the wall
 // clock, so the times a program prints depend only on the program.
@@ -73,10 +68,17 @@ class Clock {
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 
-  // Calls `wake` once when the emulated cycle count reaches `cycle`, replacing the slot's
-  // earlier alarm. A wake may set its own slot's next alarm.
-  void set_alarm(AlarmSlot slot, std::uint64_t cycle, std::function<void()> wake);
-  void clear_alarm(AlarmSlot slot);
+  // The alarms the clock keeps, one for each instrument that wakes on emulated time, named by
+  // the handle it takes: each holds one wake at a time. When several ring at one cycle, the
+  // one taken first rings first.
+  using Alarm = std::size_t;
+  // A new alarm, not set; given back with release_alarm, it may be taken again.
+  Alarm take_alarm();
+  void release_alarm(Alarm alarm);
+  // Calls `wake` once when the emulated cycle count reaches `cycle`, replacing the alarm's
+  // earlier wake. A wake may set its own alarm's next.
+  void set_alarm(Alarm alarm, std::uint64_t cycle, std::function<void()> wake);
+  void clear_alarm(Alarm alarm);
 
   // Sets the cycles and the counters as they stood at a moment of a run, to show it again; the
   // alarms are left as they are.
@@ -95,9 +97,10 @@ class Clock {
   TimeOfDay time_of_day() const;
 
  private:
-  struct Alarm {
+  struct Set {
     std::uint64_t cycle = NEVER;
     std::function<void()> wake;
+    bool taken = false;
   };
   void ring();
   void find_next_alarm();
@@ -105,7 +108,7 @@ class Clock {
   std::uint64_t cycles_ = 0;
   std::uint64_t start_micros_ = 0;
   std::uint64_t next_alarm_ = NEVER;  // the earliest of the alarms' cycles
-  std::array<Alarm, ALARM_SLOTS> alarms_{};
+  std::vector<Set> alarms_;
   Tallies tallies_{};
   ClockSource source_ = ClockSource::Emulated;
 };

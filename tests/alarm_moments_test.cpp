@@ -35,11 +35,12 @@ Rings rings_every(const ProgramDescription& program, std::uint64_t interval) {
   QuietScreen screen;
   pc::Machine machine(screen);
   Rings rings;
+  const pc::Clock::Alarm alarm = machine.clock.take_alarm();
   std::function<void()> wake = [&] {
     rings.push_back({machine.clock.cycles(), machine.clock.tallies()});
-    machine.clock.set_alarm(pc::AlarmSlot::Screen, machine.clock.cycles() + interval, wake);
+    machine.clock.set_alarm(alarm, machine.clock.cycles() + interval, wake);
   };
-  machine.clock.set_alarm(pc::AlarmSlot::Screen, interval, wake);
+  machine.clock.set_alarm(alarm, interval, wake);
   EXPECT_EQ(run_on(machine, program, {}), 0);
   return rings;
 }
@@ -51,6 +52,7 @@ std::array<Rings, INTERVALS.size()> rings_by_definition(const ProgramDescription
   pc::Machine machine(screen);
   std::array<Rings, INTERVALS.size()> rings;
   std::array<std::uint64_t, INTERVALS.size()> due = INTERVALS;
+  const pc::Clock::Alarm alarm = machine.clock.take_alarm();
   std::function<void()> after_each_charge = [&] {
     const pc::Clock& clock = machine.clock;
     for (std::size_t i = 0; i < INTERVALS.size(); ++i) {
@@ -58,9 +60,9 @@ std::array<Rings, INTERVALS.size()> rings_by_definition(const ProgramDescription
       rings[i].push_back({clock.cycles(), clock.tallies()});
       due[i] = clock.cycles() + INTERVALS[i];
     }
-    machine.clock.set_alarm(pc::AlarmSlot::Screen, clock.cycles() + 1, after_each_charge);
+    machine.clock.set_alarm(alarm, clock.cycles() + 1, after_each_charge);
   };
-  machine.clock.set_alarm(pc::AlarmSlot::Screen, 1, after_each_charge);
+  machine.clock.set_alarm(alarm, 1, after_each_charge);
   EXPECT_EQ(run_on(machine, program, {}), 0);
   return rings;
 }

@@ -130,7 +130,7 @@ TEST(BarDisplay, DrawAllBarsUnheardLeavesWhatBarByBarLeaves) {
       c.prepare(*b);
       pc::Clock& clock = b->machine.clock;
       if (c.alarm_after != pc::Clock::NEVER)
-        clock.set_alarm(pc::AlarmSlot::Screen, clock.cycles() + c.alarm_after,
+        clock.set_alarm(clock.take_alarm(), clock.cycles() + c.alarm_after,
                         [&rang, &clock] { rang.push_back(clock.cycles()); });
       DRAW_ALL_BARS(b->w);
     }

@@ -75,11 +75,12 @@ ScanOutcome scan(std::uint16_t (*largest_key_slot)(WorkArea&, std::uint16_t), st
   if (heard) testbed.w.compare_watchers.push_back(&seen);
   pc::Clock& clock = testbed.machine.clock;
   ScanOutcome outcome{};
+  const pc::Clock::Alarm alarm = clock.take_alarm();
   std::function<void()> wake = [&] {
     outcome.rings.push_back(clock.cycles());
-    clock.set_alarm(pc::AlarmSlot::Screen, clock.cycles() + interval, wake);
+    clock.set_alarm(alarm, clock.cycles() + interval, wake);
   };
-  clock.set_alarm(pc::AlarmSlot::Screen, clock.cycles() + interval, wake);
+  clock.set_alarm(alarm, clock.cycles() + interval, wake);
   outcome.largest = largest_key_slot(testbed.w, last);
   outcome.cycles = clock.cycles();
   outcome.tallies = clock.tallies();

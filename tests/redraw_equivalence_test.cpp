@@ -52,7 +52,10 @@ struct RedrawLog {
 // definition.
 class RedrawLogger final : public BarWatcher, public pc::Probe {
  public:
-  RedrawLogger(pc::Machine& machine, bool whole_columns) : machine_(machine), whole_columns_(whole_columns) { arm(); }
+  RedrawLogger(pc::Machine& machine, bool whole_columns)
+      : machine_(machine), alarm_(machine.clock.take_alarm()), whole_columns_(whole_columns) {
+    arm();
+  }
 
   void update_complete(const pc::Machine& machine, pc::Update) override { settled_ = machine.video.bytes(); }
 
@@ -72,7 +75,7 @@ class RedrawLogger final : public BarWatcher, public pc::Probe {
   // of one: the memory and the clock there are logged too.
   static constexpr std::uint64_t ALARM_CYCLES = 10007;
   void arm() {
-    machine_.clock.set_alarm(pc::AlarmSlot::Screen, machine_.clock.cycles() + ALARM_CYCLES, [this] {
+    machine_.clock.set_alarm(alarm_, machine_.clock.cycles() + ALARM_CYCLES, [this] {
       log_moment();
       arm();
     });
@@ -91,6 +94,7 @@ class RedrawLogger final : public BarWatcher, public pc::Probe {
   }
 
   pc::Machine& machine_;
+  const pc::Clock::Alarm alarm_;
   bool whole_columns_;
   pc::VideoMemory::Bytes settled_{};  // the picture after the last complete update
   pc::VideoMemory::Bytes before_{};   // at the last moment logged
