@@ -4,44 +4,21 @@
 #include <cctype>
 #include <string>
 
-#include "program/catalogue.h"
 #include "support/host/fixtures.h"
+#include "support/program/program_facts.h"
 
 namespace sorttest::testing {
 namespace {
 
-struct ProgramCase {
-  const char* program;
-  const char* first_half;    // the test name up to its inner "$" (or all of it)
-  const char* second_half;   // what the second print writes
-  bool heap;                 // two timed phases
-  std::size_t sort_redraws;  // bars plotted by the timed routines, in trace lines
-  const ProgramDescription* description;
-  std::size_t build_redraws;     // of them, the heap build's
-  const char* first_timed_line;  // the trace's first and last lines of the timed routines
-  const char* last_timed_line;
-};
+bool is_heap(const ProgramFacts& c) { return c.description->build != nullptr; }
 
-std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.program; }
-
-const ProgramCase PROGRAMS[] = {
-    {"selsort", "  Testing Selection sort.\r\n", "\r\n", false, 634 * 2, &SELSORT, 0, "639 YY 0511", "1 AA 0144"},
-    {"inssort", "  Testing Insertion sort.\r\n", "\r\n", false, 101035, &INSSORT, 0, "0 FC 0002", "402 QC 0639"},
-    {"shlsort", "  Testing Shell sort.\r\n", "\r\n", false, 11169, &SHLSORT, 0, "0 EG 0365", "637 YW 0007"},
-    // A heap build's redraws are two per exchange: 780, 474, 311 and 179 exchanges.
-    {"heapsort", "  Testing HEAP_INIT ", "and HEAP_SORT.\r\n", true, 11398, &HEAPSORT, 780 * 2, "4 FC 0002",
-     "1 AA 0144"},
-    {"heapsrt2", "  Testing HeapInit2 ", "and HEAP_SORT2.\r\n", true, 7463, &HEAPSRT2, 474 * 2, "639 AY 0319",
-     "1 AA 0144"},
-    {"heapsrt4", " Testing HEAP_INIT4 ", "and HEAP_SORT4.\r\n", true, 6610, &HEAPSRT4, 311 * 2, "4 NB 0001",
-     "1 AA 0144"},
-    {"heapsrt5", " Testing HEAP_INIT5 ", "and HEAP_SORT5.\r\n", true, 4823, &HEAPSRT5, 179 * 2, "639 JI 0160",
-     "1 AA 0144"},
-    {"quiksort", "  Testing QuickSort.\r\n", "\r\n", false, 1456 * 2, &QUIKSORT, 0, "638 VH 0004", "213 HX 0520"},
-    {"sngsort", "  Testing Singleton sort.\r\n", "\r\n", false, 1738 * 2, &SNGSORT, 0, "320 FC 0002", "156 FW 0235"},
-    {"dstsort", "  Testing Distribution sort.\r\n", "\r\n", false, (601 + 527) * 2, &DSTSORT, 0, "1 XS 0323",
-     "625 YR 0092"},
-};
+// Bars plotted by the timed routines, in trace lines, and of them the heap build's.
+std::uint64_t sort_redraws(const ProgramFacts& c) {
+  std::uint64_t redraws = 0;
+  for (const PhaseFacts& phase : c.phases) redraws += phase.redraws;
+  return redraws;
+}
+std::uint64_t build_redraws(const ProgramFacts& c) { return is_heap(c) ? c.phases.front().redraws : 0; }
 
 int hundredths(const std::string& line) {
   // " HH:MM:SS.hh" with the hour's tens digit possibly blank
@@ -60,7 +37,7 @@ void expect_group(const std::string& first, const std::string& second, const std
   EXPECT_GT(hundredths(elapsed), 0);
 }
 
-class Programs : public ::testing::TestWithParam<ProgramCase> {};
+class Programs : public ::testing::TestWithParam<ProgramFacts> {};
 
 // Whether `line` is a time line: " HH:MM:SS.hh" (the hour's tens digit blank when 0), CR LF.
 bool is_time_line(const std::string& line) {
@@ -78,14 +55,16 @@ bool is_time_line(const std::string& line) {
 }
 
 TEST_P(Programs, TranscriptHeadless) {
-  const ProgramCase& c = GetParam();
+  const ProgramFacts& c = GetParam();
   std::string out;
-  ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", out), 0);
-  const std::string prefix =
-      std::string(" Sorting test and diagnose program.") + c.first_half + c.second_half + (c.heap ? "\r\r\r" : "\r\r");
+  ASSERT_EQ(run_program(c.description->name, "--display=none --time 10:00:00.00", out), 0);
+  // Up to the first time line: the banner, the test name's two prints and a carriage return at
+  // each pause.
+  const std::string transcript = c.transcript;
+  const std::string prefix = transcript.substr(0, transcript.find(" 10:"));
   const std::string suffix = "\r\n finis.\r\n\r";
   constexpr std::size_t LINE = 14;
-  const std::size_t groups = c.heap ? 2 : 1;
+  const std::size_t groups = is_heap(c) ? 2 : 1;
   ASSERT_EQ(out.size(), prefix.size() + groups * 3 * LINE + (groups - 1) * 2 + suffix.size()) << out;
   EXPECT_EQ(out.substr(0, prefix.size()), prefix);
   EXPECT_EQ(out.substr(out.size() - suffix.size()), suffix);
@@ -99,21 +78,21 @@ TEST_P(Programs, TranscriptHeadless) {
       EXPECT_EQ(out.substr(at, 2), "\r\n");
     }
   }
-  if (c.heap) {
+  if (is_heap(c)) {
     expect_group(times[0], times[1], times[2], true);
     expect_group(times[3], times[4], times[5], false);
   } else {
     expect_group(times[0], times[1], times[2], false);
   }
   std::string again;
-  ASSERT_EQ(run_program(c.program, "--display=none --time 10:00:00.00", again), 0);
+  ASSERT_EQ(run_program(c.description->name, "--display=none --time 10:00:00.00", again), 0);
   EXPECT_EQ(out, again);
 }
 
-std::vector<std::string> trace_lines(const ProgramCase& c) {
-  const std::string path = temp_path(std::string(c.program) + ".trace");
+std::vector<std::string> trace_lines(const ProgramFacts& c) {
+  const std::string path = temp_path(std::string(c.description->name) + ".trace");
   std::string out;
-  EXPECT_EQ(run_program(c.program, "--trace " + path, out), 0);
+  EXPECT_EQ(run_program(c.description->name, "--trace " + path, out), 0);
   const std::string trace = read_file(path);
   std::remove(path.c_str());
   std::vector<std::string> lines;
@@ -123,21 +102,21 @@ std::vector<std::string> trace_lines(const ProgramCase& c) {
 }
 
 TEST_P(Programs, TraceHoldsPausesAndEveryRedraw) {
-  const ProgramCase& c = GetParam();
+  const ProgramFacts& c = GetParam();
   const std::vector<std::string> lines = trace_lines(c);
-  const std::size_t pauses = c.heap ? 4 : 3;
-  ASSERT_EQ(lines.size(), pauses + 638 + c.sort_redraws);
+  const std::size_t pauses = is_heap(c) ? 4 : 3;
+  ASSERT_EQ(lines.size(), pauses + 638 + sort_redraws(c));
   EXPECT_EQ(lines[0], "pause");
   for (std::size_t i = 0; i < 638; ++i) EXPECT_TRUE(lines[1 + i].starts_with(std::to_string(639 - i) + " ")) << i;
   EXPECT_EQ(lines[639], "pause");
-  if (c.heap) {
-    EXPECT_EQ(lines[640 + c.build_redraws], "pause");  // between build and sort
+  if (is_heap(c)) {
+    EXPECT_EQ(lines[640 + build_redraws(c)], "pause");  // between build and sort
   }
   EXPECT_EQ(lines.back(), "pause");
 }
 
 TEST_P(Programs, TraceRedrawsAreThoseOfTheRoutinesInOrder) {
-  const ProgramCase& c = GetParam();
+  const ProgramFacts& c = GetParam();
   const std::vector<std::string> lines = trace_lines(c);
   std::vector<std::uint16_t> traced;
   for (std::size_t i = 640; i + 1 < lines.size(); ++i)
@@ -164,7 +143,7 @@ class DrawnRecords final : public BarWatcher {
 };
 
 TEST_P(Programs, TraceLinesShowTheSlotAndTheRecordsFirstSevenBytes) {
-  const ProgramCase& c = GetParam();
+  const ProgramFacts& c = GetParam();
   const std::vector<std::string> lines = trace_lines(c);
   ASSERT_GT(lines.size(), 641u);
   // The fixed data, drawn from the right: record 639 "QC 0639" first, record 2 last.
@@ -194,8 +173,8 @@ TEST_P(Programs, NoRedrawShowsASentinelOrSlot640) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Programs, ::testing::ValuesIn(PROGRAMS),
-                         [](const auto& param_info) { return std::string(param_info.param.program); });
+INSTANTIATE_TEST_SUITE_P(All, Programs, ::testing::ValuesIn(PROGRAM_FACTS),
+                         [](const auto& param_info) { return std::string(param_info.param.description->name); });
 
 }  // namespace
 }  // namespace sorttest::testing

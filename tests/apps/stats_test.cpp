@@ -18,6 +18,7 @@
 #include "program/driver.h"
 #include "program/stats.h"
 #include "support/host/fixtures.h"
+#include "support/program/program_facts.h"
 
 namespace sorttest::testing {
 namespace {
@@ -72,19 +73,14 @@ std::vector<Figures> json_rows(const std::string& program, const std::string& pa
   return rows;
 }
 
-// What the fixed data make each program's timed phases count, where that is known: the
-// phases of the heap programs are build then sort. Every program of ALL_PROGRAMS is run; a
-// program without facts here is checked for the rest.
-const std::map<std::string, std::vector<Figures>> FACTS = {
-    {"selsort", {{{"exchanges", "634"}, {"moves", "0"}, {"redraws", "1268"}}}},
-    {"heapsort", {{{"exchanges", "780"}}, {}}},
-    {"heapsrt2", {{{"exchanges", "474"}}, {{"exchanges", "97"}}}},
-    {"heapsrt4", {{{"exchanges", "311"}}, {}}},
-    {"heapsrt5", {{{"exchanges", "179"}}, {{"exchanges", "66"}}}},
-    {"sngsort", {{{"exchanges", "1738"}}}},  // 365 of them by compare-exchange
-    {"quiksort", {{{"exchanges", "1456"}, {"redraws", "2912"}}}},
-    {"dstsort", {{{"exchanges", "1128"}}}},  // 601 in the first pass, 527 in the second
-};
+// The figures of the fixed data's facts that a phase's row shows: its redraws, and its exchanges
+// and moves where they are known.
+Figures figures_of(const PhaseFacts& phase) {
+  Figures figures{{"redraws", std::to_string(phase.redraws)}};
+  if (phase.exchanges) figures["exchanges"] = std::to_string(*phase.exchanges);
+  if (phase.moves) figures["moves"] = std::to_string(*phase.moves);
+  return figures;
+}
 
 TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
   for (const ProgramDescription* program : ALL_PROGRAMS) {
@@ -108,12 +104,11 @@ TEST(Stats, TableAndJsonHoldTheFixedDataFacts) {
         program->build != nullptr ? std::vector<std::string>{"build", "sort"} : std::vector<std::string>{"sort"};
     ASSERT_EQ(table.size(), phase_names.size());
     ASSERT_EQ(json.size(), phase_names.size());
-    const auto facts = FACTS.find(name);
+    const ProgramFacts& facts = facts_of(*program);
+    ASSERT_EQ(facts.phases.size(), phase_names.size());
     for (std::size_t p = 0; p < phase_names.size(); ++p) {
       EXPECT_EQ(table[p].at("phase"), phase_names[p]);
-      if (facts != FACTS.end()) {
-        for (const auto& [column, value] : facts->second.at(p)) EXPECT_EQ(table[p].at(column), value) << column;
-      }
+      for (const auto& [column, value] : figures_of(facts.phases[p])) EXPECT_EQ(table[p].at(column), value) << column;
       // The same figures, but for the host's time, which differs from run to run.
       for (const auto& [column, value] : table[p]) {
         if (column == "host ms") EXPECT_GT(std::stod(json[p].at(column)), 0.0);
