@@ -77,7 +77,9 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     return with_standard_output(program_name, 0);
   }
 
-  const std::optional<RecordFormat> record_as = record_format(settings.record_path);
+  // Only a run asked to record has a format to record in.
+  std::optional<RecordFormat> record_as;
+  if (!settings.record_path.empty()) record_as = record_format(settings.record_path);
   if (record_as == RecordFormat::Gif && !gif_recording_built()) {
     complain(program_name, "--record: GIF recording is not built into this program (it needs giflib)");
     return 2;

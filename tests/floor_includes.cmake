@@ -1,10 +1,13 @@
 # Compiles a one-line file for each floor with that floor's include directories, as its own
 # sources are compiled: an include of its own floor or one below builds, one of a floor above
-# does not. CXX is the compiler; MACHINE, PROGRAM and HOST are each floor's include directories,
-# "|" between them; WORK is a folder of the test's own.
-string(REPLACE "|" ";" machine_dirs "${MACHINE}")
-string(REPLACE "|" ";" program_dirs "${PROGRAM}")
-string(REPLACE "|" ";" host_dirs "${HOST}")
+# does not; the same for each floor's tests, with the fixtures of the floors. CXX is the
+# compiler; MACHINE, PROGRAM and HOST are each floor's include directories, MACHINE_TESTS,
+# PROGRAM_TESTS and HOST_TESTS those of its tests, "|" between them; WORK is a folder of the
+# test's own.
+foreach(floor IN ITEMS machine program host machine_tests program_tests host_tests)
+  string(TOUPPER ${floor} variable)
+  string(REPLACE "|" ";" ${floor}_dirs "${${variable}}")
+endforeach()
 
 # floor, header included, whether it must build
 set(cases
@@ -16,6 +19,14 @@ set(cases
   "program|host/output_file.h|no"
   "host|program/catalogue.h|yes"
   "host|host/session.h|yes"
+  "machine_tests|support/machine/fixtures.h|yes"
+  "machine_tests|program/record.h|no"
+  "machine_tests|support/program/fixtures.h|no"
+  "program_tests|support/program/fixtures.h|yes"
+  "program_tests|host/options.h|no"
+  "program_tests|support/host/fixtures.h|no"
+  "host_tests|support/host/fixtures.h|yes"
+  "host_tests|comparison.h|no"
 )
 
 file(REMOVE_RECURSE ${WORK})

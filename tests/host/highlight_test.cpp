@@ -1,0 +1,289 @@
+// The highlight of the columns just redrawn: their ages frame by frame, their shades on the
+// terminal, and whole runs in tmux with and without it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/highlight.h"
+#include "host/screens/terminal.h"
+#include "host/screens/terminal_cells.h"
+#include "host/screens/terminal_picture.h"
+#include "machine/machine.h"
+#include "support/host/fixtures.h"
+#include "support/host/watching.h"
+
+namespace sorttest::testing {
+namespace {
+
+// Flips a pixel of a picture or of the video memory.
+template <typename Picture>
+void light(Picture& picture, int x, int y) {
+  const auto ux = static_cast<std::uint16_t>(x);
+  picture[pc::VideoMemory::offset_of(ux, static_cast<std::uint16_t>(y))] ^= pc::VideoMemory::mask_of(ux);
+}
+
+TEST(Highlight, AChangedColumnIsFreshAndFadesFrameByFrameWhileThePictureChanges) {
+  struct Step {
+    const char* what;
+    std::vector<std::pair<int, int>> flips;  // pixels flipped before the frame
+    std::vector<std::pair<int, int>> ages;   // columns and their ages after it
+  };
+  const Step steps[] = {
+      {"the first frame is the start", {{10, 0}}, {{10, 0}, {11, 0}}},
+      {"a pixel low in a column", {{10, 199}}, {{10, 4}, {9, 0}, {11, 0}}},
+      {"another column changes", {{300, 57}}, {{10, 3}, {300, 4}}},
+      {"a frame like the last one", {}, {{10, 3}, {300, 4}}},
+      {"both change back and forth", {{300, 57}, {639, 1}}, {{10, 2}, {300, 4}, {639, 4}}},
+      {"", {{0, 0}}, {{10, 1}, {0, 4}}},
+      {"", {{1, 0}}, {{10, 0}, {300, 2}, {1, 4}}},
+  };
+  pc::Highlight highlight;
+  pc::VideoMemory::Bytes picture{};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (auto [x, y] : step.flips) light(picture, x, y);
+    highlight.next(picture);
+    for (auto [x, age] : step.ages) EXPECT_EQ(highlight.ages()[static_cast<std::size_t>(x)], age) << x;
+  }
+}
+
+TEST(Highlight, TheShadesFadeFromTheHighlightToThePhosphor) {
+  for (pc::Phosphor colour : {pc::Phosphor::White, pc::Phosphor::Green, pc::Phosphor::Amber}) {
+    SCOPED_TRACE(static_cast<int>(colour));
+    const std::uint32_t lit = pc::lit_rgb(colour), fresh = pc::highlight_rgb(colour);
+    EXPECT_NE(lit, fresh);
+    EXPECT_EQ(pc::highlighted_rgb(lit, fresh, 0), lit);
+    EXPECT_EQ(pc::highlighted_rgb(lit, fresh, pc::Highlight::FRESH), fresh);
+    // Each channel moves one way only, frame by frame.
+    for (int shift = 0; shift <= 16; shift += 8)
+      for (std::uint8_t age = 1; age <= pc::Highlight::FRESH; ++age) {
+        const auto channel = [&](std::uint8_t a) {
+          return static_cast<int>((pc::highlighted_rgb(lit, fresh, a) >> shift) & 0xff);
+        };
+        const int towards = static_cast<int>((fresh >> shift) & 0xff) - static_cast<int>((lit >> shift) & 0xff);
+        EXPECT_GE((channel(age) - channel(static_cast<std::uint8_t>(age - 1))) * towards, 0);
+      }
+  }
+}
+
+TEST(Highlight, TheTerminalWritesTheCellsOfHighlightedColumnsInTheirShade) {
+  QuietScreen screen;
+  pc::Machine machine{screen};
+  for (int x = 0; x < 640; ++x)
+    for (int y = 100; y < 200; ++y) light(machine.video, x, y);
+  struct Case {
+    pc::ColourDepth depth;
+    const char* freshest;  // the control sequence of a column just changed
+  };
+  const Case cases[] = {{pc::ColourDepth::True, "\x1b[38;2;255;64;64m"},
+                        {pc::ColourDepth::Palette, "\x1b[38;5;203m"},
+                        {pc::ColourDepth::Basic, "\x1b[31m"},
+                        {pc::ColourDepth::None, "\x1b[1m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freshest + 1);
+    pc::TerminalPicture picture;
+    picture.set_highlight(pc::highlight_shades(pc::Phosphor::White, c.depth));
+    picture.resize(80, 24);
+    pc::Highlight highlight;
+    highlight.next(machine.video.bytes());
+    pc::VideoMemory::Bytes changed = machine.video.bytes();
+    for (int y = 100; y < 200; ++y) light(changed, 327, y);  // column 327 is in cell 40 of 80
+    highlight.next(changed);
+    pc::Status status{"selsort", "1x", false, {}};
+    const std::string plain = picture.frame(machine.video, machine.console, status);
+    EXPECT_EQ(plain.find(c.freshest), std::string::npos);
+    // Shown again with the highlight: only the cells of the changed column are written, each
+    // row's in the freshest shade, and the plain style comes back at the end.
+    status.highlight = &highlight;
+    const std::string shaded = picture.frame(machine.video, machine.console, status);
+    std::size_t written = 0;
+    for (std::size_t at = shaded.find(";41H"); at != std::string::npos; at = shaded.find(";41H", at + 1)) ++written;
+    EXPECT_EQ(written, 12u) << shaded;  // the lit half of the picture's 23 rows
+    EXPECT_NE(shaded.find(c.freshest), std::string::npos);
+    EXPECT_TRUE(shaded.ends_with("\x1b[0m")) << shaded;
+    EXPECT_EQ(shaded.find(";40H"), std::string::npos);
+    // Without it again, those cells are written plain.
+    status.highlight = nullptr;
+    EXPECT_EQ(picture.frame(machine.video, machine.console, status).find(c.freshest), std::string::npos);
+  }
+}
+
+// A race's tile is an area of the terminal's cells: the cells over a changed pixel column take
+// the shade of its age, counted from the area's own left edge, only where they show dots; the
+// cells outside the area, and blank ones, keep their style.
+TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
+  constexpr int STRIDE = 60, ROWS = 20;
+  const pc::CellArea area{10, 2, 40, 15};  // 16 pixel columns a cell
+  const struct Case {
+    int column;          // the pixel column changed
+    std::uint8_t age;    // FRESH just changed, 1 the oldest still lit
+    int cell;            // the terminal column of the cells it styles
+    std::uint8_t style;  // 1 the freshest shade
+  } cases[] = {{0, pc::Highlight::FRESH, 10, 1}, {327, pc::Highlight::FRESH, 30, 1}, {639, 1, 49, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::vector<char32_t> cells(STRIDE * ROWS, U'\u28ff');
+    cells[static_cast<std::size_t>(5 * STRIDE + c.cell)] = U' ';  // a blank cell in the column
+    std::vector<std::uint8_t> styles(cells.size(), 0);
+    pc::Highlight::Ages ages{};
+    ages[static_cast<std::size_t>(c.column)] = c.age;
+    pc::style_highlighted(ages, pc::Highlight::FRESH, cells, STRIDE, area, styles);
+    for (int row = 0; row < ROWS; ++row)
+      for (int column = 0; column < STRIDE; ++column) {
+        const bool inside = row >= area.top && row < area.top + area.rows && column == c.cell && row != 5;
+        EXPECT_EQ(styles[static_cast<std::size_t>(row * STRIDE + column)], inside ? c.style : 0)
+            << row << " " << column;
+      }
+  }
+}
+
+// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
+// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
+std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
+  static const std::set<std::string> PLAIN = {"", "0", "39", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
+  std::vector<std::pair<std::string, bool>> cells;
+  bool styled = false;
+  for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == '\x1b') {
+      const std::size_t end = line.find('m', at);
+      const std::string code = line.substr(at + 2, end - at - 2);
+      if (!code.starts_with("48;") && code != "40") styled = !PLAIN.contains(code);
+      at = end + 1;
+      continue;
+    }
+    std::size_t length = 1;
+    while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) ++length;
+    cells.push_back({line.substr(at, length), styled});
+    at += length;
+  }
+  return cells;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(Highlight, InTmuxOnlyThePictureOfTheColumnsJustRedrawnChangesNotTheScreenshotNorTheTrace) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  struct Seen {
+    std::vector<std::vector<std::pair<std::string, bool>>> rows;  // the picture at the drawing's pause
+    std::string trace, screenshot;
+  };
+  std::vector<Seen> runs;
+  for (const char* option : {"", "--highlight"}) {
+    SCOPED_TRACE(option);
+    const std::string trace = temp_path("highlight.trace"), shot = temp_path("highlight.png");
+    TerminalRun run("selsort", std::string("--display=terminal --speed=8 --time 10:00:00.00 --trace ") + trace +
+                                   " --screenshot " + shot + " --screenshot-at=1000 " + option);
+    ASSERT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows("drawing   press a key")) << run.pane().capture();
+    Seen seen;
+    const std::vector<std::string> lines = lines_of(run.pane().capture("-e"));
+    for (std::size_t row = 0; row + 1 < lines.size() && lines[row].find("selsort   speed") == std::string::npos; ++row)
+      seen.rows.push_back(styled_cells(lines[row]));
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_EQ(run.exit_code(), 0);
+    seen.trace = read_file(trace);
+    seen.screenshot = read_file(shot);
+    std::remove(trace.c_str());
+    std::remove(shot.c_str());
+    runs.push_back(std::move(seen));
+  }
+  EXPECT_EQ(runs[0].trace, runs[1].trace);
+  EXPECT_FALSE(runs[0].trace.empty());
+  EXPECT_EQ(runs[0].screenshot, runs[1].screenshot);
+  EXPECT_FALSE(runs[0].screenshot.empty());
+  // The same characters; plain without the highlight, and with it the cells of the last bars
+  // drawn, and no others: the drawing runs from the right edge to the left.
+  ASSERT_EQ(runs[0].rows.size(), runs[1].rows.size());
+  std::size_t styled = 0, leftmost_lit = std::string::npos, leftmost_styled = std::string::npos, rightmost_styled = 0;
+  for (std::size_t row = 0; row < runs[0].rows.size(); ++row) {
+    ASSERT_EQ(runs[0].rows[row].size(), runs[1].rows[row].size()) << row;
+    for (std::size_t column = 0; column < runs[0].rows[row].size(); ++column) {
+      const auto& [plain, plain_styled] = runs[0].rows[row][column];
+      const auto& [shown, shown_styled] = runs[1].rows[row][column];
+      ASSERT_EQ(plain, shown) << row << " " << column;
+      EXPECT_FALSE(plain_styled) << row << " " << column;
+      if (shown == " ") continue;
+      leftmost_lit = std::min(leftmost_lit, column);
+      if (!shown_styled) continue;
+      ++styled;
+      leftmost_styled = std::min(leftmost_styled, column);
+      rightmost_styled = std::max(rightmost_styled, column);
+    }
+  }
+  EXPECT_GT(styled, 0u);
+  EXPECT_EQ(leftmost_styled, leftmost_lit);
+  EXPECT_LT(rightmost_styled, 50u);  // of the pane's 100 columns
+}
+
+// The race in tmux, run to its end with and without the highlight: the same characters, and
+// with it some cells of the tiles' pictures coloured, never a label nor a blank; F4 turns it off.
+// The screenshot is the same.
+TEST(Highlight, TheRaceInTmuxColoursOnlyItsTilesColumnsJustRedrawnAndF4TurnsItOff) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  using Rows = std::vector<std::vector<std::pair<std::string, bool>>>;
+  const auto picture = [](TerminalRun& run) {
+    Rows rows;
+    const std::vector<std::string> lines = lines_of(run.pane().capture("-e"));
+    for (std::size_t row = 0; row + 1 < lines.size() && lines[row].find("race   speed") == std::string::npos; ++row)
+      rows.push_back(styled_cells(lines[row]));
+    return rows;
+  };
+  const auto styled = [](const Rows& rows) {
+    std::size_t count = 0;
+    for (const auto& row : rows)
+      for (const auto& cell : row) count += cell.second ? 1 : 0;
+    return count;
+  };
+  std::vector<Rows> runs;
+  std::vector<std::string> screenshots;
+  for (const char* option : {"", " --highlight"}) {
+    SCOPED_TRACE(option);
+    const std::string shot = temp_path("race-highlight.png");
+    TerminalRun run("sorttest", std::string("race selsort shlsort quiksort --speed=max --time=10:00:00.00") +
+                                    " --screenshot=" + shot + option);
+    ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+    runs.push_back(picture(run));
+    if (*option != '\0') {
+      run.pane().send_keys("F4");
+      EXPECT_TRUE(eventually([&] { return styled(picture(run)) == 0; })) << run.pane().capture("-e");
+    }
+    run.pane().send_keys("Enter");
+    ASSERT_EQ(run.exit_code(), 0);
+    screenshots.push_back(read_file(shot));
+    std::remove(shot.c_str());
+  }
+  EXPECT_EQ(screenshots[0], screenshots[1]);
+  EXPECT_FALSE(screenshots[0].empty());
+  EXPECT_EQ(styled(runs[0]), 0u);
+  EXPECT_GT(styled(runs[1]), 0u);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (std::size_t row = 0; row < runs[0].size(); ++row) {
+    ASSERT_EQ(runs[0][row].size(), runs[1][row].size()) << row;
+    std::string text;
+    for (const auto& cell : runs[0][row]) text += cell.first;
+    const bool label = text.find(" s") != std::string::npos;  // a tile's label ends in its time
+    for (std::size_t column = 0; column < runs[0][row].size(); ++column) {
+      const auto& [shown, shown_styled] = runs[1][row][column];
+      ASSERT_EQ(runs[0][row][column].first, shown) << row << " " << column;
+      if (!shown_styled) continue;
+      EXPECT_FALSE(label) << text;
+      EXPECT_NE(shown, " ") << row << " " << column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sorttest::testing
