@@ -10,34 +10,35 @@ namespace pc {
 namespace {
 
 // The palette: each grey level of the race's picture, then one for the pixels left unchanged,
-// then with the highlight its shades from the freshest down. A lit pixel of a highlighted
-// column stands in the recording's picture as the grey of its age, which no other pixel has.
+// then with the highlight its shades as one program's recording has them. A lit pixel of a
+// marked column stands in the recording's picture as the grey of its mark, which no other pixel
+// has.
 constexpr std::uint8_t TRANSPARENT = 3;
 constexpr std::uint8_t index_of(std::uint8_t grey) {
-  if (grey > RACE_DARK && grey <= Highlight::FRESH)
-    return static_cast<std::uint8_t>(TRANSPARENT + 1 + Highlight::FRESH - grey);
+  if (grey > RACE_DARK && grey <= MARKS) return static_cast<std::uint8_t>(TRANSPARENT + mark_entry(grey) - 1);
   return grey == RACE_DARK ? 0 : grey == RACE_BAND_GREY ? 1 : 2;
 }
-static_assert(RACE_BAND_GREY > Highlight::FRESH);
+static_assert(RACE_BAND_GREY > MARKS);
 
 }  // namespace
 
 std::unique_ptr<RaceRecording> RaceRecording::start(const Race& race, std::FILE* file, double speed, std::uint32_t lit,
-                                                    std::optional<std::uint32_t> highlight) {
+                                                    const RecordedMarks& marks) {
   const Canvas first = race.picture(false);
   std::vector<std::uint32_t> colours{lit_share(lit, RACE_DARK), lit_share(lit, RACE_BAND_GREY),
                                      lit_share(lit, RACE_LIT), 0x000000};
-  for (auto age = Highlight::FRESH; highlight && age > 0; --age)
-    colours.push_back(highlighted_rgb(lit, *highlight, age));
+  const std::vector<std::uint32_t> shades = marks_palette(lit, marks);
+  colours.insert(colours.end(), shades.begin() + 2, shades.end());
   std::unique_ptr<GifWriter> gif = open_gif(file, first.width(), first.height(), colours);
   if (!gif) return nullptr;
-  return std::make_unique<RaceRecording>(std::move(gif), race, speed, highlight.has_value());
+  return std::make_unique<RaceRecording>(std::move(gif), race, speed, marks.shown);
 }
 
-RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, bool highlighted)
+RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, Highlighting marks)
     : gif_(std::move(gif)),
       interval_(gif_frame_cycles(speed)),
-      highlights_(highlighted ? race.size() : 0),
+      marks_(marks),
+      highlights_(marks != Highlighting::Off ? race.size() : 0),
       next_(interval_),
       pending_(picture(race, false)) {}
 
@@ -45,12 +46,13 @@ Canvas RaceRecording::picture(const Race& race, bool final) {
   Canvas canvas = race.picture(final);
   for (std::size_t lane = 0; lane < highlights_.size(); ++lane) {
     Highlight& highlight = highlights_[lane];
-    highlight.next(final ? race.final_screen(lane) : race.screen(lane));
+    highlight.next(final ? race.final_screen(lane) : race.screen(lane), race.compares(lane));
+    const Highlight::Ages marks = highlight.marks(marks_);
     const int left = race_tile_left(lane), top = race_tile_top(lane);
     for (int x = 0; x < VideoMemory::WIDTH; ++x)
-      if (const std::uint8_t age = highlight.ages()[static_cast<std::size_t>(x)]; age > 0)
+      if (const std::uint8_t mark = marks[static_cast<std::size_t>(x)]; mark > 0)
         for (int y = top; y < top + VideoMemory::HEIGHT; ++y)
-          if (canvas.at(left + x, y) == RACE_LIT) canvas.fill(left + x, y, 1, 1, age);
+          if (canvas.at(left + x, y) == RACE_LIT) canvas.fill(left + x, y, 1, 1, mark);
   }
   return canvas;
 }

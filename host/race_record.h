@@ -18,15 +18,15 @@ namespace pc {
 // of every frame (the first complete point at or after it), and after the last boundary the
 // end with every rank, held for three seconds. A frame that shows nothing new lengthens
 // the one before; each holds the rectangle that changed, unchanged pixels in it transparent.
-// With the highlight, each machine's columns that changed from frame to frame are lit in its
-// shades, as in one program's recording.
+// With the highlight, each machine's columns that changed from frame to frame, and those it last
+// compared, are lit in their shades, as in one program's recording.
 class RaceRecording final : public Race::Observer {
  public:
   // Null when recording is not built in. `lit` colours the lit pixels and labels (0xRRGGBB);
-  // `highlight`, when given, the columns just redrawn.
+  // `marks` what is marked, the comparisons told by the race's lanes.
   static std::unique_ptr<RaceRecording> start(const Race& race, std::FILE* file, double speed, std::uint32_t lit,
-                                              std::optional<std::uint32_t> highlight = std::nullopt);
-  RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, bool highlighted);
+                                              const RecordedMarks& marks = {});
+  RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, Highlighting marks);
 
   std::uint64_t next_moment() const override { return next_; }
   void at_moment(const Race& race) override;
@@ -34,7 +34,7 @@ class RaceRecording final : public Race::Observer {
   Problem finish(const Race& race);
 
  private:
-  // The race's picture, with the highlight its columns just redrawn marked.
+  // The race's picture, with the highlight its columns just redrawn or compared marked.
   Canvas picture(const Race& race, bool final);
   // The pending picture has been shown for `delay` more; `now` is the picture after it.
   void take(Canvas now, int delay);
@@ -42,6 +42,7 @@ class RaceRecording final : public Race::Observer {
 
   std::unique_ptr<GifWriter> gif_;
   const std::uint64_t interval_;
+  const Highlighting marks_;
   std::vector<Highlight> highlights_;  // each machine's, with the highlight; none without
   std::uint64_t next_;
   std::optional<Canvas> written_;  // what the frames written so far show

@@ -57,9 +57,10 @@ constexpr RaceWords RACE_WORDS[] = {
      "the race's sound as a stereo WAV: each program's as its own --sound makes it, panned by its "
      "tile's column, the loudness kept level"},
     {"colour", "white|green|amber", "the colour of the lit pixels and labels: window, terminal, GIF, PNG"},
-    {"highlight", "",
-     "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour, "
-     "fading back; F4 toggles it"},
+    {"highlight", "writes|compares|both",
+     "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour "
+     "and the two just compared in a third, fading back (default both); F4 goes through off, "
+     "writes, compares and both"},
     {"stats", "FILE", "the standings as JSON to FILE"},
     {"input", "KIND",
      "every program on these records (see sorttest help selsort for the kinds); the standings "
@@ -75,7 +76,7 @@ const std::vector<Option<Settings>>& race_options() {
       Option<Settings> row = option_named(words.option);
       // What a program does without a file (the stats on standard error, the sound heard live)
       // the race does not: its outputs are files.
-      if (row.value == ValueKind::Optional) row.value = ValueKind::Required;
+      if (row.value == ValueKind::Optional && row.value_name == "FILE") row.value = ValueKind::Required;
       row.value_name = words.value_name;
       row.help = words.help;
       rows.push_back(row);
@@ -104,7 +105,7 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
   // Headless, what only a picture or a pace shows needs an output that shows it.
   if (chosen_display(settings.display) == DisplayKind::None) {
     const bool recorded = !settings.record_path.empty();
-    if (settings.highlight && !recorded)
+    if (settings.highlight != Highlighting::Off && !recorded)
       return "--highlight: shows in a watched race or its --record GIF, and this race has neither";
     if (settings.colour != Phosphor::White && !recorded && settings.screenshot_path.empty())
       return "--colour: colours a watched race, its --record GIF or its --screenshot, and this race has none";
@@ -214,14 +215,19 @@ int run_race_session(std::span<const std::string_view> args) {
   std::optional<WavFile> wav;
   std::optional<RaceSound> sound;
   if (sound_file.is_open()) sound.emplace(programs.size(), written_speed, wav.emplace(sound_file.stream(), 2));
-  Race race(programs, *settings.start_micros, settings.clock, settings.input, [&](std::size_t lane, Machine& machine) {
-    return sound ? sound->instrument(lane, machine) : std::vector<sorttest::BarWatcher*>{};
-  });
+  // The comparisons are kept for a watched race, which F4 can have marked at any moment, and for
+  // a recording that marks them.
+  Race race(
+      programs, *settings.start_micros, settings.clock, settings.input,
+      [&](std::size_t lane, Machine& machine) {
+        return sound ? sound->instrument(lane, machine) : std::vector<sorttest::BarWatcher*>{};
+      },
+      view != nullptr || (record_file.is_open() && marks_compares(settings.highlight)));
   if (sound) race.observe(*sound);
   std::unique_ptr<RaceRecording> recording;
   if (record_file.is_open()) {
     recording = RaceRecording::start(race, record_file.stream(), written_speed, lit,
-                                     settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt);
+                                     {settings.highlight, highlight_rgb(settings.colour)});
     race.observe(*recording);
   }
   std::optional<RaceMoment> moment;

@@ -91,10 +91,7 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
                    std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),
         sound_(machine, settings.speed, *this),
         show_progress_(settings.expected_end > 0 && ::isatty(STDERR_FILENO) == 1) {
-    palette_.push_back(yuv_of(0x000000));
-    palette_.push_back(yuv_of(settings.lit));
-    for (auto age = Highlight::FRESH; settings.highlight && age > 0; --age)
-      palette_.push_back(yuv_of(highlighted_rgb(settings.lit, *settings.highlight, age)));
+    for (const std::uint32_t colour : marks_palette(settings.lit, settings.marks)) palette_.push_back(yuv_of(colour));
     planes_.resize(static_cast<std::size_t>(VIDEO_WIDTH * VIDEO_HEIGHT * 3 / 2));
     // The picture as it stands (cleared, usually) is the first frame.
     emit(1);
@@ -197,17 +194,16 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   // from the frame before. Outside the graphics mode the last picture stays.
   bool draw() {
     if (machine_.mode == Machine::GRAPHICS_MODE) picture_ = machine_.video.bytes();
-    if (settings_.highlight) highlight_.next(picture_);
-    const Highlight::Ages ages = settings_.highlight ? highlight_.ages() : Highlight::Ages{};
-    if (frames_ > 0 && picture_ == drawn_ && ages == drawn_ages_) return false;
+    const RecordedMarks& marked = settings_.marks;
+    if (marked.shown != Highlighting::Off) highlight_.next(picture_, marked.compares);
+    const Highlight::Ages marks = highlight_.marks(marked.shown);
+    if (frames_ > 0 && picture_ == drawn_ && marks == drawn_marks_) return false;
     drawn_ = picture_;
-    drawn_ages_ = ages;
+    drawn_marks_ = marks;
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
-      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
-        const std::uint8_t age = ages[static_cast<std::size_t>(x)];
+      for (int x = 0; x < VideoMemory::WIDTH; ++x)
         indices_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
-            !lit_in(picture_, x, y) ? 0 : static_cast<std::uint8_t>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
-      }
+            !lit_in(picture_, x, y) ? 0 : mark_entry(marks[static_cast<std::size_t>(x)]);
     std::uint8_t* luma = planes_.data();
     for (int row = 0; row < VIDEO_HEIGHT; ++row, luma += VIDEO_WIDTH) {
       if (row > 0 && source_row(row) == source_row(row - 1)) {
@@ -266,14 +262,14 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
   Sound sound_;
   const bool show_progress_;
-  std::vector<Yuv> palette_;  // black, the phosphor's colour, the highlight's shades
+  std::vector<Yuv> palette_;  // black, the phosphor's colour, the marks' shades
   std::vector<std::uint8_t> planes_;
   using Row = std::array<std::uint8_t, VideoMemory::WIDTH>;
   std::array<Row, VideoMemory::HEIGHT> indices_{};  // each pixel's palette entry
   Highlight highlight_;
   VideoMemory::Bytes picture_{};  // the graphics picture last seen
   VideoMemory::Bytes drawn_{};    // and the one the planes show, with their shades
-  Highlight::Ages drawn_ages_{};
+  Highlight::Ages drawn_marks_{};
   std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
   std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t frames_ = 0;         // given to the encoder

@@ -164,7 +164,7 @@ TEST(GifRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRunI
     const std::string options = std::string("--time 10:00:00.00 --speed=4 --colour=") + c.colour;
     std::vector<std::string> outputs, screenshots;
     std::vector<Decoded> gifs;
-    for (const char* highlight : {"", " --highlight"}) {
+    for (const char* highlight : {"", " --highlight=writes"}) {
       const std::string gif = temp_path("shades.gif"), png = temp_path("shades.png");
       std::string out;
       ASSERT_EQ(run_program("selsort", options + highlight + " --record " + gif + " --screenshot=" + png, out), 0);
