@@ -205,7 +205,8 @@ class GifRecorder final : public Recording {
 
   // The palette entries of `picture` with its columns' `marks`: black, the phosphor's colour, or
   // the shade of its column's mark.
-  static void shade(const VideoMemory::Bytes& picture, const Highlight::Ages& marks, std::vector<GifPixelType>& shades) {
+  static void shade(const VideoMemory::Bytes& picture, const Highlight::Ages& marks,
+                    std::vector<GifPixelType>& shades) {
     shades.resize(static_cast<std::size_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT));
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
       for (int x = 0; x < VideoMemory::WIDTH; ++x)
@@ -239,9 +240,9 @@ class GifRecorder final : public Recording {
       highlight_.next(pending_);
       shade(pending_, highlight_.ages(), shaded_);
     }
-    Rectangle area = frames_ == 0   ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
+    Rectangle area = frames_ == 0    ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
                      : highlighted() ? shades_changed()
-                                    : changed_between(written_, pending_);
+                                     : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     std::vector<std::uint8_t> pixels;
     pixels.reserve(static_cast<std::size_t>(area.width * area.height));

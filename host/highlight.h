@@ -71,7 +71,7 @@ class Highlight {
   };
   Fading written_, compared_;
   VideoMemory::Bytes last_{};
-  bool seen_ = false;               // the first frame is the start, not a change
+  bool seen_ = false;                // the first frame is the start, not a change
   std::uint64_t compares_seen_ = 0;  // the comparisons made by the last frame
 };
 
@@ -97,9 +97,8 @@ constexpr std::uint32_t highlighted_rgb(std::uint32_t lit, std::uint32_t highlig
 // The colour of a lit pixel in a column of `mark` (see Highlight::marks): a write's in the
 // shades of `highlight`, a comparison's in those of COMPARE_RGB.
 constexpr std::uint32_t marked_rgb(std::uint32_t lit, std::uint32_t highlight, std::uint8_t mark) {
-  return mark > Highlight::FRESH
-             ? highlighted_rgb(lit, COMPARE_RGB, static_cast<std::uint8_t>(mark - Highlight::FRESH))
-             : highlighted_rgb(lit, highlight, mark);
+  return mark > Highlight::FRESH ? highlighted_rgb(lit, COMPARE_RGB, static_cast<std::uint8_t>(mark - Highlight::FRESH))
+                                 : highlighted_rgb(lit, highlight, mark);
 }
 
 // What a recording marks of the run, as --highlight asks: the columns just redrawn in the

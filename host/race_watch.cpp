@@ -37,7 +37,8 @@ bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight
   std::uint64_t at = 0;  // the race's emulated moment
   bool running = true;
   auto show = [&](std::string_view more) {
-    for (std::size_t lane = 0; lane < race.size(); ++lane) highlights[lane].next(race.screen(lane), race.compares(lane));
+    for (std::size_t lane = 0; lane < race.size(); ++lane)
+      highlights[lane].next(race.screen(lane), race.compares(lane));
     Status shown = race_status(race, at, running, controls);
     if (controls.highlight != Highlighting::Off) {
       shown.highlights = &highlights;

@@ -23,7 +23,7 @@ std::vector<std::string> hot_key_lines(std::string_view HotKey::*what) {
 // The help's last line: the show's settings.
 std::string settings_line(const Status& status) {
   const bool highlight = status.highlight != nullptr || status.highlights != nullptr;
-  const std::string_view marks = !highlight                                      ? ""
+  const std::string_view marks = !highlight                                ? ""
                                  : status.marked == Highlighting::Compares ? ", compares marked"
                                  : status.marked == Highlighting::Both     ? ", highlight on, compares marked"
                                                                            : ", highlight on";

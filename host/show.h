@@ -158,7 +158,7 @@ struct HotKey {
 inline constexpr HotKey HOT_KEYS[] = {
     {Input::Kind::Help, F1, "F1, ?", "this help; any key closes it", "this help; any key closes it", "help", "help"},
     {Input::Kind::Highlight, F4, "F4", "highlight the bars redrawn, compared, both, none",
-     "highlight the bars redrawn, compared, both, none", "highlight writes, compares, both, off", "highlight"},
+     "highlight the bars redrawn, compared, both, none", "highlight writes/compares/both/off", "highlight"},
     {Input::Kind::Pause, F5, "F5", "pause and resume the run", "pause and resume the race", "pause and resume",
      "pause"},
     {Input::Kind::Step, F6, "F6", "while paused, run one bar redraw", "while paused, run one frame (1/60 s)",

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/output_file.h"
 #include "machine/machine.h"
-#include "host/highlight.h"
 #include "program/bar_watcher.h"
 
 namespace pc {

@@ -206,17 +206,16 @@ TEST(GifRecording, TheWritesHighlightIsTheSameBytesAndTheComparisonsHaveShadesOf
   struct Case {
     const char* highlight;
     std::set<int> entries;  // the palette entries that its frames use
-  } cases[] = {{"=writes", {0, 1, 2, 3, 4, 5}},
-               {"=compares", {0, 1, 6, 7, 8, 9}},
-               {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  } cases[] = {
+      {"=writes", {0, 1, 2, 3, 4, 5}}, {"=compares", {0, 1, 6, 7, 8, 9}}, {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.highlight);
     const std::string gif = temp_path("compares.gif");
     std::string out;
-    ASSERT_EQ(run_program("selsort", std::string("--time 10:00:00.00 --speed=64 --highlight") + c.highlight +
-                                         " --record " + gif,
-                          out),
-              0);
+    ASSERT_EQ(
+        run_program("selsort",
+                    std::string("--time 10:00:00.00 --speed=64 --highlight") + c.highlight + " --record " + gif, out),
+        0);
     const std::string bytes = read_file(gif);
     const Decoded decoded = decode(gif);
     std::remove(gif.c_str());
@@ -227,7 +226,8 @@ TEST(GifRecording, TheWritesHighlightIsTheSameBytesAndTheComparisonsHaveShadesOf
       continue;
     }
     std::vector<std::uint32_t> palette{0x000000, lit};
-    for (std::uint8_t age = pc::Highlight::FRESH; age > 0; --age) palette.push_back(pc::highlighted_rgb(lit, fresh, age));
+    for (std::uint8_t age = pc::Highlight::FRESH; age > 0; --age)
+      palette.push_back(pc::highlighted_rgb(lit, fresh, age));
     for (std::uint8_t age = pc::Highlight::FRESH; age > 0; --age)
       palette.push_back(pc::highlighted_rgb(lit, pc::COMPARE_RGB, age));
     palette.resize(16, 0x000000);

@@ -1,6 +1,6 @@
 // The page's way into the emulation: plain C functions that the page's script calls.
-#include <algorithm>
 #include <emscripten/emscripten.h>
+#include <algorithm>
 
 #include <cmath>
 #include <memory>

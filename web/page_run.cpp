@@ -35,8 +35,7 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
     // Told from the start, so that F4 can have the comparisons marked at any moment.
     compare_watchers_ = {&latest_compare_};
   }
-  run_.start(
-      [this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_, compare_watchers_); });
+  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_, compare_watchers_); });
   rebase(pc::host_now());
 }
 

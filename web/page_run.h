@@ -91,7 +91,7 @@ class PageRun final : public PageShow, public pc::Screen {
   std::vector<sorttest::BarWatcher*> watchers_;
   pc::LatestCompare latest_compare_;
   std::vector<sorttest::CompareWatcher*> compare_watchers_;  // a watched run's: the latest comparison's keeper
-  bool waiting_ = false;  // for a key the page has not typed yet
+  bool waiting_ = false;                                     // for a key the page has not typed yet
   bool finished_ = false;
   pc::WallTime last_{};  // the wall time of the latest frame
 };

@@ -90,8 +90,7 @@ Status PacedScreen::status() const {
     if (seeker_) status.timeline = seeker_->timeline(*machine_);
   }
   // The comparisons marked are the live run's: a moment sought shows its writes alone.
-  const Highlighting marks =
-      seeker_ && seeker_->away() ? without_compares(controls_.highlight) : controls_.highlight;
+  const Highlighting marks = seeker_ && seeker_->away() ? without_compares(controls_.highlight) : controls_.highlight;
   if (marks != Highlighting::Off && !help) {
     status.highlight = &highlight_;
     status.marked = marks;

@@ -150,8 +150,8 @@ void TerminalPicture::style_cells(const Highlight* highlight, Highlighting marke
   std::vector<std::uint8_t>& styles = colours_.styles();
   std::fill(styles.begin(), styles.end(), 0);
   if (highlight == nullptr) return;
-  style_highlighted(highlight->marks(marked), colours_.shades(), cells_, area_.columns, {0, 0, area_.columns, area_.rows},
-                    styles);
+  style_highlighted(highlight->marks(marked), colours_.shades(), cells_, area_.columns,
+                    {0, 0, area_.columns, area_.rows}, styles);
 }
 
 void TerminalPicture::draw_help(const std::vector<std::string>& lines) {
