@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/frame_sampler.h"
@@ -129,19 +130,15 @@ class GifFile final : public GifWriter {
 
 class GifRecorder final : public Recording {
  public:
-  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
-              std::optional<std::uint32_t> highlight)
+  GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit, const RecordedMarks& marks)
       : machine_(machine),
-        highlighted_(highlight.has_value()),
+        marks_(marks),
         frames_due_(machine, [this] { tick(); }),
         interval_(gif_frame_cycles(speed)) {
-    // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
-    std::vector<std::uint32_t> colours{0x000000, lit};
-    for (auto age = Highlight::FRESH; highlight && age > 0; --age)
-      colours.push_back(highlighted_rgb(lit, *highlight, age));
-    gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT, colours);
+    gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT, marks_palette(lit, marks));
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
+    if (marks_.compares != nullptr) shade(pending_, Highlight::Ages{}, shaded_);
     arm(interval_);
   }
 
@@ -186,7 +183,18 @@ class GifRecorder final : public Recording {
     const int rest = static_cast<int>(std::min<std::uint64_t>(ticks_due_, GIF_MAX_DELAY)) * FRAME_DELAY - first;
     ticks_due_ = 0;
     pending_delay_ += first;
-    if (machine_.mode == Machine::GRAPHICS_MODE && machine_.video.bytes() != pending_) {
+    if (machine_.mode == Machine::GRAPHICS_MODE && marks_.compares != nullptr) {
+      // The comparisons change what is shown while the picture stands: the marks are taken at
+      // every frame boundary, and a frame is new when its shades are.
+      highlight_.next(machine_.video.bytes(), marks_.compares);
+      shade(machine_.video.bytes(), highlight_.marks(marks_.shown), next_shades_);
+      if (next_shades_ != shaded_) {
+        if (pending_delay_ > 0) write_pending();
+        pending_ = machine_.video.bytes();
+        std::swap(shaded_, next_shades_);
+        pending_delay_ = 0;
+      }
+    } else if (machine_.mode == Machine::GRAPHICS_MODE && machine_.video.bytes() != pending_) {
       // A picture shown for no time at all is not a frame: the new one replaces it.
       if (pending_delay_ > 0) write_pending();
       pending_ = machine_.video.bytes();
@@ -195,17 +203,15 @@ class GifRecorder final : public Recording {
     pending_delay_ = std::min(pending_delay_ + rest + hold, GIF_MAX_DELAY);
   }
 
-  // The palette entries of the picture pending, with its columns' shades: black, the
-  // phosphor's colour, or the highlight's shade of its column's age.
-  void shade_pending() {
-    highlight_.next(pending_);
-    shaded_.resize(static_cast<std::size_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT));
+  // The palette entries of `picture` with its columns' `marks`: black, the phosphor's colour, or
+  // the shade of its column's mark.
+  static void shade(const VideoMemory::Bytes& picture, const Highlight::Ages& marks,
+                    std::vector<GifPixelType>& shades) {
+    shades.resize(static_cast<std::size_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT));
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
-      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
-        const std::uint8_t age = highlight_.ages()[static_cast<std::size_t>(x)];
-        shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
-            !lit_in(pending_, x, y) ? 0 : static_cast<GifPixelType>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
-      }
+      for (int x = 0; x < VideoMemory::WIDTH; ++x)
+        shades[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
+            !lit_in(picture, x, y) ? 0 : mark_entry(marks[static_cast<std::size_t>(x)]);
   }
 
   // The smallest rectangle whose shades differ from those written; empty for none.
@@ -224,15 +230,19 @@ class GifRecorder final : public Recording {
   }
 
   GifPixelType pixel(int x, int y) const {
-    if (highlighted_) return shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)];
+    if (highlighted()) return shaded_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)];
     return lit_in(pending_, x, y) ? 1 : 0;
   }
 
   void write_pending() {
-    if (highlighted_) shade_pending();
-    Rectangle area = frames_ == 0   ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
-                     : highlighted_ ? shades_changed()
-                                    : changed_between(written_, pending_);
+    // Without comparisons, the highlight moves on a frame with each frame written.
+    if (highlighted() && marks_.compares == nullptr) {
+      highlight_.next(pending_);
+      shade(pending_, highlight_.ages(), shaded_);
+    }
+    Rectangle area = frames_ == 0    ? Rectangle{0, 0, VideoMemory::WIDTH, VideoMemory::HEIGHT}
+                     : highlighted() ? shades_changed()
+                                     : changed_between(written_, pending_);
     if (area.empty()) area = {0, 0, 1, 1};  // changed and changed back: the frame is only its delay
     std::vector<std::uint8_t> pixels;
     pixels.reserve(static_cast<std::size_t>(area.width * area.height));
@@ -244,10 +254,13 @@ class GifRecorder final : public Recording {
     ++frames_;
   }
 
+  bool highlighted() const { return marks_.shown != Highlighting::Off; }
+
   Machine& machine_;
-  const bool highlighted_;
-  Highlight highlight_;                       // of the frames written
+  const RecordedMarks marks_;
+  Highlight highlight_;                       // of the frames written, or with comparisons of the frames due
   std::vector<GifPixelType> shaded_;          // with the highlight: the pending picture's entries
+  std::vector<GifPixelType> next_shades_;     // with comparisons: those of the frame due now
   std::vector<GifPixelType> written_shades_;  // and those the frames written so far show
   FrameSampler frames_due_;
   const std::uint64_t interval_;  // emulated cycles from one frame to the next
@@ -270,8 +283,8 @@ std::unique_ptr<GifWriter> open_gif(std::FILE* file, int width, int height, std:
 }
 
 std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed, std::uint32_t lit,
-                                               std::optional<std::uint32_t> highlight) {
-  return std::make_unique<GifRecorder>(machine, file, speed, lit, highlight);
+                                               const RecordedMarks& marks) {
+  return std::make_unique<GifRecorder>(machine, file, speed, lit, marks);
 }
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "host/highlight.h"
 #include "host/output_file.h"
 #include "machine/machine.h"
 #include "machine/probe.h"
@@ -77,11 +78,11 @@ inline std::uint64_t gif_frame_cycles(double speed) {
 bool gif_recording_built();
 
 // Starts recording `machine` into `file`, shown `speed` times as fast as the original PC, lit
-// pixels in the colour `lit` (0xRRGGBB); with a `highlight` colour, the columns that changed in
-// the last frames are in its shades, fading back to `lit` (a palette of eight then, else two).
-// Null when recording is not built in.
+// pixels in the colour `lit` (0xRRGGBB); with `marks`, the columns that changed in the last
+// frames are in the highlight's shades, and those last compared in the comparisons', fading back
+// to `lit` (a palette of eight then, sixteen with comparisons, else two). Null when recording is
+// not built in.
 std::unique_ptr<Recording> start_gif_recording(Machine& machine, OutputFile& file, double speed,
-                                               std::uint32_t lit = 0xFFFFFF,
-                                               std::optional<std::uint32_t> highlight = std::nullopt);
+                                               std::uint32_t lit = 0xFFFFFF, const RecordedMarks& marks = {});
 
 }  // namespace pc

@@ -3,8 +3,32 @@
 #include <algorithm>
 
 namespace pc {
+namespace {
 
-void Highlight::next(const VideoMemory::Bytes& picture) {
+bool any_marked(const Highlight::Ages& ages) {
+  return std::any_of(ages.begin(), ages.end(), [](std::uint8_t age) { return age > 0; });
+}
+
+}  // namespace
+
+void Highlight::Fading::stand() {
+  if (++still > STILL) age();
+}
+
+void Highlight::Fading::age() {
+  for (std::uint8_t& age : ages) age = static_cast<std::uint8_t>(std::max(0, age - 1));
+}
+
+void Highlight::next(const VideoMemory::Bytes& picture, const LatestCompare* compares) {
+  if (compares != nullptr && compares->count() != compares_seen_) {
+    compares_seen_ = compares->count();
+    compared_.still = 0;
+    compared_.age();
+    for (const std::uint16_t slot : {compares->first(), compares->second()})
+      if (slot < VideoMemory::WIDTH) compared_.ages[slot] = FRESH;
+  } else {
+    compared_.stand();
+  }
   if (!seen_) {
     last_ = picture;
     seen_ = true;
@@ -18,20 +42,34 @@ void Highlight::next(const VideoMemory::Bytes& picture) {
       changed[b] |= static_cast<std::uint8_t>(picture[row + b] ^ last_[row + b]);
   }
   if (std::all_of(changed.begin(), changed.end(), [](std::uint8_t bits) { return bits == 0; })) {
-    if (++still_ > STILL)
-      for (std::uint8_t& age : ages_) age = static_cast<std::uint8_t>(std::max(0, age - 1));
+    written_.stand();
     return;
   }
-  still_ = 0;
-  for (std::size_t x = 0; x < ages_.size(); ++x) {
-    const bool fresh = (changed[x >> 3] & VideoMemory::mask_of(static_cast<std::uint16_t>(x))) != 0;
-    ages_[x] = fresh ? FRESH : static_cast<std::uint8_t>(std::max(0, ages_[x] - 1));
-  }
+  written_.still = 0;
+  written_.age();
+  for (std::size_t x = 0; x < written_.ages.size(); ++x)
+    if ((changed[x >> 3] & VideoMemory::mask_of(static_cast<std::uint16_t>(x))) != 0) written_.ages[x] = FRESH;
   last_ = picture;
 }
 
-bool Highlight::lit() const {
-  return std::any_of(ages_.begin(), ages_.end(), [](std::uint8_t age) { return age > 0; });
+Highlight::Ages Highlight::marks(Highlighting shown) const {
+  Ages marks{};
+  for (std::size_t x = 0; x < marks.size(); ++x) {
+    if (marks_compares(shown) && compared_.ages[x] > 0) marks[x] = static_cast<std::uint8_t>(FRESH + compared_.ages[x]);
+    else if (marks_writes(shown)) marks[x] = written_.ages[x];
+  }
+  return marks;
 }
+
+std::vector<std::uint32_t> marks_palette(std::uint32_t lit, const RecordedMarks& marks) {
+  std::vector<std::uint32_t> colours{0x000000, lit};
+  if (marks.shown == Highlighting::Off) return colours;
+  for (auto mark = Highlight::FRESH; mark > 0; --mark) colours.push_back(marked_rgb(lit, marks.highlight, mark));
+  if (marks_compares(marks.shown))
+    for (auto mark = MARKS; mark > Highlight::FRESH; --mark) colours.push_back(marked_rgb(lit, marks.highlight, mark));
+  return colours;
+}
+
+bool Highlight::lit() const { return any_marked(written_.ages) || any_marked(compared_.ages); }
 
 }  // namespace pc

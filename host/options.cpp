@@ -58,6 +58,8 @@ constexpr std::pair<std::string_view, DisplayKind> DISPLAYS[] = {
     {"none", DisplayKind::None}, {"terminal", DisplayKind::Terminal}, {"window", DisplayKind::Window}};
 constexpr std::pair<std::string_view, ClockSource> CLOCKS[] = {
     {"emulated", ClockSource::Emulated}, {"ticks", ClockSource::Ticks}, {"host", ClockSource::Host}};
+constexpr std::pair<std::string_view, Highlighting> HIGHLIGHTINGS[] = {
+    {"writes", Highlighting::Writes}, {"compares", Highlighting::Compares}, {"both", Highlighting::Both}};
 constexpr std::pair<std::string_view, Phosphor> PHOSPHORS[] = {
     {"white", Phosphor::White}, {"green", Phosphor::Green}, {"amber", Phosphor::Amber}};
 
@@ -151,12 +153,16 @@ constexpr Row OPTIONS[] = {
     {{"colour", ValueKind::Required, "white|green|amber", "the picture's colour: window, terminal, GIF, PNG", 0,
       "color"},
      [](Settings& s, std::string_view value, bool) { return choose(s.colour, value, PHOSPHORS, "a colour"); }},
-    {{"highlight", ValueKind::None, "",
-      "when watched, and in --record's GIF, the bars just redrawn in a second colour, fading "
-      "back over a few frames; F4 toggles it"},
-     [](Settings& s, std::string_view, bool) -> Problem {
-       s.highlight = true;
-       return {};
+    {{"highlight", ValueKind::Optional, "writes|compares|both",
+      "when watched, and in --record's GIF or video, the bars just redrawn in a second colour "
+      "and the two just compared in a third, each fading back over a few frames (default both); "
+      "F4 goes through off, writes, compares and both"},
+     [](Settings& s, std::string_view value, bool given) -> Problem {
+       if (!given) {
+         s.highlight = Highlighting::Both;
+         return {};
+       }
+       return choose(s.highlight, value, HIGHLIGHTINGS, "a highlight");
      }},
     HELP_OPTION<Settings>,
     VERSION_OPTION<Settings>,

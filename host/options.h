@@ -19,6 +19,18 @@ enum class DisplayKind : std::uint8_t { Automatic, None, Terminal, Window };
 // The colour of the picture's lit pixels, after the phosphors of the monochrome monitors.
 enum class Phosphor : std::uint8_t { White, Green, Amber };
 
+// What --highlight marks in a second colour: the bars just redrawn, the bars just compared, or
+// both; F4 goes through them in this order, from off.
+enum class Highlighting : std::uint8_t { Off, Writes, Compares, Both };
+constexpr bool marks_writes(Highlighting marks) { return marks == Highlighting::Writes || marks == Highlighting::Both; }
+constexpr bool marks_compares(Highlighting marks) {
+  return marks == Highlighting::Compares || marks == Highlighting::Both;
+}
+// What stays of `marks` where no comparisons are known, as at a moment of the past.
+constexpr Highlighting without_compares(Highlighting marks) {
+  return marks_writes(marks) ? Highlighting::Writes : Highlighting::Off;
+}
+
 // A lit pixel's colour in the phosphor's light, as 0xRRGGBB.
 constexpr std::uint32_t lit_rgb(Phosphor colour) {
   switch (colour) {
@@ -61,8 +73,8 @@ struct Settings {
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight
   ClockSource clock = ClockSource::Emulated;
   Phosphor colour = Phosphor::White;
-  bool highlight = false;  // --highlight: the bars just redrawn in a second colour, when watched
-  sorttest::Input input;   // --input: the records sorted
+  Highlighting highlight = Highlighting::Off;  // --highlight: the bars just redrawn or compared, marked
+  sorttest::Input input;                       // --input: the records sorted
   bool help = false;
   bool version = false;
 };

@@ -79,8 +79,8 @@ std::vector<std::string> printed_elapsed_times(std::string_view console_text) {
 }
 
 Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-           const sorttest::Input& input, const LaneInstruments& instruments)
-    : input_(input) {
+           const sorttest::Input& input, const LaneInstruments& instruments, bool compares_told)
+    : input_(input), compares_told_(compares_told) {
   for (const sorttest::ProgramDescription* program : programs) {
     auto lane = std::make_unique<Lane>(*program);
     Machine& machine = lane->run.machine();
@@ -88,8 +88,9 @@ Race::Race(std::span<const sorttest::ProgramDescription* const> programs, std::u
     machine.clock.set_source(clock);
     machine.attach(lane->statistics);
     if (instruments) lane->bar_watchers = instruments(lanes_.size(), machine);
-    lane->run.start([&described = *program, input, &watchers = lane->bar_watchers](Machine& on) {
-      return sorttest::run_on(on, described, watchers, input);
+    if (compares_told) lane->compare_watchers.push_back(&lane->latest_compare);
+    lane->run.start([&described = *program, input, &lane = *lane](Machine& on) {
+      return sorttest::run_on(on, described, lane.bar_watchers, input, lane.compare_watchers);
     });
     lanes_.push_back(std::move(lane));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/canvas.h"
+#include "host/highlight.h"
 #include "host/program_run.h"
 #include "host/screens/headless.h"
 #include "machine/clock.h"
@@ -43,8 +44,10 @@ class Race {
   // the instruments are attached by the maker; it answers those told of each bar redrawn.
   using LaneInstruments = std::function<std::vector<sorttest::BarWatcher*>(std::size_t lane, Machine& machine)>;
 
+  // With `compares_told`, each lane's latest comparison is kept, for the marks of a show or a
+  // recording; without, the programs are told of none.
   Race(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, ClockSource clock,
-       const sorttest::Input& input = {}, const LaneInstruments& instruments = {});
+       const sorttest::Input& input = {}, const LaneInstruments& instruments = {}, bool compares_told = false);
   Race(const Race&) = delete;
   Race& operator=(const Race&) = delete;
 
@@ -81,6 +84,10 @@ class Race {
   // " finis." screen), which it leaves for the console at its exit.
   const VideoMemory::Bytes& screen(std::size_t lane) const {
     return ended(lane) ? final_screen(lane) : machine(lane).video.bytes();
+  }
+  // The lane's latest comparison, when the race was made to keep it; else null.
+  const LatestCompare* compares(std::size_t lane) const {
+    return compares_told_ ? &lanes_[lane]->latest_compare : nullptr;
   }
   // The screen at the program's last pause (its " finis." screen once it has ended).
   const VideoMemory::Bytes& final_screen(std::size_t lane) const { return lanes_[lane]->screen.last_pause; }
@@ -126,10 +133,13 @@ class Race {
     ProgramRun run{screen};
     PhaseStatistics statistics;
     std::vector<sorttest::BarWatcher*> bar_watchers;
+    LatestCompare latest_compare;
+    std::vector<sorttest::CompareWatcher*> compare_watchers;  // the latest comparison's keeper, when told
     bool ended = false;
   };
   std::vector<std::unique_ptr<Lane>> lanes_;
   sorttest::Input input_;  // what every program sorts
+  bool compares_told_;
   std::vector<Observer*> observers_;
 };
 

@@ -10,34 +10,34 @@ namespace pc {
 namespace {
 
 // The palette: each grey level of the race's picture, then one for the pixels left unchanged,
-// then with the highlight its shades from the freshest down. A lit pixel of a highlighted
-// column stands in the recording's picture as the grey of its age, which no other pixel has.
+// then with the highlight its shades as one program's recording has them. A lit pixel of a
+// marked column stands in the recording's picture as the grey of its mark, which no other pixel
+// has.
 constexpr std::uint8_t TRANSPARENT = 3;
 constexpr std::uint8_t index_of(std::uint8_t grey) {
-  if (grey > RACE_DARK && grey <= Highlight::FRESH)
-    return static_cast<std::uint8_t>(TRANSPARENT + 1 + Highlight::FRESH - grey);
+  if (grey > RACE_DARK && grey <= MARKS) return static_cast<std::uint8_t>(TRANSPARENT + mark_entry(grey) - 1);
   return grey == RACE_DARK ? 0 : grey == RACE_BAND_GREY ? 1 : 2;
 }
-static_assert(RACE_BAND_GREY > Highlight::FRESH);
+static_assert(RACE_BAND_GREY > MARKS);
 
 }  // namespace
 
 std::unique_ptr<RaceRecording> RaceRecording::start(const Race& race, std::FILE* file, double speed, std::uint32_t lit,
-                                                    std::optional<std::uint32_t> highlight) {
+                                                    const RecordedMarks& marks) {
   const Canvas first = race.picture(false);
   std::vector<std::uint32_t> colours{lit_share(lit, RACE_DARK), lit_share(lit, RACE_BAND_GREY),
                                      lit_share(lit, RACE_LIT), 0x000000};
-  for (auto age = Highlight::FRESH; highlight && age > 0; --age)
-    colours.push_back(highlighted_rgb(lit, *highlight, age));
+  const std::vector<std::uint32_t> shades = marks_palette(lit, marks);
+  colours.insert(colours.end(), shades.begin() + 2, shades.end());
   std::unique_ptr<GifWriter> gif = open_gif(file, first.width(), first.height(), colours);
   if (!gif) return nullptr;
-  return std::make_unique<RaceRecording>(std::move(gif), race, speed, highlight.has_value());
+  return std::make_unique<RaceRecording>(std::move(gif), race, speed, marks.shown);
 }
 
-RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, bool highlighted)
+RaceRecording::RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, Highlighting marks)
     : gif_(std::move(gif)),
       interval_(gif_frame_cycles(speed)),
-      pictures_(race, highlighted),
+      pictures_(race, marks),
       next_(interval_),
       pending_(pictures_.picture(race, false)) {}
 
@@ -45,12 +45,13 @@ Canvas RacePictures::picture(const Race& race, bool final) {
   Canvas canvas = race.picture(final);
   for (std::size_t lane = 0; lane < highlights_.size(); ++lane) {
     Highlight& highlight = highlights_[lane];
-    highlight.next(final ? race.final_screen(lane) : race.screen(lane));
+    highlight.next(final ? race.final_screen(lane) : race.screen(lane), race.compares(lane));
+    const Highlight::Ages marks = highlight.marks(marks_);
     const int left = race_tile_left(lane), top = race_tile_top(lane);
     for (int x = 0; x < VideoMemory::WIDTH; ++x)
-      if (const std::uint8_t age = highlight.ages()[static_cast<std::size_t>(x)]; age > 0)
+      if (const std::uint8_t mark = marks[static_cast<std::size_t>(x)]; mark > 0)
         for (int y = top; y < top + VideoMemory::HEIGHT; ++y)
-          if (canvas.at(left + x, y) == RACE_LIT) canvas.fill(left + x, y, 1, 1, age);
+          if (canvas.at(left + x, y) == RACE_LIT) canvas.fill(left + x, y, 1, 1, mark);
   }
   return canvas;
 }
@@ -105,29 +106,29 @@ void RaceRecording::write_pending() {
 
 std::unique_ptr<RaceVideo> RaceVideo::start(const Race& race, OutputFile& file, const VideoSettings& settings,
                                             VideoSoundtrack& soundtrack, Problem& problem) {
-  const std::uint32_t lit = settings.lit;
-  const std::optional<std::uint32_t> highlight = settings.highlight;
   // Each grey of the race's picture in the phosphor's light, but for the greys that stand for a
-  // highlighted column's age.
+  // marked column's mark.
   std::vector<std::uint32_t> colours;
+  const bool marked = settings.marks.shown != Highlighting::Off;
   for (int grey = 0; grey < 256; ++grey) {
-    const bool aged = highlight && grey > RACE_DARK && grey <= Highlight::FRESH;
-    colours.push_back(aged ? highlighted_rgb(lit, *highlight, static_cast<std::uint8_t>(grey))
-                           : lit_share(lit, static_cast<std::uint8_t>(grey)));
+    const auto level = static_cast<std::uint8_t>(grey);
+    colours.push_back(marked && grey > RACE_DARK && grey <= MARKS
+                          ? marked_rgb(settings.lit, settings.marks.highlight, level)
+                          : lit_share(settings.lit, level));
   }
   const Canvas first = race.picture(false);
   std::unique_ptr<VideoWriter> video = VideoWriter::open(file, settings.format, settings.frames_per_second, 2,
                                                          {first.width(), first.height(), 1}, colours, problem);
   if (!video) return nullptr;
   soundtrack.into(*video);
-  return std::make_unique<RaceVideo>(std::move(video), race, settings.speed, highlight.has_value());
+  return std::make_unique<RaceVideo>(std::move(video), race, settings.speed, settings.marks.shown);
 }
 
-RaceVideo::RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, bool highlighted)
+RaceVideo::RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, Highlighting marks)
     : video_(std::move(video)),
       interval_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(
                                                static_cast<double>(Clock::HZ) * speed / video_->frames_per_second())))),
-      pictures_(race, highlighted),
+      pictures_(race, marks),
       next_(interval_) {
   emit(race, false, 1);
 }

@@ -19,26 +19,29 @@ namespace pc {
 // of every frame (the first complete point at or after it), and after the last boundary the
 // end with every rank, held for three seconds. A frame that shows nothing new lengthens
 // the one before; each holds the rectangle that changed, unchanged pixels in it transparent.
-// With the highlight, each machine's columns that changed from frame to frame are lit in its
-// shades, as in one program's recording.
-// The race's picture as a recording shows it: with the highlight, each machine's columns that
-// changed since the picture before lit in its shades, the grey of their age.
+// With the highlight, each machine's columns that changed from frame to frame, and those it last
+// compared, are lit in their shades, as in one program's recording.
+// The race's picture as a recording shows it: with `marks`, each machine's columns that changed
+// since the picture before, and those it last compared, lit in their shades, the grey of their
+// mark.
 class RacePictures {
  public:
-  RacePictures(const Race& race, bool highlighted) : highlights_(highlighted ? race.size() : 0) {}
+  RacePictures(const Race& race, Highlighting marks)
+      : marks_(marks), highlights_(marks != Highlighting::Off ? race.size() : 0) {}
   Canvas picture(const Race& race, bool final);
 
  private:
+  const Highlighting marks_;
   std::vector<Highlight> highlights_;  // each machine's, with the highlight; none without
 };
 
 class RaceRecording final : public Race::Observer {
  public:
   // Null when recording is not built in. `lit` colours the lit pixels and labels (0xRRGGBB);
-  // `highlight`, when given, the columns just redrawn.
+  // `marks` what is marked, the comparisons told by the race's lanes.
   static std::unique_ptr<RaceRecording> start(const Race& race, std::FILE* file, double speed, std::uint32_t lit,
-                                              std::optional<std::uint32_t> highlight = std::nullopt);
-  RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, bool highlighted);
+                                              const RecordedMarks& marks = {});
+  RaceRecording(std::unique_ptr<GifWriter> gif, const Race& race, double speed, Highlighting marks);
 
   std::uint64_t next_moment() const override { return next_; }
   void at_moment(const Race& race) override;
@@ -92,15 +95,14 @@ class RaceSound final : public Race::Observer {
 // A video of the race in the layout of its screenshot, each of its pixels a sharp block in the
 // monitor's shape, frames at a fixed rate as it plays at `speed`: frame k shows the race at the
 // k-th frame boundary of emulated time, as the GIF's do, and after the last the end with every
-// rank, held for three seconds; with the race's stereo sound in step (its RaceSound hands the
-// samples to `sound()`).
+// rank, held for three seconds; with the race's stereo sound in step.
 class RaceVideo final : public Race::Observer {
  public:
   // Null, with the problem in `problem`, when the video cannot start. The race's sound, made
   // into `soundtrack`, goes into the video from now on.
   static std::unique_ptr<RaceVideo> start(const Race& race, OutputFile& file, const VideoSettings& settings,
                                           VideoSoundtrack& soundtrack, Problem& problem);
-  RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, bool highlighted);
+  RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, Highlighting marks);
 
   std::uint64_t next_moment() const override { return next_; }
   void at_moment(const Race& race) override;

@@ -59,9 +59,10 @@ constexpr RaceWords RACE_WORDS[] = {
      "the race's sound as a stereo WAV: each program's as its own --sound makes it, panned by its "
      "tile's column, the loudness kept level"},
     {"colour", "white|green|amber", "the colour of the lit pixels and labels: window, terminal, GIF, PNG"},
-    {"highlight", "",
-     "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour, "
-     "fading back; F4 toggles it"},
+    {"highlight", "writes|compares|both",
+     "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour "
+     "and the two just compared in a third, fading back (default both); F4 goes through off, "
+     "writes, compares and both"},
     {"stats", "FILE", "the standings as JSON to FILE"},
     {"input", "KIND",
      "every program on these records (see sorttest help selsort for the kinds); the standings "
@@ -77,7 +78,7 @@ const std::vector<Option<Settings>>& race_options() {
       Option<Settings> row = option_named(words.option);
       // What a program does without a file (the stats on standard error, the sound heard live)
       // the race does not: its outputs are files.
-      if (row.value == ValueKind::Optional) row.value = ValueKind::Required;
+      if (row.value == ValueKind::Optional && row.value_name == "FILE") row.value = ValueKind::Required;
       row.value_name = words.value_name;
       row.help = words.help;
       rows.push_back(row);
@@ -110,7 +111,7 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
   // Headless, what only a picture or a pace shows needs an output that shows it.
   if (chosen_display(settings.display) == DisplayKind::None) {
     const bool recorded = !settings.record_path.empty();
-    if (settings.highlight && !recorded)
+    if (settings.highlight != Highlighting::Off && !recorded)
       return "--highlight: shows in a watched race or its --record GIF, and this race has neither";
     if (settings.colour != Phosphor::White && !recorded && settings.screenshot_path.empty())
       return "--colour: colours a watched race, its --record GIF or its --screenshot, and this race has none";
@@ -225,24 +226,30 @@ int run_race_session(std::span<const std::string_view> args) {
   VideoSoundtrack soundtrack;
   std::optional<RaceSound> video_sound;
   if (video) video_sound.emplace(programs.size(), written_speed, soundtrack);
-  Race race(programs, *settings.start_micros, settings.clock, settings.input, [&](std::size_t lane, Machine& machine) {
-    std::vector<sorttest::BarWatcher*> watchers;
-    for (std::optional<RaceSound>* made : {&sound, &video_sound})
-      if (*made)
-        for (sorttest::BarWatcher* watcher : (*made)->instrument(lane, machine)) watchers.push_back(watcher);
-    return watchers;
-  });
+  // The comparisons are kept for a watched race, which F4 can have marked at any moment, and for
+  // a recording that marks them.
+  Race race(
+      programs, *settings.start_micros, settings.clock, settings.input,
+      [&](std::size_t lane, Machine& machine) {
+        std::vector<sorttest::BarWatcher*> watchers;
+        for (std::optional<RaceSound>* made : {&sound, &video_sound})
+          if (*made)
+            for (sorttest::BarWatcher* watcher : (*made)->instrument(lane, machine)) watchers.push_back(watcher);
+        return watchers;
+      },
+      view != nullptr || (record_file.is_open() && marks_compares(settings.highlight)));
   if (sound) race.observe(*sound);
   if (video_sound) race.observe(*video_sound);
+  const RecordedMarks marks{settings.highlight, highlight_rgb(settings.colour)};
   std::unique_ptr<RaceVideo> recorded_video;
   if (video) {
-    VideoSettings shown{*record_format(settings.record_path),
-                        written_speed,
-                        settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
-                        lit,
-                        settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt,
-                        0,
-                        NAME};
+    const VideoSettings shown{*record_format(settings.record_path),
+                              written_speed,
+                              settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
+                              lit,
+                              marks,
+                              0,
+                              NAME};
     Problem problem;
     recorded_video = RaceVideo::start(race, record_file, shown, soundtrack, problem);
     if (!recorded_video) {
@@ -254,8 +261,7 @@ int run_race_session(std::span<const std::string_view> args) {
   }
   std::unique_ptr<RaceRecording> recording;
   if (record_file.is_open() && !video) {
-    recording = RaceRecording::start(race, record_file.stream(), written_speed, lit,
-                                     settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt);
+    recording = RaceRecording::start(race, record_file.stream(), written_speed, lit, marks);
     race.observe(*recording);
   }
   std::optional<RaceMoment> moment;

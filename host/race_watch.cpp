@@ -16,7 +16,7 @@ Status race_status(const Race& race, std::uint64_t at, bool running, const Contr
   return status;
 }
 
-bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight) {
   constexpr WallTime FRAME = Pace::FRAME;
   Controls controls(speed, highlight);
   Pace& pace = controls.pace;
@@ -37,9 +37,13 @@ bool watch_race(Race& race, RaceView& view, double speed, bool highlight) {
   std::uint64_t at = 0;  // the race's emulated moment
   bool running = true;
   auto show = [&](std::string_view more) {
-    for (std::size_t lane = 0; lane < race.size(); ++lane) highlights[lane].next(race.screen(lane));
+    for (std::size_t lane = 0; lane < race.size(); ++lane)
+      highlights[lane].next(race.screen(lane), race.compares(lane));
     Status shown = race_status(race, at, running, controls);
-    if (controls.highlight) shown.highlights = &highlights;
+    if (controls.highlight != Highlighting::Off) {
+      shown.highlights = &highlights;
+      shown.marked = controls.highlight;
+    }
     if (!more.empty()) shown.live.emplace_back(more);
     view.show(race, shown);
   };

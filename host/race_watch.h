@@ -15,9 +15,10 @@ Status race_status(const Race& race, std::uint64_t at, bool running, const Contr
 // follows the wall clock at `speed`, a frame about 60 times a second; F9, F10 and F12 change
 // the speed, F5 stops and starts the race, F6 while stopped runs it one frame of emulated time
 // (1/60 s) on, F1 shows the help over the grid and holds the race until any key closes it.
-// With `highlight` (F4 toggles it) the status carries each machine's columns just redrawn.
+// With `highlight` (F4 goes through its kinds) the status carries each machine's columns just
+// redrawn and compared, the comparisons as the race keeps them (made to keep them, for F4).
 // The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key.
 // Answers false when the person watching closed the view before the end.
-bool watch_race(Race& race, RaceView& view, double speed, bool highlight = false);
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight = Highlighting::Off);
 
 }  // namespace pc

@@ -143,17 +143,23 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (settings.stats) machine.attach(statistics);
   std::unique_ptr<Recording> recording;
   const double written_speed = recorded_speed(settings.speed);
-  const std::optional<std::uint32_t> highlighted =
-      settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt;
+  // The comparisons are told to whoever marks them: a watched screen, for F4 at any moment, and
+  // a recording asked to; a run that marks none is told of none, and costs what it did.
+  std::optional<LatestCompare> recorded_compares;
+  if (record_file.is_open() && marks_compares(settings.highlight))
+    compare_watchers.push_back(&recorded_compares.emplace());
+  if (sorttest::CompareWatcher* marks = screen->compare_watcher()) compare_watchers.push_back(marks);
+  const RecordedMarks marked{settings.highlight, highlight_rgb(settings.colour),
+                             recorded_compares ? &*recorded_compares : nullptr};
   if (record_file.is_open() && record_as == RecordFormat::Gif)
     machine.attach(
-        *(recording = start_gif_recording(machine, record_file, written_speed, lit_rgb(settings.colour), highlighted)));
+        *(recording = start_gif_recording(machine, record_file, written_speed, lit_rgb(settings.colour), marked)));
   if (record_file.is_open() && record_as != RecordFormat::Gif) {
     VideoSettings video{*record_as,
                         written_speed,
                         settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
                         lit_rgb(settings.colour),
-                        highlighted,
+                        marked,
                         0,
                         program_name};
     // A headless run shows how far its encoding has got, against the run's length.

@@ -23,12 +23,16 @@ std::vector<std::string> hot_key_lines(std::string_view HotKey::*what) {
 // The help's last line: the show's settings.
 std::string settings_line(const Status& status) {
   const bool highlight = status.highlight != nullptr || status.highlights != nullptr;
+  const std::string_view marks = !highlight                                ? ""
+                                 : status.marked == Highlighting::Compares ? ", compares marked"
+                                 : status.marked == Highlighting::Both     ? ", highlight on, compares marked"
+                                                                           : ", highlight on";
   return std::string("Now: ")
       .append(status.program)
       .append(", speed ")
       .append(status.speed)
       .append(status.paused ? ", paused" : "")
-      .append(highlight ? ", highlight on" : "");
+      .append(marks);
 }
 
 // Ctrl+C is no key of the show's: the terminal or the window's close ends the run with it.
@@ -195,7 +199,11 @@ bool Controls::hear(const Input& input) {
       return false;
     case Input::Kind::Sound: sound_on = !sound_on; return false;
     case Input::Kind::Help: help = true; return false;
-    case Input::Kind::Highlight: highlight = !highlight; return false;
+    case Input::Kind::Highlight:
+      // Off, writes, compares, both, and round again.
+      highlight = highlight == Highlighting::Both ? Highlighting::Off
+                                                  : static_cast<Highlighting>(static_cast<int>(highlight) + 1);
+      return false;
     case Input::Kind::Close:
       closed = true;
       paused = false;

@@ -38,7 +38,7 @@ struct Input {
     Sound,       // F8: the sound off, and on again
     FullScreen,  // F11
     Help,        // F1 or ?: the help shown over the picture, until the next key
-    Highlight,   // F4: the bars just redrawn in a second colour, on and off
+    Highlight,   // F4: the bars just redrawn, just compared, both, or neither marked
     Close,       // the window was closed
     SeekTo,      // a click or a drag on the timeline: stop the run and show the moment at `at`
   };
@@ -62,8 +62,9 @@ struct Status {
   std::string progress{};                // how far the phase has got, "37%"; empty when not known
   std::string left{};                    // the phase's time left at the speed, "1:05 left"; empty at max
   double done = -1;                      // the same as a fraction, from 0 to 1; -1 when not known
-  const Highlight* highlight = nullptr;  // with --highlight or F4, the columns just changed
+  const Highlight* highlight = nullptr;  // with --highlight or F4, the columns just changed and compared
   const std::vector<Highlight>* highlights = nullptr;  // a race's, one per machine, likewise
+  Highlighting marked = Highlighting::Writes;          // what the highlight given marks
   friend bool operator==(const Status&, const Status&) = default;
 };
 
@@ -156,8 +157,8 @@ struct HotKey {
 };
 inline constexpr HotKey HOT_KEYS[] = {
     {Input::Kind::Help, F1, "F1, ?", "this help; any key closes it", "this help; any key closes it", "help", "help"},
-    {Input::Kind::Highlight, F4, "F4", "highlight the bars just redrawn, on and off",
-     "highlight the bars just redrawn, on and off", "highlight on and off", "highlight"},
+    {Input::Kind::Highlight, F4, "F4", "highlight the bars redrawn, compared, both, none",
+     "highlight the bars redrawn, compared, both, none", "highlight writes/compares/both/off", "highlight"},
     {Input::Kind::Pause, F5, "F5", "pause and resume the run", "pause and resume the race", "pause and resume",
      "pause"},
     {Input::Kind::Step, F6, "F6", "while paused, run one bar redraw", "while paused, run one frame (1/60 s)",
@@ -244,7 +245,7 @@ class Pace {
 
 // What the person watching has asked for with the hot keys: one state machine for every show.
 struct Controls {
-  explicit Controls(double speed, bool highlight_on = false) : pace(speed), highlight(highlight_on) {}
+  explicit Controls(double speed, Highlighting marks = Highlighting::Off) : pace(speed), highlight(marks) {}
 
   // Hears one input. The hot keys change the controls; answers whether the input is left for
   // the show to act on: a key for the program, a seek, full screen, the view closed. Shown,
@@ -257,7 +258,7 @@ struct Controls {
   bool paused = false;
   bool step = false;  // F6 while paused: the show runs one step, then is paused again
   bool help = false;
-  bool highlight = false;
+  Highlighting highlight = Highlighting::Off;
   bool sound_on = true;
   bool closed = false;  // by the person watching
 };

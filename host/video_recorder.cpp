@@ -273,14 +273,13 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   // graphics mode the last picture stays.
   void emit(std::uint64_t count) {
     if (machine_.mode == Machine::GRAPHICS_MODE) picture_ = machine_.video.bytes();
-    if (settings_.highlight) highlight_.next(picture_);
-    const Highlight::Ages ages = settings_.highlight ? highlight_.ages() : Highlight::Ages{};
+    const RecordedMarks& marked = settings_.marks;
+    if (marked.shown != Highlighting::Off) highlight_.next(picture_, marked.compares);
+    const Highlight::Ages marks = highlight_.marks(marked.shown);
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
-      for (int x = 0; x < VideoMemory::WIDTH; ++x) {
-        const std::uint8_t age = ages[static_cast<std::size_t>(x)];
+      for (int x = 0; x < VideoMemory::WIDTH; ++x)
         entries_[static_cast<std::size_t>(y * VideoMemory::WIDTH + x)] =
-            !lit_in(picture_, x, y) ? 0 : static_cast<std::uint8_t>(age == 0 ? 1 : 2 + Highlight::FRESH - age);
-      }
+            !lit_in(picture_, x, y) ? 0 : mark_entry(marks[static_cast<std::size_t>(x)]);
     if (entries_ != shown_) last_change_ = video_->frames_given();
     shown_ = entries_;
     video_->frames(entries_, count);
@@ -320,10 +319,7 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
 
 std::unique_ptr<VideoRecording> start_video_recording(Machine& machine, OutputFile& file, const VideoSettings& settings,
                                                       Problem& problem) {
-  // Black, the phosphor's colour, and with the highlight its shades from the freshest down.
-  std::vector<std::uint32_t> colours{0x000000, settings.lit};
-  for (auto age = Highlight::FRESH; settings.highlight && age > 0; --age)
-    colours.push_back(highlighted_rgb(settings.lit, *settings.highlight, age));
+  const std::vector<std::uint32_t> colours = marks_palette(settings.lit, settings.marks);
   std::unique_ptr<VideoWriter> video =
       VideoWriter::open(file, settings.format, settings.frames_per_second, 1,
                         {VideoMemory::WIDTH, VideoMemory::HEIGHT, 2}, colours, problem);

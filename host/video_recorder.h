@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gif_recorder.h"
+#include "host/highlight.h"
 #include "host/output_file.h"
 #include "host/problem.h"
 #include "host/sound.h"
@@ -111,7 +112,7 @@ struct VideoSettings {
   double speed = 1;  // the pace it plays at, times the original PC's
   int frames_per_second = VIDEO_FRAMES_PER_SECOND;
   std::uint32_t lit = 0xFFFFFF;
-  std::optional<std::uint32_t> highlight;
+  RecordedMarks marks;
   // The emulated cycle the run is expected to end at, for the progress shown on a terminal
   // while it encodes; 0 shows none.
   std::uint64_t expected_end = 0;

@@ -1,5 +1,6 @@
 // The page's way into the emulation: plain C functions that the page's script calls.
 #include <emscripten/emscripten.h>
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -21,7 +22,7 @@ namespace {
 std::unique_ptr<web::PageShow> current;                     // the run or the race on the page
 std::vector<const sorttest::ProgramDescription*> entrants;  // of the race to start
 sorttest::Input input;                                      // the records the next run or race sorts
-bool highlight = false;                                     // the next's highlight at its start
+pc::Highlighting highlight = pc::Highlighting::Off;         // the next's highlight at its start
 std::string text;                                           // the latest string answered, alive until the next
 std::span<const std::int16_t> taken;                        // the latest samples taken
 
@@ -95,14 +96,17 @@ EMSCRIPTEN_KEEPALIVE void sorttest_start(int index, double start_micros, double 
                                            speed_of(speed), automatic_keys != 0, input, highlight);
 }
 // The records of the runs and races started from now on, by --input's names ("sorted",
-// "seed:42"), and whether their highlight is on at the start, as --highlight; answers 0 for a
-// name that chooses no input, which leaves the input as it was.
+// "seed:42"), and what their highlight marks at the start, as --highlight (0 nothing, 1 the
+// writes, 2 the comparisons, 3 both); answers 0 for a name that chooses no input, which leaves
+// the input as it was.
 EMSCRIPTEN_KEEPALIVE int sorttest_choose_input(const char* name) {
   const std::optional<sorttest::Input> chosen = sorttest::input_from_name(name);
   if (chosen) input = *chosen;
   return chosen ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void sorttest_choose_highlight(int on) { highlight = on != 0; }
+EMSCRIPTEN_KEEPALIVE void sorttest_choose_highlight(int marks) {
+  highlight = static_cast<pc::Highlighting>(std::clamp(marks, 0, static_cast<int>(pc::Highlighting::Both)));
+}
 // The inputs to choose from, as --input names them, a line each; the seed's is "seed:N".
 EMSCRIPTEN_KEEPALIVE const char* sorttest_inputs() {
   std::string lines;
@@ -191,8 +195,8 @@ EMSCRIPTEN_KEEPALIVE const char* sorttest_help() {
 // The speed asked for (infinite at max), and one chosen on the page's own control.
 EMSCRIPTEN_KEEPALIVE double sorttest_speed() { return current->speed(); }
 EMSCRIPTEN_KEEPALIVE void sorttest_choose_speed(double speed) { current->choose_speed(speed_of(speed)); }
-// Whether the highlight is on (F4).
-EMSCRIPTEN_KEEPALIVE int sorttest_highlight() { return current->highlight() ? 1 : 0; }
+// What the highlight marks (F4): 0 nothing, 1 the writes, 2 the comparisons, 3 both.
+EMSCRIPTEN_KEEPALIVE int sorttest_highlight() { return static_cast<int>(current->highlight()); }
 
 // The sound on (1) or off (0); off, none is made. A race has none.
 EMSCRIPTEN_KEEPALIVE void sorttest_sound(int on) {

@@ -60,7 +60,10 @@ async function main() {
     const index = PHOSPHORS.findIndex((p) => p.toLowerCase() === name);
     return index < 0 ? null : index;
   }, 0);
-  let highlightOn = wanted('highlight', (value) => (value === '1' ? true : value === '0' ? false : null), false);
+  // What the highlight marks, as the show numbers it: off, writes, compares, both; 1 is both, as
+  // the bare --highlight.
+  const MARKS = ['0', 'writes', 'compares', 'both'];
+  let highlight = wanted('highlight', (value) => (value === '1' ? 3 : MARKS.indexOf(value) < 0 ? null : MARKS.indexOf(value)), 0);
   const automaticKeys = params.get('keys') === 'auto';
   if (params.get('scale') === '1') document.body.classList.add('scale1');
 
@@ -185,7 +188,7 @@ async function main() {
     audio.frame();
     const state = STATE[pc._sorttest_state()];
     // A finished run stands still; with the highlight on, its last changes fade out first.
-    if (state === 'finished' && lastState === 'finished' && !highlightOn) return;
+    if (state === 'finished' && lastState === 'finished' && highlight === 0) return;
     ranFor += took;
     show(state);
   }
@@ -200,7 +203,7 @@ async function main() {
     startedAt = performance.now();
     ranFor = 0;
     const time = startTime === null ? nowMicros() : startTime;
-    for (const m of modules) m._sorttest_choose_highlight(highlightOn ? 1 : 0);
+    for (const m of modules) m._sorttest_choose_highlight(highlight);
     describeHotKeys();
     if (racing()) {
       running = 'race';
@@ -283,12 +286,12 @@ async function main() {
   // The controls as the show has them, and the link that opens the same show.
   function followControls() {
     speed = pc._sorttest_speed();
-    highlightOn = pc._sorttest_highlight() === 1;
+    highlight = pc._sorttest_highlight();
     if (document.activeElement !== speedChoice) {
       if (![...speedChoice.options].some((o) => o.value === speedText(speed))) speedOptions();
       speedChoice.value = speedText(speed);
     }
-    $('highlight').setAttribute('aria-pressed', String(highlightOn));
+    $('highlight').setAttribute('aria-pressed', String(highlight !== 0));
     $('sound').setAttribute('aria-pressed', String(audio.on));
     $('colour').textContent = PHOSPHORS[phosphor];
     const lines = text(pc._sorttest_help());
@@ -301,7 +304,7 @@ async function main() {
     if (input !== 'original') link.set('input', input);
     link.set('speed', speedText(speed));
     if (phosphor !== 0) link.set('colour', PHOSPHORS[phosphor].toLowerCase());
-    if (highlightOn) link.set('highlight', '1');
+    if (highlight !== 0) link.set('highlight', MARKS[highlight]);
     for (const kept of ['time', 'keys', 'scale']) if (params.has(kept)) link.set(kept, params.get(kept));
     const search = `?${link}`;
     if (search !== location.search) history.replaceState(null, '', search);

@@ -8,9 +8,9 @@
 namespace web {
 
 PageRace::PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros,
-                   double speed, const sorttest::Input& input, bool highlight)
+                   double speed, const sorttest::Input& input, pc::Highlighting highlight)
     : PageShow(speed, highlight),
-      race_(programs, start_micros, pc::ClockSource::Emulated, input),
+      race_(programs, start_micros, pc::ClockSource::Emulated, input, {}, true),
       highlights_(programs.size()) {
   const pc::Canvas grid = race_.picture(false);
   width_ = grid.width();
@@ -77,13 +77,14 @@ std::span<const std::uint8_t> PageRace::picture(pc::Phosphor colour) {
   const std::uint32_t lit = pc::lit_rgb(colour), highlight = pc::highlight_rgb(colour);
   for (std::size_t lane = 0; lane < race_.size(); ++lane) {
     pc::Highlight& columns = highlights_[lane];
-    columns.next(race_.screen(lane));
-    if (!controls_.highlight) continue;
-    // The lit pixels of each column just redrawn, in the shade of its age.
+    columns.next(race_.screen(lane), race_.compares(lane));
+    if (controls_.highlight == pc::Highlighting::Off) continue;
+    // The lit pixels of each column marked, in the shade of its mark.
+    const pc::Highlight::Ages marks = columns.marks(controls_.highlight);
     for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) {
-      const std::uint8_t age = columns.ages()[static_cast<std::size_t>(x)];
-      if (age == 0) continue;
-      const std::uint32_t rgb = pc::highlighted_rgb(lit, highlight, age);
+      const std::uint8_t mark = marks[static_cast<std::size_t>(x)];
+      if (mark == 0) continue;
+      const std::uint32_t rgb = pc::marked_rgb(lit, highlight, mark);
       for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y) {
         const auto at = static_cast<std::size_t>((pc::race_tile_top(lane) + y) * width_ + pc::race_tile_left(lane) + x);
         if (grid.pixels()[at] != pc::RACE_LIT) continue;
@@ -98,7 +99,10 @@ std::span<const std::uint8_t> PageRace::picture(pc::Phosphor colour) {
 
 std::vector<std::string> PageRace::help_lines(pc::Status status) const {
   status.program = "race";
-  if (controls_.highlight) status.highlights = &highlights_;
+  if (controls_.highlight != pc::Highlighting::Off) {
+    status.highlights = &highlights_;
+    status.marked = controls_.highlight;
+  }
   return pc::race_help_lines(status);
 }
 

@@ -17,7 +17,7 @@ class PageRace final : public PageShow {
   static constexpr pc::WallTime DRAWING = std::chrono::milliseconds(5);
 
   PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, double speed,
-           const sorttest::Input& input = {}, bool highlight = false);
+           const sorttest::Input& input = {}, pc::Highlighting highlight = pc::Highlighting::Off);
 
   void animation_frame(pc::WallTime budget = BUDGET) override;
   State state() const override;
@@ -25,7 +25,7 @@ class PageRace final : public PageShow {
   std::string status_text() const override;
   // Once every program has ended, the standings as the race prints them.
   std::string transcript() const override;
-  // With the highlight on, each machine's columns just redrawn in the highlight's colour.
+  // With the highlight on, each machine's columns just redrawn or compared in their shades.
   std::span<const std::uint8_t> picture(pc::Phosphor colour) override;
   int width() const override { return width_; }
   int height() const override { return height_; }

@@ -13,7 +13,7 @@
 namespace web {
 
 PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed,
-                 bool automatic_keys, const sorttest::Input& input, bool highlight)
+                 bool automatic_keys, const sorttest::Input& input, pc::Highlighting highlight)
     : PageShow(speed, highlight),
       program_(program),
       input_(input),
@@ -32,8 +32,10 @@ PageRun::PageRun(const sorttest::ProgramDescription& program, std::uint64_t star
     machine.attach(history_);
     machine.attach(sound_);
     watchers_ = {&history_, &sound_};
+    // Told from the start, so that F4 can have the comparisons marked at any moment.
+    compare_watchers_ = {&latest_compare_};
   }
-  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_); });
+  run_.start([this](pc::Machine& on) { return sorttest::run_on(on, program_, watchers_, input_, compare_watchers_); });
   rebase(pc::host_now());
 }
 
@@ -168,7 +170,9 @@ std::vector<std::string> PageRun::help_lines(pc::Status status) const {
 }
 
 std::span<const std::uint8_t> PageRun::picture(pc::Phosphor colour) {
-  draw_video(finished_ ? capture_.picture : shown().video.bytes(), colour, rgba_);
+  // The comparisons marked are the live run's: a moment sought shows its writes alone.
+  const bool live = !finished_ && !seeker_.away() && !at_once_;
+  draw_video(finished_ ? capture_.picture : shown().video.bytes(), colour, rgba_, live ? &latest_compare_ : nullptr);
   return rgba_;
 }
 

@@ -25,7 +25,7 @@ namespace web {
 class PageRun final : public PageShow, public pc::Screen {
  public:
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys,
-          const sorttest::Input& input = {}, bool highlight = false);
+          const sorttest::Input& input = {}, pc::Highlighting highlight = pc::Highlighting::Off);
 
   // Whether a run at `speed` runs to its end in its first frame.
   static bool runs_at_once(double speed, bool automatic_keys) { return std::isinf(speed) && automatic_keys; }
@@ -89,7 +89,9 @@ class PageRun final : public PageShow, public pc::Screen {
   bool at_once_;
   pc::RunMarks marks_;  // a run at once's, which keeps no history
   std::vector<sorttest::BarWatcher*> watchers_;
-  bool waiting_ = false;  // for a key the page has not typed yet
+  pc::LatestCompare latest_compare_;
+  std::vector<sorttest::CompareWatcher*> compare_watchers_;  // a watched run's: the latest comparison's keeper
+  bool waiting_ = false;                                     // for a key the page has not typed yet
   bool finished_ = false;
   pc::WallTime last_{};  // the wall time of the latest frame
 };

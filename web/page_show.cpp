@@ -30,7 +30,8 @@ void PageShow::hear(const pc::Input& input) {
 std::vector<std::string> PageShow::help() const {
   if (!controls_.help) return {};
   pc::Status status{std::string_view{}, pc::speed_text(speed()), controls_.paused, {}};
-  status.highlight = controls_.highlight ? &highlight_ : nullptr;
+  status.highlight = controls_.highlight != pc::Highlighting::Off ? &highlight_ : nullptr;
+  status.marked = controls_.highlight;
   return help_lines(status);
 }
 
@@ -63,15 +64,17 @@ std::array<std::uint8_t, 4> rgba_of(std::uint32_t rgb) {
 
 }  // namespace
 
-void PageShow::draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba) {
+void PageShow::draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba,
+                          const pc::LatestCompare* compares) {
   constexpr int W = pc::VideoMemory::WIDTH, H = pc::VideoMemory::HEIGHT;
-  highlight_.next(video);
-  // Each column's lit colour: the phosphor's, or with the highlight its shade of the column's age.
+  highlight_.next(video, compares);
+  // Each column's lit colour: the phosphor's, or with the highlight its shade of the column's mark.
+  const pc::Highlight::Ages marks =
+      highlight_.marks(compares != nullptr ? controls_.highlight : pc::without_compares(controls_.highlight));
   const std::uint32_t lit = pc::lit_rgb(colour);
   std::array<std::array<std::uint8_t, 4>, W> lit_in{};
   for (std::size_t x = 0; x < lit_in.size(); ++x)
-    lit_in[x] =
-        rgba_of(controls_.highlight ? pc::highlighted_rgb(lit, pc::highlight_rgb(colour), highlight_.ages()[x]) : lit);
+    lit_in[x] = rgba_of(pc::marked_rgb(lit, pc::highlight_rgb(colour), marks[x]));
   rgba.resize(std::size_t{W} * H * 4);
   std::uint8_t* out = rgba.data();
   for (int y = 0; y < H; ++y)

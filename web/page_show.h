@@ -26,7 +26,7 @@ class PageShow {
   // The emulated time of one frame at the original pace.
   static constexpr std::uint64_t FRAME_CYCLES = pc::Clock::HZ / 60;
 
-  PageShow(double speed, bool highlight) : controls_(speed, highlight) {}
+  PageShow(double speed, pc::Highlighting highlight) : controls_(speed, highlight) {}
   virtual ~PageShow() = default;
 
   // One frame of the browser's; at max the emulation takes `budget` of it.
@@ -38,7 +38,8 @@ class PageShow {
   // What the page's console shows: the bytes a headless run writes to standard output.
   virtual std::string transcript() const = 0;
   // The picture, as RGBA rows of width() pixels, its lit pixels in the phosphor's colour and,
-  // with the highlight on, the columns just redrawn in the highlight's; valid until the next call.
+  // with the highlight on, the columns just redrawn or compared in their shades; valid until the
+  // next call.
   virtual std::span<const std::uint8_t> picture(pc::Phosphor colour) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
@@ -53,9 +54,9 @@ class PageShow {
   std::vector<std::string> help() const;
   // The speed chosen on the page's own control, full speed off, as --speed gives it.
   void choose_speed(double speed);
-  // The speed asked for, and whether the highlight is on.
+  // The speed asked for, and what the highlight marks.
   double speed() const { return controls_.pace.wanted(); }
-  bool highlight() const { return controls_.highlight; }
+  pc::Highlighting highlight() const { return controls_.highlight; }
   // The run laid along the timeline under the screen, as the window's timeline has it; empty
   // where there is nothing to go through.
   virtual pc::Timeline timeline() const { return {}; }
@@ -81,12 +82,14 @@ class PageShow {
   // The cycle the wall clock puts the moment shown at, at a speed that is not max; behind by
   // more than the catch-up limit, it paces anew from now.
   std::uint64_t due(pc::WallTime now);
-  // The adapter's picture, with the highlight of its columns when on; or a grey one, as RGBA.
-  void draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba);
+  // The adapter's picture, with the highlight of its columns when on, the comparisons of which
+  // `compares` tells (none: none marked); or a grey one, as RGBA.
+  void draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba,
+                  const pc::LatestCompare* compares);
   static void draw_grey(std::span<const std::uint8_t> grey, pc::Phosphor colour, std::vector<std::uint8_t>& rgba);
 
   pc::Controls controls_;
-  pc::Highlight highlight_;  // the columns just redrawn, from one picture drawn to the next
+  pc::Highlight highlight_;  // the columns just redrawn and compared, from one picture drawn to the next
 };
 
 }  // namespace web

@@ -89,13 +89,18 @@ Status PacedScreen::status() const {
     if (seeker_ && (controls_.paused || away)) status.position = seeker_->position(*machine_);
     if (seeker_) status.timeline = seeker_->timeline(*machine_);
   }
-  if (controls_.highlight && !help) status.highlight = &highlight_;
+  // The comparisons marked are the live run's: a moment sought shows its writes alone.
+  const Highlighting marks = seeker_ && seeker_->away() ? without_compares(controls_.highlight) : controls_.highlight;
+  if (marks != Highlighting::Off && !help) {
+    status.highlight = &highlight_;
+    status.marked = marks;
+  }
   return status;
 }
 
 bool PacedScreen::changed() const {
   // A highlight still lit is shown fading.
-  return status() != shown_status_ || (controls_.highlight && highlight_.lit());
+  return status() != shown_status_ || (controls_.highlight != Highlighting::Off && highlight_.lit());
 }
 
 void PacedScreen::attach(Machine& machine) {
@@ -138,7 +143,7 @@ Until PacedScreen::next_frame() const {
 void PacedScreen::show(const Machine& machine) {
   if (controls_.closed) return;
   const Machine& shown = seeker_ ? seeker_->shown(machine) : machine;
-  highlight_.next(shown.video.bytes());
+  highlight_.next(shown.video.bytes(), &latest_compare_);
   shown_status_ = status();
   if (controls_.help) {
     help_picture_ = machine.video;

@@ -57,8 +57,10 @@ class PacedScreen final : public FrameScreen {
   // The cycles of the run's waits for a key, from a run of the same program headless (the
   // work does not depend on the keys): the status then tells each phase's progress.
   void plan(std::span<const std::uint64_t> pause_cycles) { progress_ = PhaseProgress(pause_cycles); }
-  // Whether the columns just redrawn are shown in a second colour (--highlight; F4 toggles it).
-  void set_highlight(bool on) { controls_.highlight = on; }
+  sorttest::CompareWatcher* compare_watcher() override { return &latest_compare_; }
+  // What is marked in colours of their own: the columns just redrawn, just compared, both or
+  // neither (--highlight; F4 goes through them).
+  void set_highlight(Highlighting marks) { controls_.highlight = marks; }
 
   Status status() const;
   // Everything the program wrote to the console, which goes to standard output at the end.
@@ -100,6 +102,7 @@ class PacedScreen final : public FrameScreen {
   PhaseProgress progress_;             // the plan: each phase's work, from a run without waiting
   std::uint64_t phase_began_ = 0;      // the cycle the current phase's work began at
   Highlight highlight_;
+  LatestCompare latest_compare_;  // of the live run: a moment of the past shows no comparisons
 };
 
 // What the status tells of a program's run at the moment shown, live or sought: the time of

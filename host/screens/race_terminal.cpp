@@ -140,7 +140,8 @@ std::string RaceTerminalPicture::frame(const Race& race, const Status& status) {
     // The help's text over the tiles stands plain.
     if (status.highlights != nullptr && !status.help)
       for (std::size_t i = 0; i < areas_.size(); ++i)
-        style_highlighted((*status.highlights)[i].ages(), colours_.shades(), cells_, columns_, areas_[i], styles);
+        style_highlighted((*status.highlights)[i].marks(status.marked), colours_.shades(), cells_, columns_, areas_[i],
+                          styles);
   }
   std::string out = colours_.changes(cells_, drawn_, whole);
   append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());

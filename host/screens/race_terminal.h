@@ -23,7 +23,7 @@ class RaceTerminalPicture {
   static constexpr int MIN_TILE_ROWS = 12;
 
   // `colour` is the control sequence of the phosphor's colour, or empty; `shades` those of a
-  // highlighted column's colour, the freshest first (none: the highlight is never shown).
+  // marked column's colour, as highlight_shades makes them (none: the highlight is never shown).
   explicit RaceTerminalPicture(std::size_t tiles, std::string colour = {}, std::vector<std::string> shades = {})
       : tiles_(tiles), colours_(std::move(colour), std::move(shades)) {}
   // The terminal's size; the next frame redraws everything.

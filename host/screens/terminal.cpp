@@ -274,11 +274,15 @@ std::string terminal_colour(Phosphor colour, ColourDepth depth) {
 }
 
 std::vector<std::string> highlight_shades(Phosphor colour, ColourDepth depth) {
-  // Without colours, the terminal's bold stands for every shade.
-  if (depth == ColourDepth::None) return std::vector<std::string>(Highlight::FRESH, "\x1b[1m");
+  // The shades of a recording's palette, after its black and lit. Without colours, the
+  // terminal's bold stands for every shade of a write, and bold underlined for a comparison's.
+  const std::vector<std::uint32_t> palette =
+      marks_palette(lit_rgb(colour), {Highlighting::Both, highlight_rgb(colour)});
   std::vector<std::string> shades;
-  for (auto age = Highlight::FRESH; age > 0; --age)
-    shades.push_back(colour_sequence(highlighted_rgb(lit_rgb(colour), highlight_rgb(colour), age), depth, 38));
+  for (std::size_t entry = 2; entry < palette.size(); ++entry)
+    shades.push_back(depth != ColourDepth::None     ? colour_sequence(palette[entry], depth, 38)
+                     : entry < 2 + Highlight::FRESH ? "\x1b[1m"
+                                                    : "\x1b[1;4m");
   return shades;
 }
 

@@ -38,8 +38,8 @@ ColourDepth environment_colour_depth();
 // The control sequence that sets the phosphor's colour on the PC's black on a terminal of this
 // depth, or empty for the terminal's own colours.
 std::string terminal_colour(Phosphor colour, ColourDepth depth);
-// The control sequences of a highlighted column's shades on such a terminal, the freshest
-// first, fading towards the phosphor's colour.
+// The control sequences of a marked column's shades on such a terminal: a write's, the freshest
+// first, fading towards the phosphor's colour, then a comparison's likewise.
 std::vector<std::string> highlight_shades(Phosphor colour, ColourDepth depth);
 
 // Whether standard input and output are a terminal that can be taken over (see

@@ -141,16 +141,18 @@ std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_
   return changes(cells, drawn, area, &styles);
 }
 
-void style_highlighted(const Highlight::Ages& ages, int shades, const std::vector<char32_t>& cells, int stride,
+void style_highlighted(const Highlight::Ages& marks, int shades, const std::vector<char32_t>& cells, int stride,
                        CellArea area, std::vector<std::uint8_t>& styles) {
-  // A cell stands for the pixel columns of its two dots across; the freshest of them styles it.
+  // A cell stands for the pixel columns of its two dots across; the greatest mark of them (a
+  // comparison's, else the freshest) styles it.
   const int width = area.columns;
   for (int column = 0; column < width; ++column) {
-    const auto first = ages.begin() + column * VideoMemory::WIDTH / width;
-    const auto end = ages.begin() + (column + 1) * VideoMemory::WIDTH / width;
-    const int age = *std::max_element(first, std::max(end, first + 1));
-    if (age == 0) continue;
-    const auto style = static_cast<std::uint8_t>(1 + std::max(0, shades - age));  // the freshest is the first shade
+    const auto first = marks.begin() + column * VideoMemory::WIDTH / width;
+    const auto end = marks.begin() + (column + 1) * VideoMemory::WIDTH / width;
+    const std::uint8_t mark = *std::max_element(first, std::max(end, first + 1));
+    if (mark == 0) continue;
+    // The shades are in the order of a recording's palette, after its black and lit.
+    const auto style = static_cast<std::uint8_t>(std::min(shades, mark_entry(mark) - 1));
     // A blank cell shows no colour: it is left plain, so that nothing is written for it.
     for (int row = 0; row < area.rows; ++row)
       if (const auto at = static_cast<std::size_t>((area.top + row) * stride + area.left + column); cells[at] != U' ')

@@ -49,7 +49,8 @@ std::string cell_changes(const std::vector<char32_t>& cells, std::vector<char32_
 class CellColours {
  public:
   // `colour` is the control sequence of the phosphor's colour, or empty; `shades` those of a
-  // highlighted column's colour, the freshest first (none: the highlight is never shown).
+  // marked column's colour, a write's freshest first, then a comparison's (none: the highlight
+  // is never shown).
   explicit CellColours(std::string colour = {}, std::vector<std::string> shades = {})
       : colour_(std::move(colour)), shades_(std::move(shades)) {}
   void set_colour(std::string colour) {
@@ -80,10 +81,11 @@ class CellColours {
 };
 
 // Styles each non-blank cell of `area` of `cells` (a grid `stride` cells wide) that stands for
-// a highlighted pixel column, by the freshest of its columns: 1 for the freshest of `shades`
-// shades, counting up as the age falls; the others, and every blank cell, which shows no
-// colour, keep their style.
-void style_highlighted(const Highlight::Ages& ages, int shades, const std::vector<char32_t>& cells, int stride,
+// a marked pixel column (see Highlight::marks), by the greatest mark of its columns: 1 for a
+// write's freshest, counting up as the age falls, then FRESH + 1 for a comparison's freshest,
+// and so on, to at most `shades`; the others, and every blank cell, which shows no colour, keep
+// their style.
+void style_highlighted(const Highlight::Ages& marks, int shades, const std::vector<char32_t>& cells, int stride,
                        CellArea area, std::vector<std::uint8_t>& styles);
 
 }  // namespace pc

@@ -98,7 +98,7 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
   if (status.help) draw_help(help_lines(status));
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   const CellArea at{area_.left, area_.top, area_.columns, area_.rows};
-  if (colours_.shaded()) style_cells(status.highlight);
+  if (colours_.shaded()) style_cells(status.highlight, status.marked);
   std::string out = colours_.changes(cells_, drawn_, at);
   append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());
   return out;
@@ -146,12 +146,12 @@ void TerminalPicture::draw_text(const VideoMemory& video, const Console& console
   }
 }
 
-void TerminalPicture::style_cells(const Highlight* highlight) {
+void TerminalPicture::style_cells(const Highlight* highlight, Highlighting marked) {
   std::vector<std::uint8_t>& styles = colours_.styles();
   std::fill(styles.begin(), styles.end(), 0);
   if (highlight == nullptr) return;
-  style_highlighted(highlight->ages(), colours_.shades(), cells_, area_.columns, {0, 0, area_.columns, area_.rows},
-                    styles);
+  style_highlighted(highlight->marks(marked), colours_.shades(), cells_, area_.columns,
+                    {0, 0, area_.columns, area_.rows}, styles);
 }
 
 void TerminalPicture::draw_help(const std::vector<std::string>& lines) {

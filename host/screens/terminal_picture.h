@@ -26,8 +26,8 @@ class TerminalPicture {
   // The control sequence that colours the picture and the status line (empty: the terminal's
   // own colours).
   void set_colour(std::string sequence) { colours_.set_colour(std::move(sequence)); }
-  // The control sequences of a highlighted column's colour, from the freshest down to the
-  // oldest; none: no highlight.
+  // The control sequences of a marked column's colour, a write's from the freshest down to the
+  // oldest, then a comparison's likewise; none: no highlight.
   void set_highlight(std::vector<std::string> shades) { colours_.set_shades(std::move(shades)); }
   std::string frame(const VideoMemory& video, const Console& console, const Status& status);
 
@@ -43,8 +43,8 @@ class TerminalPicture {
  private:
   void draw_text(const VideoMemory& video, const Console& console);
   void draw_help(const std::vector<std::string>& lines);
-  // Each cell's style: 0 plain, else the index in codes of its columns' freshest highlight.
-  void style_cells(const Highlight* highlight);
+  // Each cell's style: 0 plain, else the index in codes of its columns' greatest mark as `marked`.
+  void style_cells(const Highlight* highlight, Highlighting marked);
   std::string too_small_message() const;
 
   int columns_ = 0, rows_ = 0;

@@ -78,15 +78,19 @@ sorttest_colours colours_of(Phosphor colour) { return {lit_rgb(colour), highligh
 // interleave.
 class PictureRows {
  public:
-  sorttest_picture of(const VideoMemory::Bytes& screen, const Highlight* highlight) {
+  // With `highlight`, its marks of the columns as `marked`.
+  sorttest_picture of(const VideoMemory::Bytes& screen, const Highlight* highlight, Highlighting marked) {
     for (int y = 0; y < VideoMemory::HEIGHT; ++y)
       std::memcpy(rows_.data() + static_cast<std::size_t>(y) * VideoMemory::BYTES_PER_ROW,
                   screen.data() + VideoMemory::offset_of(0, static_cast<std::uint16_t>(y)), VideoMemory::BYTES_PER_ROW);
-    return {rows_.data(), highlight != nullptr ? highlight->ages().data() : nullptr};
+    if (highlight == nullptr) return {rows_.data(), nullptr};
+    marks_ = highlight->marks(marked);
+    return {rows_.data(), marks_.data()};
   }
 
  private:
   std::array<std::uint8_t, VideoMemory::BYTES_PER_ROW * VideoMemory::HEIGHT> rows_{};
+  Highlight::Ages marks_{};
 };
 
 // One of the module's windows, and what the person watching does in it.
@@ -150,7 +154,7 @@ class ProgramOnWindow final : public OnModuleWindow<Presenter> {
     stretches(status.timeline.waits, waits_);
     const VideoMemory& video = status.picture != nullptr ? *status.picture : machine.video;
     const sorttest_program_frame frame{
-        rows_.of(video.bytes(), status.highlight),
+        rows_.of(video.bytes(), status.highlight, status.marked),
         text_of(title),
         status.timeline.shown,
         status.timeline.end,
@@ -178,7 +182,8 @@ class RaceOnWindow final : public OnModuleWindow<RaceView> {
     const std::vector<Race::Label> labels = race.labels();
     std::vector<sorttest_race_tile> tiles;
     for (std::size_t i = 0; i < race.size() && i < rows_.size(); ++i)
-      tiles.push_back({rows_[i].of(race.screen(i), status.highlights != nullptr ? &(*status.highlights)[i] : nullptr),
+      tiles.push_back({rows_[i].of(race.screen(i), status.highlights != nullptr ? &(*status.highlights)[i] : nullptr,
+                                   status.marked),
                        text_of(labels[i].program), text_of(labels[i].standing)});
     const std::vector<std::string> help = status.help ? race_help_lines(status) : std::vector<std::string>{};
     std::vector<sorttest_text> lines;

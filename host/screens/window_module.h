@@ -28,16 +28,18 @@ struct sorttest_stretch {
 };
 
 // One machine's picture: 200 rows of 80 bytes each, top to bottom, each byte eight pixels
-// with the leftmost in bit 7; with the highlight on, the age of each of its 640 pixel columns
-// (4 just redrawn, down to 0 for none), else null.
+// with the leftmost in bit 7; with the highlight on, the mark of each of its 640 pixel columns
+// (0 for none; a redraw's age, 4 just redrawn down to 1; a comparison's, 8 just compared down to
+// 5), else null.
 struct sorttest_picture {
   const uint8_t* rows;
-  const uint8_t* ages;
+  const uint8_t* marks;
 };
 #define SORTTEST_PICTURE_WIDTH 640
 #define SORTTEST_PICTURE_HEIGHT 200
 #define SORTTEST_PICTURE_BYTES_PER_ROW 80
 #define SORTTEST_FRESHEST_AGE 4
+#define SORTTEST_MOST_MARK 8
 
 // One frame of a program's window: the picture, the window's title, and the timeline under
 // the picture (nothing when `end` is 0): the moment shown, how far the run has got, its phases
@@ -79,7 +81,8 @@ struct sorttest_input {
   uint64_t at;
 };
 
-// The colours the window lights pixels in, as 0xRRGGBB: the phosphor's and the highlight's.
+// The colours the window lights pixels in, as 0xRRGGBB: the phosphor's and the highlight's (the
+// comparisons' are the same for every phosphor).
 struct sorttest_colours {
   uint32_t lit, highlight;
 };

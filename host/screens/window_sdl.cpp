@@ -32,7 +32,7 @@
 
 static_assert(SORTTEST_PICTURE_WIDTH == pc::VideoMemory::WIDTH && SORTTEST_PICTURE_HEIGHT == pc::VideoMemory::HEIGHT &&
               SORTTEST_PICTURE_BYTES_PER_ROW == pc::VideoMemory::BYTES_PER_ROW &&
-              SORTTEST_FRESHEST_AGE == pc::Highlight::FRESH);
+              SORTTEST_FRESHEST_AGE == pc::Highlight::FRESH && SORTTEST_MOST_MARK == pc::MARKS);
 
 // The module's windows and its audio device, which the programs hold by these pointers.
 struct sorttest_window {
@@ -121,11 +121,11 @@ class ShadedPicture {
   struct Painted {
     bool painted = false;
     std::array<std::uint8_t, PICTURE_BYTES> rows{};
-    Highlight::Ages ages{};
+    Highlight::Ages marks{};
   };
 
   // Every pixel starts as `background`; a machine's lit pixels are the shade `lit` on, by their
-  // column's age.
+  // column's mark.
   ShadedPicture(int width, int height, std::vector<std::uint32_t> colours, std::uint8_t background, std::uint8_t lit)
       : width_(width), height_(height), colours_(std::move(colours)), lit_(lit) {
     shades_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background);
@@ -143,16 +143,16 @@ class ShadedPicture {
   const std::vector<SDL_Rect>& changes() const { return changes_; }
 
   // Paints the bytes of a machine's screen that differ from what it showed, or whose columns'
-  // ages did, with its top left at (left, top), and notes each run of changed rows, across the
+  // marks did, with its top left at (left, top), and notes each run of changed rows, across the
   // bytes that changed in it, as changed: a sort moves few bars at a frame, often far apart.
   void paint_screen(const sorttest_picture& picture, Painted& painted, int left, int top) {
-    static constexpr Highlight::Ages NO_AGES{};
-    const std::uint8_t* ages = picture.ages != nullptr ? picture.ages : NO_AGES.data();
+    static constexpr Highlight::Ages NO_MARKS{};
+    const std::uint8_t* marks = picture.marks != nullptr ? picture.marks : NO_MARKS.data();
     std::array<bool, VideoMemory::BYTES_PER_ROW> aged{};
     bool any_aged = false;
-    for (std::size_t x = 0; x < painted.ages.size(); ++x)
-      if (ages[x] != painted.ages[x]) aged[x / 8] = any_aged = true;
-    std::copy_n(ages, painted.ages.size(), painted.ages.begin());
+    for (std::size_t x = 0; x < painted.marks.size(); ++x)
+      if (marks[x] != painted.marks[x]) aged[x / 8] = any_aged = true;
+    std::copy_n(marks, painted.marks.size(), painted.marks.begin());
     SDL_Rect run{0, 0, 0, 0};  // the rows changed last, in the screen
     const auto close_run = [&] {
       if (run.h > 0) changed({left + run.x, top + run.y, run.w, run.h});
@@ -174,11 +174,11 @@ class ShadedPicture {
         const int x = static_cast<int>(b) * 8;
         std::uint8_t* pixel = at(left + x, top + y);
         for (int bit = 0; bit < 8; ++bit)
-          pixel[bit] = (bits >> (7 - bit)) & 1 ? static_cast<std::uint8_t>(lit_ + ages[x + bit]) : std::uint8_t{0};
+          pixel[bit] = (bits >> (7 - bit)) & 1 ? static_cast<std::uint8_t>(lit_ + marks[x + bit]) : std::uint8_t{0};
         first_x = std::min(first_x, x);
         end_x = x + 8;
       }
-      if (end_x == 0) {  // only ages of unlit columns changed
+      if (end_x == 0) {  // only marks of unlit columns changed
         close_run();
         continue;
       }
@@ -631,10 +631,9 @@ std::uint32_t share_of(std::uint32_t colour, std::uint8_t grey) {
   return shared;
 }
 
-// After `lit`, the colours of a lit pixel by its column's age, from 0 to the freshest.
+// After `lit`, the colours of a lit pixel by its column's mark, from none to a comparison's freshest.
 std::vector<std::uint32_t> with_lit_shades(std::vector<std::uint32_t> colours, const sorttest_colours& lit) {
-  for (std::uint8_t age = 0; age <= Highlight::FRESH; ++age)
-    colours.push_back(highlighted_rgb(lit.lit, lit.highlight, age));
+  for (std::uint8_t mark = 0; mark <= MARKS; ++mark) colours.push_back(marked_rgb(lit.lit, lit.highlight, mark));
   return colours;
 }
 

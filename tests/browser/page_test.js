@@ -302,12 +302,14 @@ async function main() {
       check('the key that closes the help goes no further', (await page.$eval('#help', (e) => e.hidden)) &&
             (await state(page)) === 'key', `${await state(page)}`);
       const toggles = [];
-      for (const key of ['F4', 'F4', 'F5', 'F5', 'F9', 'F10', 'F12', 'F12', 'F8', 'F8']) {
+      for (const key of ['F4', 'F4', 'F4', 'F4', 'F5', 'F5', 'F9', 'F10', 'F12', 'F12', 'F8', 'F8']) {
         await press(key);
         toggles.push(`${key}:${await call('sorttest_highlight')},${await state(page)},${await call('sorttest_speed')},` +
                      `${await page.$eval('#sound', (e) => e.getAttribute('aria-pressed'))}`);
       }
-      const expected = ['F4:1,key,1,false', 'F4:0,key,1,false', 'F5:0,paused,1,false', 'F5:0,key,1,false',
+      // F4 goes through the highlight's marks: the writes, the comparisons, both, none.
+      const expected = ['F4:1,key,1,false', 'F4:2,key,1,false', 'F4:3,key,1,false', 'F4:0,key,1,false',
+                        'F5:0,paused,1,false', 'F5:0,key,1,false',
                         'F9:0,key,0.5,false', 'F10:0,key,1,false', 'F12:0,key,Infinity,false', 'F12:0,key,1,false',
                         'F8:0,key,1,true', 'F8:0,key,1,false'];
       check('F4, F5, F9, F10, F12 and F8 act as on the native screens', toggles.join(' ') === expected.join(' '),

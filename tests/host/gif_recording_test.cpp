@@ -164,7 +164,7 @@ TEST(GifRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRunI
     const std::string options = std::string("--time 10:00:00.00 --speed=4 --colour=") + c.colour;
     std::vector<std::string> outputs, screenshots;
     std::vector<Decoded> gifs;
-    for (const char* highlight : {"", " --highlight"}) {
+    for (const char* highlight : {"", " --highlight=writes"}) {
       const std::string gif = temp_path("shades.gif"), png = temp_path("shades.png");
       std::string out;
       ASSERT_EQ(run_program("selsort", options + highlight + " --record " + gif + " --screenshot=" + png, out), 0);
@@ -188,6 +188,50 @@ TEST(GifRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRunI
                                           pc::highlighted_rgb(lit, fresh, 1), 0x000000, 0x000000}));
     EXPECT_EQ(gifs[0].entries, (std::set<int>{0, 1}));
     EXPECT_EQ(gifs[1].entries, (std::set<int>{0, 1, 2, 3, 4, 5}));
+  }
+}
+
+// FNV-1a of the bytes: a file's fingerprint.
+std::uint64_t fingerprint(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char byte : bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3;
+  return hash;
+}
+
+// --highlight=writes is the highlight as it always was, to the byte; the comparisons add their
+// own shades after the writes' in a palette of sixteen, and --highlight=compares uses theirs
+// alone.
+TEST(GifRecording, TheWritesHighlightIsTheSameBytesAndTheComparisonsHaveShadesOfTheirOwn) {
+  const std::uint32_t lit = pc::lit_rgb(pc::Phosphor::White), fresh = pc::highlight_rgb(pc::Phosphor::White);
+  struct Case {
+    const char* highlight;
+    std::set<int> entries;  // the palette entries that its frames use
+  } cases[] = {
+      {"=writes", {0, 1, 2, 3, 4, 5}}, {"=compares", {0, 1, 6, 7, 8, 9}}, {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highlight);
+    const std::string gif = temp_path("compares.gif");
+    std::string out;
+    ASSERT_EQ(
+        run_program("selsort",
+                    std::string("--time 10:00:00.00 --speed=64 --highlight") + c.highlight + " --record " + gif, out),
+        0);
+    const std::string bytes = read_file(gif);
+    const Decoded decoded = decode(gif);
+    std::remove(gif.c_str());
+    EXPECT_EQ(decoded.entries, c.entries);
+    if (std::string_view(c.highlight) == "=writes") {
+      // The bytes of this run's GIF with the highlight before comparisons were marked.
+      EXPECT_EQ(fingerprint(bytes), 0x34ab6b9dc76fa683u) << bytes.size();
+      continue;
+    }
+    std::vector<std::uint32_t> palette{0x000000, lit};
+    for (std::uint8_t age = pc::Highlight::FRESH; age > 0; --age)
+      palette.push_back(pc::highlighted_rgb(lit, fresh, age));
+    for (std::uint8_t age = pc::Highlight::FRESH; age > 0; --age)
+      palette.push_back(pc::highlighted_rgb(lit, pc::COMPARE_RGB, age));
+    palette.resize(16, 0x000000);
+    EXPECT_EQ(decoded.palette, palette);
   }
 }
 

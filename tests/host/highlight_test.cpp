@@ -49,6 +49,47 @@ TEST(Highlight, AChangedColumnIsFreshAndFadesFrameByFrameWhileThePictureChanges)
   }
 }
 
+// The bars compared: at each frame the latest pair of those since the frame before is fresh,
+// the pairs of the frames before a frame older, a trail; a frame without comparisons keeps them;
+// a record held apart and the sentinel past the screen mark nothing. Marked both, a column
+// compared shows the comparison over its write.
+TEST(Highlight, TheLatestPairComparedIsFreshAndTheFramesBeforeLeaveATrail) {
+  struct Step {
+    const char* what;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> compares;  // made before the frame
+    std::vector<std::pair<int, int>> ages;                          // columns and their ages after it
+  };
+  const Step steps[] = {
+      {"the latest of the frame's", {{5, 9}, {7, 8}, {7, 6}}, {{7, 4}, {6, 4}, {5, 0}, {8, 0}, {9, 0}}},
+      {"the next frame's", {{7, 5}}, {{7, 4}, {5, 4}, {6, 3}}},
+      {"none: they stand", {}, {{7, 4}, {5, 4}, {6, 3}}},
+      {"the held record", {{sorttest::HELD_RECORD, 300}}, {{300, 4}, {7, 3}, {5, 3}, {6, 2}}},
+      {"the sentinel past the screen", {{640, 0}}, {{0, 4}, {300, 3}, {6, 1}}},
+      {"", {{1, 2}}, {{0, 3}, {300, 2}, {7, 1}, {6, 0}}},
+  };
+  pc::Highlight highlight;
+  pc::LatestCompare latest;
+  pc::VideoMemory::Bytes picture{};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (auto [first, second] : step.compares) latest.compared(first, second);
+    highlight.next(picture, &latest);
+    for (auto [x, age] : step.ages) EXPECT_EQ(highlight.compared()[static_cast<std::size_t>(x)], age) << x;
+  }
+  light(picture, 300, 0);
+  highlight.next(picture, &latest);  // column 300 written, and 0, 1, 2, 300 still compared
+  light(picture, 400, 0);
+  highlight.next(picture, &latest);
+  using pc::Highlighting;
+  EXPECT_EQ(highlight.marks(Highlighting::Writes)[400], 4);
+  EXPECT_EQ(highlight.marks(Highlighting::Compares)[400], 0);
+  EXPECT_EQ(highlight.marks(Highlighting::Both)[400], 4);
+  EXPECT_EQ(highlight.marks(Highlighting::Writes)[1], 0);
+  EXPECT_EQ(highlight.marks(Highlighting::Compares)[1], pc::Highlight::FRESH + 4);
+  EXPECT_EQ(highlight.marks(Highlighting::Both)[300], pc::Highlight::FRESH + highlight.compared()[300]);
+  EXPECT_EQ(highlight.marks(Highlighting::Off), pc::Highlight::Ages{});
+}
+
 TEST(Highlight, TheShadesFadeFromTheHighlightToThePhosphor) {
   for (pc::Phosphor colour : {pc::Phosphor::White, pc::Phosphor::Green, pc::Phosphor::Amber}) {
     SCOPED_TRACE(static_cast<int>(colour));

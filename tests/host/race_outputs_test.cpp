@@ -205,7 +205,7 @@ TEST(RaceRecording, WithTheHighlightTheColumnsJustRedrawnAreInItsShadesAndTheRes
     Composed gif;
   };
   std::vector<Run> runs;
-  for (const char* option : {"", " --highlight"}) {
+  for (const char* option : {"", " --highlight=writes"}) {
     SCOPED_TRACE(option);
     const std::string gif = temp_path("race.gif"), png = temp_path("race.png");
     Run run;
