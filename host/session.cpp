@@ -144,6 +144,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::unique_ptr<Recording> recording;
   // A recording plays at a pace; "as fast as the host can" is none, so at max it plays at the PC's own.
   const double recorded_speed = std::isinf(settings.speed) ? 1.0 : settings.speed;
+  const SoundOf sound_of = settings.sound_of.value_or(SoundOf::Writes);
   const std::optional<std::uint32_t> highlighted =
       settings.highlight ? std::optional(highlight_rgb(settings.colour)) : std::nullopt;
   if (record_file.is_open() && record_as == RecordFormat::Gif)
@@ -155,6 +156,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
                         settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
                         lit_rgb(settings.colour),
                         highlighted,
+                        sound_of,
                         0,
                         program_name};
     // A headless run shows how far its encoding has got, against the run's length.
@@ -170,6 +172,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     }
     machine.attach(*video_recording);
     bar_watchers.push_back(video_recording.get());
+    if (sound_of != SoundOf::Writes) compare_watchers.push_back(video_recording.get());
     recording = std::move(video_recording);
   }
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
@@ -184,14 +187,18 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       complain(program_name, "--sound: cannot be heard: " + problem.line() + "; the run goes on silent");
   }
   std::optional<Sound> sound;
-  if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()));
+  if (sound_file.is_open()) sound.emplace(machine, recorded_speed, wav.emplace(sound_file.stream()), nullptr, sound_of);
   if (audio_device)
-    sound.emplace(machine, recorded_speed, *audio_device, [watched] {
-      return Sound::Hearing{watched->sound_on(), watched->speed()};
-    });
+    sound.emplace(
+        machine, recorded_speed, *audio_device,
+        [watched] {
+          return Sound::Hearing{watched->sound_on(), watched->speed()};
+        },
+        sound_of);
   if (sound) {
     machine.attach(*sound);
     bar_watchers.push_back(&*sound);
+    if (sound->hears_compares()) compare_watchers.push_back(&*sound);
   }
 
   // A screen that is watched keeps the run's history, to show its moments again while paused.

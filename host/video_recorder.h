@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/gif_recorder.h"
+#include "host/options.h"
 #include "host/output_file.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
@@ -32,6 +33,7 @@ struct VideoSettings {
   int frames_per_second = VIDEO_FRAMES_PER_SECOND;
   std::uint32_t lit = 0xFFFFFF;
   std::optional<std::uint32_t> highlight;
+  SoundOf sound_of = SoundOf::Writes;  // what its sound's tones follow
   // The emulated cycle the run is expected to end at, for the progress shown on a terminal
   // while it encodes; 0 shows none.
   std::uint64_t expected_end = 0;
@@ -44,7 +46,7 @@ struct VideoSettings {
 // columns wide, four or five rows high (1280 x 960). A pause holds its picture, silent, for a
 // second and the end for three, as the GIF holds them. It hears the bars redrawn, for their
 // tones.
-class VideoRecording : public Recording, public sorttest::BarWatcher {};
+class VideoRecording : public Recording, public sorttest::BarWatcher, public sorttest::CompareWatcher {};
 
 // Starts recording `machine` into `file` as a video; null, with the problem in `problem`, when
 // the video module is not there or the encoder cannot start.
