@@ -144,25 +144,54 @@ struct Event {
   std::uint16_t height;
 };
 
-// Each bar redrawn and each comparison, at the cycle it was, and the clock's readings: from a
-// run of its own.
+// Each bar redrawn and each comparison, at the cycle it was, and the clock's readings.
+struct Seen {
+  std::vector<Event> redraws, compares;
+  std::vector<std::uint64_t> readings;
+  // The cycle a share of the way through the sort phase, from its first reading of the clock to
+  // its last.
+  std::uint64_t in_sort(double share) const {
+    return static_cast<std::uint64_t>(static_cast<double>(readings.at(0)) +
+                                      share * static_cast<double>(readings.at(1) - readings.at(0)));
+  }
+};
+
 class Events final : public pc::Probe, public BarWatcher, public CompareWatcher {
  public:
   explicit Events(const pc::Machine& machine) : machine_(machine) {}
   void bar_plotted(std::uint16_t, const Record& record) override {
-    redraws.push_back({machine_.clock.cycles(), bar_height(key_value(record))});
+    seen.redraws.push_back({machine_.clock.cycles(), bar_height(key_value(record))});
   }
   void compared(std::uint16_t, std::uint16_t, const Record& first, const Record& second) override {
-    compares.push_back(
+    seen.compares.push_back(
         {machine_.clock.cycles(), std::max(bar_height(key_value(first)), bar_height(key_value(second)))});
   }
-  void clock_read(const pc::Machine& machine) override { readings.push_back(machine.clock.cycles()); }
-  std::vector<Event> redraws, compares;
-  std::vector<std::uint64_t> readings;
+  void clock_read(const pc::Machine& machine) override { seen.readings.push_back(machine.clock.cycles()); }
+  Seen seen;
 
  private:
   const pc::Machine& machine_;
 };
+
+// What selsort's run does, from a run of its own, the same as the WAVs' runs make.
+Seen seen_in_selsort() {
+  RunLog log;
+  PausingScreen screen(log, "");
+  pc::Machine machine(screen);
+  Events events(machine);
+  machine.attach(events);
+  BarWatcher* bars[] = {&events};
+  CompareWatcher* compares[] = {&events};
+  run_on(machine, SELSORT, bars, {}, compares);
+  return events.seen;
+}
+
+// Events at the samples that sound them, at the test's speed.
+std::vector<std::pair<std::size_t, std::uint16_t>> at_samples(const std::vector<Event>& events) {
+  std::vector<std::pair<std::size_t, std::uint16_t>> sounded;
+  for (const Event& event : events) sounded.emplace_back(sample_at(event.cycle), event.height);
+  return sounded;
+}
 
 // A tone that plays undisturbed for NOTE_SPACING from its first sample, at the pitch of an
 // event's height.
@@ -217,26 +246,19 @@ struct Runs {
   std::string compares = sound_of_run("compares.wav", "", compares_log, "compares");
   std::string both = sound_of_run("both.wav", "", both_log, "both");
   std::string original = sound_of_run("original.wav", "", original_log, "writes", "1");
+  Seen seen = seen_in_selsort();
 };
 
 class SoundTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { runs = new Runs; }
   static void TearDownTestSuite() { delete runs; }
-  // The redraws and comparisons of selsort's run, the same as the WAVs' runs make.
-  static Events events_of_run(pc::Machine& machine) {
-    Events events(machine);
-    machine.attach(events);
-    BarWatcher* bars[] = {&events};
-    CompareWatcher* compares[] = {&events};
-    run_on(machine, SELSORT, bars, {}, compares);
-    return events;
-  }
   static inline Runs* runs = nullptr;
   const RunLog& plain_log = runs->plain_log;
   const RunLog& bell_log = runs->bell_log;
   const std::string& plain = runs->plain;
   const std::string& belled = runs->belled;
+  const Seen& seen = runs->seen;
 };
 
 TEST_F(SoundTest, TheWavIsSixteenBitMonoPcmAsLongAsTheRunAtTheShowsPace) {
@@ -258,15 +280,9 @@ TEST_F(SoundTest, TheSameRunGivesTheSameBytes) {
 }
 
 TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
-  RunLog log;
-  PausingScreen screen(log, "");
-  pc::Machine machine(screen);
-  const Events events = events_of_run(machine);
-  ASSERT_EQ(events.readings.size(), 2u);
+  ASSERT_EQ(seen.readings.size(), 2u);
   const Wav wav = read_wav(plain);
-  std::vector<std::pair<std::size_t, std::uint16_t>> redraws;
-  for (const Event& redraw : events.redraws) redraws.emplace_back(sample_at(redraw.cycle), redraw.height);
-  const std::vector<HeardTone> heard = tones_of(redraws);
+  const std::vector<HeardTone> heard = tones_of(at_samples(seen.redraws));
   // Moments through the sort phase; at each, the first tone from then on that plays whole, whose
   // bar is at least so tall, so that the table spans the range of pitches, and which sounded at
   // once or waited its turn after a redraw just before (selection sort redraws in pairs).
@@ -279,8 +295,7 @@ TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
                             {0.2, 50, false},   {0.3, 0, true},  {0.5, 0, false},    {0.4, 120, true}};
   for (const auto& [moment, least_height, waited] : moments) {
     SCOPED_TRACE(moment);
-    const auto at = static_cast<std::uint64_t>(static_cast<double>(events.readings[0]) +
-                                               moment * static_cast<double>(events.readings[1] - events.readings[0]));
+    const std::uint64_t at = seen.in_sort(moment);
     const auto tone = std::ranges::find_if(heard, [&](const HeardTone& t) {
       return t.start >= sample_at(at) && t.height >= least_height && t.waited == waited;
     });
@@ -297,11 +312,7 @@ TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
 // each two compared, mostly the largest found so far; sounding both, at the redraws too: a few
 // tones in a row from each moment of the sort.
 TEST_F(SoundTest, TheComparisonsSoundAtTheTallerBarsPitch) {
-  RunLog log;
-  PausingScreen screen(log, "");
-  pc::Machine machine(screen);
-  const Events events = events_of_run(machine);
-  ASSERT_EQ(events.readings.size(), 2u);
+  ASSERT_EQ(seen.readings.size(), 2u);
   struct Case {
     const char* sound_of;
     const std::string& wav;
@@ -311,18 +322,15 @@ TEST_F(SoundTest, TheComparisonsSoundAtTheTallerBarsPitch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sound_of);
     const Wav wav = read_wav(c.wav);
-    std::vector<Event> sounded = events.compares;
+    std::vector<Event> sounded = seen.compares;
     if (c.with_redraws) {
-      sounded.insert(sounded.end(), events.redraws.begin(), events.redraws.end());
+      sounded.insert(sounded.end(), seen.redraws.begin(), seen.redraws.end());
       std::ranges::stable_sort(sounded, {}, &Event::cycle);
     }
-    std::vector<std::pair<std::size_t, std::uint16_t>> at_samples;
-    for (const Event& event : sounded) at_samples.emplace_back(sample_at(event.cycle), event.height);
-    const std::vector<HeardTone> tones = tones_of(at_samples);
+    const std::vector<HeardTone> tones = tones_of(at_samples(sounded));
     for (const double moment : {0.01, 0.1, 0.3, 0.5, 0.7, 0.9}) {
       SCOPED_TRACE(moment);
-      const auto at = static_cast<std::uint64_t>(static_cast<double>(events.readings[0]) +
-                                                 moment * static_cast<double>(events.readings[1] - events.readings[0]));
+      const std::uint64_t at = seen.in_sort(moment);
       auto tone = std::ranges::find_if(tones, [&](const HeardTone& t) { return t.start >= sample_at(at); });
       for (int count = 0; count < 3; ++count, ++tone) {
         ASSERT_NE(tone + 1, tones.end());
@@ -336,14 +344,10 @@ TEST_F(SoundTest, TheComparisonsSoundAtTheTallerBarsPitch) {
 // every half second of it, never near full scale, and without a click: no sample steps further
 // from the one before than a soft wave does.
 TEST_F(SoundTest, TheSortIsHeardAtAnEvenLoudnessThatNeverClipsOrClicks) {
-  RunLog log;
-  PausingScreen screen(log, "");
-  pc::Machine machine(screen);
-  const Events events = events_of_run(machine);
-  ASSERT_EQ(events.readings.size(), 2u);
+  ASSERT_EQ(seen.readings.size(), 2u);
   const Wav wav = read_wav(runs->original);
   const auto dbfs = [](double value) { return 20 * std::log10(value / 32768); };
-  const std::size_t from = sample_at(events.readings[0], 1), to = sample_at(events.readings[1], 1);
+  const std::size_t from = sample_at(seen.readings[0], 1), to = sample_at(seen.readings[1], 1);
   ASSERT_LE(to, wav.samples.size());
   for (std::size_t window = from; window + pc::SAMPLE_RATE / 2 <= to; window += pc::SAMPLE_RATE / 2) {
     SCOPED_TRACE(window);
