@@ -60,6 +60,8 @@ constexpr std::pair<std::string_view, ClockSource> CLOCKS[] = {
     {"emulated", ClockSource::Emulated}, {"ticks", ClockSource::Ticks}, {"host", ClockSource::Host}};
 constexpr std::pair<std::string_view, Highlighting> HIGHLIGHTINGS[] = {
     {"writes", Highlighting::Writes}, {"compares", Highlighting::Compares}, {"both", Highlighting::Both}};
+constexpr std::pair<std::string_view, SoundOf> SOUNDS_OF[] = {
+    {"writes", SoundOf::Writes}, {"compares", SoundOf::Compares}, {"both", SoundOf::Both}};
 constexpr std::pair<std::string_view, Phosphor> PHOSPHORS[] = {
     {"white", Phosphor::White}, {"green", Phosphor::Green}, {"amber", Phosphor::Amber}};
 
@@ -124,10 +126,18 @@ constexpr Row OPTIONS[] = {
        return {};
      }},
     {{"sound", ValueKind::Optional, "FILE",
-      "a short tone for every bar redraw, higher for a taller bar, and the PC's speaker: "
-      "heard while watching, or written to FILE as a WAV at the pace of the show"},
+      "a soft tone for every bar redraw (or what --sound-of chooses), higher for a taller "
+      "bar, and the PC's speaker: heard while watching, or written to FILE as a WAV at the "
+      "pace of the show"},
      [](Settings& s, std::string_view value, bool given) {
        return optional_file(s.sound, s.sound_path, value, given);
+     }},
+    {{"sound-of", ValueKind::Required, "writes|compares|both",
+      "what --sound's tones and a video's follow: every bar redraw (the default), every key "
+      "comparison at the taller bar's pitch, or both; at most one new tone every 40 ms"},
+     [](Settings& s, std::string_view value, bool) -> Problem {
+       s.sound_of.emplace();
+       return choose(*s.sound_of, value, SOUNDS_OF, "what sounds");
      }},
     {{"time", ValueKind::Required, "HH:MM:SS.hh", "start the emulated clock at this time of day, not the host's"},
      [](Settings& s, std::string_view value, bool) -> Problem {
@@ -220,6 +230,9 @@ ParseResult parse_options(std::span<const std::string_view> args, const Operands
     result.error = "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
   else if (settings.trace_compares && settings.trace_path.empty())
     result.error = "--trace-compares: needs --trace=FILE for the lines";
+  else if (settings.sound_of && !settings.sound &&
+           record_format(settings.record_path).value_or(RecordFormat::Gif) == RecordFormat::Gif)
+    result.error = "--sound-of: needs --sound or --record=FILE.webm or FILE.mp4 for a sound";
   return result;
 }
 

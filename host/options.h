@@ -48,6 +48,9 @@ constexpr std::uint32_t lit_share(std::uint32_t lit, std::uint8_t grey) {
   return rgb;
 }
 
+// What the sound's tones follow: the bars redrawn, the records compared, or both.
+enum class SoundOf : std::uint8_t { Writes, Compares, Both };
+
 // --speed=max: as fast as the host can.
 inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
 // The range of --speed and of the hot keys that halve and double it.
@@ -68,6 +71,7 @@ struct Settings {
   std::optional<int> frames_per_second;       // --fps: of --record's video
   bool sound = false;                         // --sound: a tone for every bar redraw, and the PC's speaker
   std::string sound_path;                     // --sound=FILE: as a WAV to FILE; empty: heard live
+  std::optional<SoundOf> sound_of;            // --sound-of: what the tones follow; the writes unless given
   double speed = 1.0;                         // --speed: how many times faster than the original PC the run is
                                               // shown; FULL_SPEED for max
   std::optional<std::uint64_t> start_micros;  // --time, in microseconds since midnight

@@ -248,6 +248,7 @@ int run_race_session(std::span<const std::string_view> args) {
                               settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
                               lit,
                               marks,
+                              SoundOf::Writes,
                               0,
                               NAME};
     Problem problem;

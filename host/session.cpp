@@ -151,6 +151,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   if (sorttest::CompareWatcher* marks = screen->compare_watcher()) compare_watchers.push_back(marks);
   const RecordedMarks marked{settings.highlight, highlight_rgb(settings.colour),
                              recorded_compares ? &*recorded_compares : nullptr};
+  const SoundOf sound_of = settings.sound_of.value_or(SoundOf::Writes);
   if (record_file.is_open() && record_as == RecordFormat::Gif)
     machine.attach(
         *(recording = start_gif_recording(machine, record_file, written_speed, lit_rgb(settings.colour), marked)));
@@ -160,6 +161,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
                         settings.frames_per_second.value_or(VIDEO_FRAMES_PER_SECOND),
                         lit_rgb(settings.colour),
                         marked,
+                        sound_of,
                         0,
                         program_name};
     // A headless run shows how far its encoding has got, against the run's length.
@@ -175,6 +177,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     }
     machine.attach(*video_recording);
     bar_watchers.push_back(video_recording.get());
+    if (sound_of != SoundOf::Writes) compare_watchers.push_back(video_recording.get());
     recording = std::move(video_recording);
   }
   // The sound goes to its file, or is heard live by the person watching; a run that cannot be
@@ -189,14 +192,18 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
       complain(program_name, "--sound: cannot be heard: " + problem.line() + "; the run goes on silent");
   }
   std::optional<Sound> sound;
-  if (sound_file.is_open()) sound.emplace(machine, written_speed, wav.emplace(sound_file.stream()));
+  if (sound_file.is_open()) sound.emplace(machine, written_speed, wav.emplace(sound_file.stream()), nullptr, sound_of);
   if (audio_device)
-    sound.emplace(machine, written_speed, *audio_device, [watched] {
-      return Sound::Hearing{watched->sound_on(), watched->speed()};
-    });
+    sound.emplace(
+        machine, written_speed, *audio_device,
+        [watched] {
+          return Sound::Hearing{watched->sound_on(), watched->speed()};
+        },
+        sound_of);
   if (sound) {
     machine.attach(*sound);
     bar_watchers.push_back(&*sound);
+    if (sound->hears_compares()) compare_watchers.push_back(&*sound);
   }
 
   // A screen that is watched keeps the run's history, to show its moments again while paused.

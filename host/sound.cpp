@@ -15,6 +15,36 @@ namespace {
 // The tallest bar the keys draw: YY's.
 const std::uint16_t TALLEST = sorttest::bar_height(sorttest::KEY_LETTERS * sorttest::KEY_LETTERS - 1);
 
+// Every sound stands at an RMS of a tenth of full scale, -20 dBFS: the speaker's square wave at
+// that height, a bar's triangle, whose RMS is its peak over the square root of 3, higher. Two
+// tones fading one into the other are never louder than one, so that the whole peaks at the sum
+// of the two peaks, 0.27 of full scale.
+constexpr std::int32_t SQUARE_PEAK = 3277;
+constexpr std::int32_t TRIANGLE_PEAK = VOICE_LOUDNESS;
+
+// A square wave: up for the first half turn, down for the second, without a branch.
+std::int32_t square(std::uint32_t phase) {
+  const std::int32_t down = static_cast<std::int32_t>(phase) >> 31;  // 0 or -1
+  return (SQUARE_PEAK ^ down) - down;
+}
+
+// A triangle wave, soft to listen to for minutes: lowest at the start of the turn, highest half
+// a turn on; the phase read as signed and folded to its distance from 0, without a branch.
+std::int32_t triangle(std::uint32_t phase) {
+  const auto signed_phase = static_cast<std::int32_t>(phase);
+  const std::int32_t folded = signed_phase ^ (signed_phase >> 31);  // 0 to 2^31 - 1
+  // In 16 bits, so that the compiler multiplies eight samples at once, keeping the high half.
+  const auto centred = static_cast<std::int16_t>((folded >> 16) - (1 << 14));  // -2^14 to 2^14 - 1
+  return static_cast<std::int32_t>(centred) * (TRIANGLE_PEAK * 4) >> 16;
+}
+
+// A wave's value times a level: both fit in 16 bits, so that the compiler multiplies eight at
+// once.
+std::int32_t at_level(std::int32_t value, std::int32_t level) {
+  return static_cast<std::int16_t>(value) * static_cast<std::int16_t>(level);
+}
+
+// What a mix counts as one voice sounding.
 constexpr std::int32_t LOUDNESS = VOICE_LOUDNESS;
 
 std::uint32_t step_of(double frequency) {
@@ -28,24 +58,13 @@ double bar_pitch(std::uint16_t height) {
   return LOWEST_PITCH * std::pow(HIGHEST_PITCH / LOWEST_PITCH, rise);
 }
 
-std::int32_t Sound::Voice::value(std::int32_t loudness) const {
-  if (level == 0) return 0;
-  const std::int32_t value = phase < 0x8000'0000u ? loudness : -loudness;
-  return value * static_cast<std::int32_t>(level) / static_cast<std::int32_t>(RAMP_SAMPLES);
-}
-
-void Sound::Voice::ramp() {
-  if (sounding && level < RAMP_SAMPLES) ++level;
-  else if (!sounding && level > 0) --level;
-}
-
-void Sound::Voice::advance(std::uint64_t samples) {
-  // A silent voice keeps its phase, so that a tone starts where the last one left off.
-  if (level > 0) phase += static_cast<std::uint32_t>(step * samples);
-}
-
-Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing)
-    : Probe(Updates::Unheard), live_(machine), machine_(&machine), sink_(sink), hearing_(std::move(hearing)) {
+Sound::Sound(const Machine& machine, double speed, SampleSink& sink, std::function<Hearing()> hearing, SoundOf sound_of)
+    : Probe(Updates::Unheard),
+      live_(machine),
+      machine_(&machine),
+      sink_(sink),
+      sound_of_(sound_of),
+      hearing_(std::move(hearing)) {
   pace(speed);
   for (std::size_t height = 0; height < bar_steps_.size(); ++height)
     bar_steps_[height] = step_of(bar_pitch(static_cast<std::uint16_t>(height)));
@@ -56,7 +75,7 @@ void Sound::follow(const Machine& machine) {
   machine_ = &machine;
   origin_cycle_ = caught_up_to_ = machine.clock.cycles();
   origin_sample_ = made_;
-  speaker_.sounding = false;
+  speaker_.on = false;
   if (&machine != &live_) return;
   const std::vector<Speaker::Change>& changes = live_.speaker.changes();
   for (; changes_heard_ < changes.size() && changes[changes_heard_].cycle <= caught_up_to_; ++changes_heard_)
@@ -66,11 +85,13 @@ void Sound::follow(const Machine& machine) {
 void Sound::replay_from(const Machine& view) {
   catch_up();
   // The tone of the run where it stopped is not the replay's.
-  bar_.sounding = false;
+  silence_bars();
   follow(view);
 }
 
 void Sound::replayed(std::uint16_t key_value) {
+  // The past's comparisons are not kept: a replay sounds its redraws, when those sound.
+  if (sound_of_ == SoundOf::Compares) return;
   catch_up();
   tone(sorttest::bar_height(key_value));
 }
@@ -90,25 +111,57 @@ std::uint64_t Sound::sample_at(std::uint64_t cycle) const {
 }
 
 void Sound::bar_plotted(std::uint16_t, const sorttest::Record& record) {
+  if (sound_of_ == SoundOf::Compares) return;
   catch_up();
   tone(sorttest::bar_height(sorttest::key_value(record)));
 }
 
+void Sound::compared(std::uint16_t, std::uint16_t, const sorttest::Record& first_record,
+                     const sorttest::Record& second_record) {
+  if (sound_of_ == SoundOf::Writes) return;
+  catch_up();
+  tone(std::max(sorttest::bar_height(sorttest::key_value(first_record)),
+                sorttest::bar_height(sorttest::key_value(second_record))));
+}
+
 void Sound::tone(std::uint16_t height) {
-  bar_.step = bar_steps_[std::min<std::size_t>(height, bar_steps_.size() - 1)];
-  bar_.sounding = true;
+  const std::uint32_t step = bar_steps_[std::min<std::size_t>(height, bar_steps_.size() - 1)];
+  // Too soon after the last tone it waits its turn, and a newer one takes its place.
+  if (made_ < next_tone_at_) waiting_step_ = step;
+  else start_tone(step);
+}
+
+void Sound::start_tone(std::uint32_t step) {
+  waiting_step_ = 0;
+  next_tone_at_ = made_ + NOTE_SPACING;
   bar_ends_ = made_ + TONE_SAMPLES;
+  // The same pitch again holds the tone on. Another fades in on the second voice as the first
+  // fades out; that one has been silent since the tone before, at least NOTE_SPACING ago.
+  if (bar().on && bar().step == step) return;
+  if (bar().level > 0) {
+    bar().on = false;
+    current_bar_ = 1 - current_bar_;
+  }
+  bar().step = step;
+  bar().on = true;
+}
+
+void Sound::silence_bars() {
+  bar().on = false;
+  waiting_step_ = 0;
+  // The next tone may start once this one has faded out; the other voice has by then.
+  next_tone_at_ = made_ + RAMP_SAMPLES;
 }
 
 void Sound::key_wait(const Machine&) {
   catch_up();
-  bar_.sounding = false;
+  silence_bars();
 }
 
 void Sound::catch_up() {
   if (hearing_) {
     const Hearing hearing = hearing_();
-    on_ = hearing.on;
+    heard_.on = hearing.on;
     // The time since the sound was last made is taken to have run at the speed now chosen.
     if (hearing.speed != speed_ && !(std::isinf(hearing.speed) && speed_ == 1.0)) {
       origin_cycle_ = caught_up_to_;
@@ -130,52 +183,42 @@ void Sound::catch_up() {
 
 void Sound::apply(const Speaker::Change& change) {
   speaker_.step = step_of(Speaker::frequency(change.count));
-  speaker_.sounding = change.on;
+  speaker_.on = change.on;
 }
 
 void Sound::make_samples_to(std::uint64_t sample) {
-  // The samples are made one at a time where a level ramps, else all at once up to the end of
-  // the bar's tone or the end asked for.
+  // The samples are made all at once up to the end of the bar's tone, the start of the one
+  // waiting, the end of the shortest ramp, or the end asked for.
   while (made_ < sample) {
-    if (bar_.sounding && made_ >= bar_ends_) bar_.sounding = false;
-    bar_.ramp();
-    speaker_.ramp();
-    if (on_ && loudness_ < RAMP_SAMPLES) ++loudness_;
-    else if (!on_ && loudness_ > 0) --loudness_;
-    const bool whole_steady = on_ ? loudness_ == RAMP_SAMPLES : loudness_ == 0;
-    if (bar_.steady() && speaker_.steady() && whole_steady) {
-      steady_to(bar_.sounding ? std::min(sample, bar_ends_) : sample);
-      continue;
-    }
-    buffer_[buffered_++] =
-        static_cast<std::int16_t>((bar_.value(LOUDNESS) + speaker_.value(LOUDNESS)) *
-                                  static_cast<std::int32_t>(loudness_) / static_cast<std::int32_t>(RAMP_SAMPLES));
-    ++made_;
-    hand_on_when_full();
-    bar_.advance(1);
-    speaker_.advance(1);
+    if (waiting_step_ != 0 && made_ >= next_tone_at_) start_tone(waiting_step_);
+    if (bar().on && made_ >= bar_ends_) bar().on = false;
+    std::uint64_t end = bar().on ? std::min(sample, bar_ends_) : sample;
+    if (waiting_step_ != 0) end = std::min(end, next_tone_at_);
+    std::uint32_t ramp = RAMP_SAMPLES + 1;
+    for (const Envelope& envelope : {std::cref<Envelope>(bars_[0]), std::cref<Envelope>(bars_[1]),
+                                     std::cref<Envelope>(speaker_), std::cref(heard_)})
+      if (!envelope.steady()) ramp = std::min(ramp, envelope.ramp_left());
+    if (ramp > RAMP_SAMPLES) steady_to(end);
+    else ramp_to(std::min(end, made_ + ramp));
   }
 }
 
 void Sound::steady_to(std::uint64_t end) {
-  // Each voice is fully up or silent and so is the whole; a voice's wave is up while its phase,
-  // read as signed, is not negative. A silent voice keeps its phase.
-  const auto loudness_of = [&](const Voice& voice) { return voice.level == 0 || loudness_ == 0 ? 0 : LOUDNESS; };
-  const std::int32_t bar_loudness = loudness_of(bar_), speaker_loudness = loudness_of(speaker_);
-  const std::uint32_t bar_step = bar_.level == 0 ? 0 : bar_.step;
+  // The bar's voice and the speaker are each fully up or silent, the fading voice silent, and the
+  // whole fully up or silent: a silent wave is masked out, and keeps its phase.
+  Voice& bar_voice = bar();
+  const auto mask_of = [&](const Voice& voice) { return voice.level == 0 || heard_.level == 0 ? 0 : -1; };
+  const std::int32_t bar_mask = mask_of(bar_voice), speaker_mask = mask_of(speaker_);
+  const std::uint32_t bar_step = bar_voice.level == 0 ? 0 : bar_voice.step;
   const std::uint32_t speaker_step = speaker_.level == 0 ? 0 : speaker_.step;
-  std::uint32_t bar_phase = bar_.phase, speaker_phase = speaker_.phase;
-  const auto wave = [](std::uint32_t phase, std::int32_t loudness) {
-    const std::int32_t down = static_cast<std::int32_t>(phase) >> 31;  // 0 or -1
-    return (loudness ^ down) - down;
-  };
+  std::uint32_t bar_phase = bar_voice.phase, speaker_phase = speaker_.phase;
   // Mostly the speaker is silent: then the samples are the bar's wave alone.
   const auto make = [&]<bool SPEAKER>(std::int16_t* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      std::int32_t value = wave(bar_phase, bar_loudness);
+      std::int32_t value = triangle(bar_phase) & bar_mask;
       bar_phase += bar_step;
       if constexpr (SPEAKER) {
-        value += wave(speaker_phase, speaker_loudness);
+        value += square(speaker_phase) & speaker_mask;
         speaker_phase += speaker_step;
       }
       out[i] = static_cast<std::int16_t>(value);
@@ -190,8 +233,53 @@ void Sound::steady_to(std::uint64_t end) {
     buffered_ += count;
     hand_on_when_full();
   }
-  bar_.phase = bar_phase;
+  bar_voice.phase = bar_phase;
   speaker_.phase = speaker_phase;
+}
+
+void Sound::ramp_to(std::uint64_t end) {
+  // Each level steps by its direction before its sample is made, and a voice that is silent and
+  // stays so keeps its phase.
+  struct Lane {
+    std::uint32_t phase, step;
+    std::int32_t level, direction;
+  };
+  const auto lane_of = [](const Voice& voice) {
+    const std::int32_t direction = voice.direction();
+    return Lane{voice.phase, voice.level > 0 || direction > 0 ? voice.step : 0, static_cast<std::int32_t>(voice.level),
+                direction};
+  };
+  Lane first = lane_of(bars_[0]), second = lane_of(bars_[1]), speaker = lane_of(speaker_);
+  auto whole = static_cast<std::int32_t>(heard_.level);
+  const std::int32_t whole_direction = heard_.direction();
+  constexpr auto FULL = static_cast<std::int32_t>(RAMP_SAMPLES);
+  while (made_ < end) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - made_, SOUND_BUFFER - buffered_));
+    std::int16_t* out = buffer_.data() + buffered_;
+    for (std::size_t i = 0; i < count; ++i) {
+      first.level += first.direction;
+      second.level += second.direction;
+      speaker.level += speaker.direction;
+      whole += whole_direction;
+      const std::int32_t value =
+          (at_level(triangle(first.phase), first.level) + at_level(triangle(second.phase), second.level) +
+           at_level(square(speaker.phase), speaker.level)) /
+          FULL;
+      out[i] = static_cast<std::int16_t>(at_level(value, whole) / FULL);
+      first.phase += first.step;
+      second.phase += second.step;
+      speaker.phase += speaker.step;
+    }
+    made_ += count;
+    buffered_ += count;
+    hand_on_when_full();
+  }
+  for (auto [voice, lane] :
+       {std::pair{&bars_[0], &first}, std::pair{&bars_[1], &second}, std::pair{&speaker_, &speaker}}) {
+    voice->phase = lane->phase;
+    voice->level = static_cast<std::uint32_t>(lane->level);
+  }
+  heard_.level = static_cast<std::uint32_t>(whole);
 }
 
 void Sound::hand_on_when_full() {

@@ -193,7 +193,7 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
         interval_(std::max<std::uint64_t>(
             1, static_cast<std::uint64_t>(
                    std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),
-        sound_(machine, settings.speed, *this),
+        sound_(machine, settings.speed, *this, nullptr, settings.sound_of),
         show_progress_(settings.expected_end > 0 && ::isatty(STDERR_FILENO) == 1) {
     // The picture as it stands (cleared, usually) is the first frame.
     emit(1);
@@ -203,6 +203,10 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
   void beep(const Machine& machine) override { sound_.beep(machine); }
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override { sound_.bar_plotted(slot, record); }
+  void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record& first_record,
+                const sorttest::Record& second_record) override {
+    sound_.compared(first, second, first_record, second_record);
+  }
 
   void key_wait(const Machine& machine) override {
     sound_.key_wait(machine);

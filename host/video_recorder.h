@@ -9,6 +9,7 @@
 
 #include "host/gif_recorder.h"
 #include "host/highlight.h"
+#include "host/options.h"
 #include "host/output_file.h"
 #include "host/problem.h"
 #include "host/sound.h"
@@ -113,6 +114,7 @@ struct VideoSettings {
   int frames_per_second = VIDEO_FRAMES_PER_SECOND;
   std::uint32_t lit = 0xFFFFFF;
   RecordedMarks marks;
+  SoundOf sound_of = SoundOf::Writes;  // what its sound's tones follow
   // The emulated cycle the run is expected to end at, for the progress shown on a terminal
   // while it encodes; 0 shows none.
   std::uint64_t expected_end = 0;
@@ -125,7 +127,7 @@ struct VideoSettings {
 // columns wide, four or five rows high (1280 x 960). A pause holds its picture, silent, for a
 // second and the end for three, as the GIF holds them. It hears the bars redrawn, for their
 // tones.
-class VideoRecording : public Recording, public sorttest::BarWatcher {};
+class VideoRecording : public Recording, public sorttest::BarWatcher, public sorttest::CompareWatcher {};
 
 // Starts recording `machine` into `file` as a video; null, with the problem in `problem`, when
 // the video module is not there or the encoder cannot start.

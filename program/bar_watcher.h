@@ -18,12 +18,13 @@ class BarWatcher {
 inline constexpr std::uint16_t HELD_RECORD = 0xFFFF;
 
 // An instrument told of each key comparison a sort makes, before its answer is used: the two
-// records compared, in the order the comparison reads them, each a slot (0 included) or
-// HELD_RECORD.
+// records compared, in the order the comparison reads them, each where it is (a slot, 0
+// included, or HELD_RECORD) and what it holds.
 class CompareWatcher {
  public:
   virtual ~CompareWatcher() = default;
-  virtual void compared(std::uint16_t first, std::uint16_t second) = 0;
+  virtual void compared(std::uint16_t first, std::uint16_t second, const Record& first_record,
+                        const Record& second_record) = 0;
 };
 
 }  // namespace sorttest

@@ -16,7 +16,7 @@ void Trace::bar_plotted(std::uint16_t slot, const sorttest::Record& record) {
   std::fwrite(line, 1, static_cast<std::size_t>(end - line), stream_);
 }
 
-void Trace::compared(std::uint16_t first, std::uint16_t second) {
+void Trace::compared(std::uint16_t first, std::uint16_t second, const sorttest::Record&, const sorttest::Record&) {
   char line[32] = "compare ";
   char* end = line + 8;
   const std::uint16_t records[] = {first, second};

@@ -15,7 +15,7 @@ class Trace final : public Probe, public sorttest::BarWatcher, public sorttest::
  public:
   explicit Trace(std::FILE* stream) : Probe(Updates::Unheard), stream_(stream) {}
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override;
-  void compared(std::uint16_t first, std::uint16_t second) override;
+  void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record&, const sorttest::Record&) override;
   void key_wait(const Machine&) override;
 
  private:

@@ -72,7 +72,7 @@ TEST(Highlight, TheLatestPairComparedIsFreshAndTheFramesBeforeLeaveATrail) {
   pc::VideoMemory::Bytes picture{};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    for (auto [first, second] : step.compares) latest.compared(first, second);
+    for (auto [first, second] : step.compares) latest.compared(first, second, {}, {});
     highlight.next(picture, &latest);
     for (auto [x, age] : step.ages) EXPECT_EQ(highlight.compared()[static_cast<std::size_t>(x)], age) << x;
   }

@@ -1,6 +1,7 @@
 // The emulated PC's command line.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/options.h"
@@ -30,6 +31,15 @@ TEST(Options, BothValueFormsAndTheDefaults) {
   const auto live = parse({"--sound"});
   EXPECT_TRUE(live.settings.sound);
   EXPECT_EQ(live.settings.sound_path, "");
+  EXPECT_FALSE(live.settings.sound_of);
+  for (const auto& [args, sound_of] :
+       {std::pair{std::vector<std::string_view>{"--sound", "--sound-of=compares"}, SoundOf::Compares},
+        std::pair{std::vector<std::string_view>{"--record=r.webm", "--sound-of", "both"}, SoundOf::Both},
+        std::pair{std::vector<std::string_view>{"--sound=s.wav", "--sound-of=writes"}, SoundOf::Writes}}) {
+    const auto chosen = parse(args);
+    ASSERT_TRUE(chosen.error.empty()) << chosen.error;
+    EXPECT_EQ(chosen.settings.sound_of, sound_of);
+  }
 }
 
 TEST(Options, BadInputNamesTheOptionAndTheProblem) {
@@ -55,6 +65,9 @@ TEST(Options, BadInputNamesTheOptionAndTheProblem) {
       {{"--screenshot=s.png", "--screenshot-at=s"},
        "--screenshot-at: 's' is not a moment (a redraw number, or seconds as 12.5s)"},
       {{"--screenshot-at=638"}, "--screenshot-at: needs --screenshot=FILE for the picture"},
+      {{"--sound", "--sound-of=swaps"}, "--sound-of: 'swaps' is not what sounds (writes, compares or both)"},
+      {{"--sound-of=compares", "--record=r.gif"},
+       "--sound-of: needs --sound or --record=FILE.webm or FILE.mp4 for a sound"},
       {{"input.txt"}, "'input.txt': unexpected argument (the programs take options only)"},
       // A value left out before the next option, not a file named after that option.
       {{"--trace", "--help"}, "--trace: needs a value (FILE)"},

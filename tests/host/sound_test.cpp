@@ -1,5 +1,7 @@
 // The sound of a run read back from its WAV: its length at the show's pace, the pitch of each
-// bar's tone, silent pauses, the bell's beep, and the same bytes every time.
+// bar's tone and of each comparison's, the stream of notes events faster than tones make, an
+// even loudness that neither clips nor clicks, silent pauses, the bell's beep, and the same
+// bytes every time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/history.h"
@@ -90,11 +94,14 @@ Wav read_wav(const std::string& bytes) {
   return wav;
 }
 
-// Runs selsort with its sound into a WAV, typing `keys` at its pauses; answers the WAV's bytes.
-std::string sound_of_run(const std::string& name, const std::string& keys, RunLog& log) {
+// Runs selsort with its sound into a WAV at the test's speed (or `speed`), typing `keys` at its
+// pauses, sounding what `sound_of` names; answers the WAV's bytes.
+std::string sound_of_run(const std::string& name, const std::string& keys, RunLog& log,
+                         std::string_view sound_of = "writes", std::string_view speed = "1/4") {
   const std::string path = temp_path(name);
-  const std::string sound = "--sound=" + path;
-  const std::vector<std::string_view> args{sound, "--speed=1/4", "--time=12:00:00.00"};
+  const std::string sound = "--sound=" + path, of = "--sound-of=" + std::string(sound_of),
+                    pace = "--speed=" + std::string(speed);
+  const std::vector<std::string_view> args{sound, of, pace, "--time=12:00:00.00"};
   const int code = pc::run_session(
       SELSORT, args, [&](const pc::Settings&, std::string&) { return std::make_unique<PausingScreen>(log, keys); });
   EXPECT_EQ(code, 0);
@@ -103,9 +110,9 @@ std::string sound_of_run(const std::string& name, const std::string& keys, RunLo
   return bytes;
 }
 
-// The sample playing at an emulated cycle, at the test's speed.
-std::size_t sample_at(std::uint64_t cycle) {
-  return static_cast<std::size_t>(static_cast<double>(cycle) * pc::SAMPLE_RATE / SPEED / pc::Clock::HZ);
+// The sample playing at an emulated cycle, at the test's speed or another.
+std::size_t sample_at(std::uint64_t cycle, double speed = SPEED) {
+  return static_cast<std::size_t>(static_cast<double>(cycle) * pc::SAMPLE_RATE / speed / pc::Clock::HZ);
 }
 
 // The strongest frequency in samples [from, to), searched in steps of 1 Hz through a Hann window.
@@ -131,31 +138,115 @@ double dominant_frequency(const std::vector<std::int16_t>& samples, std::size_t 
   return best;
 }
 
-// Each bar redrawn, at the cycle it was, and the clock's readings: from a run of its own.
-class Redraws final : public pc::Probe, public BarWatcher {
- public:
-  explicit Redraws(const pc::Machine& machine) : machine_(machine) {}
-  void bar_plotted(std::uint16_t, const Record& record) override {
-    redraws.push_back({machine_.clock.cycles(), bar_height(key_value(record))});
-  }
-  void clock_read(const pc::Machine& machine) override { readings.push_back(machine.clock.cycles()); }
-  struct Redraw {
-    std::uint64_t cycle;
-    std::uint16_t height;
-  };
-  std::vector<Redraw> redraws;
+// A bar's height at a moment: a bar redrawn, or the taller of two compared.
+struct Event {
+  std::uint64_t cycle;
+  std::uint16_t height;
+};
+
+// Each bar redrawn and each comparison, at the cycle it was, and the clock's readings.
+struct Seen {
+  std::vector<Event> redraws, compares;
   std::vector<std::uint64_t> readings;
+  // The cycle a share of the way through the sort phase, from its first reading of the clock to
+  // its last.
+  std::uint64_t in_sort(double share) const {
+    return static_cast<std::uint64_t>(static_cast<double>(readings.at(0)) +
+                                      share * static_cast<double>(readings.at(1) - readings.at(0)));
+  }
+};
+
+class Events final : public pc::Probe, public BarWatcher, public CompareWatcher {
+ public:
+  explicit Events(const pc::Machine& machine) : machine_(machine) {}
+  void bar_plotted(std::uint16_t, const Record& record) override {
+    seen.redraws.push_back({machine_.clock.cycles(), bar_height(key_value(record))});
+  }
+  void compared(std::uint16_t, std::uint16_t, const Record& first, const Record& second) override {
+    seen.compares.push_back(
+        {machine_.clock.cycles(), std::max(bar_height(key_value(first)), bar_height(key_value(second)))});
+  }
+  void clock_read(const pc::Machine& machine) override { seen.readings.push_back(machine.clock.cycles()); }
+  Seen seen;
 
  private:
   const pc::Machine& machine_;
 };
 
-// Two runs, made once for every test: one with Enter at each pause, one with the bell typed at
-// the second.
+// What selsort's run does, from a run of its own, the same as the WAVs' runs make.
+Seen seen_in_selsort() {
+  RunLog log;
+  PausingScreen screen(log, "");
+  pc::Machine machine(screen);
+  Events events(machine);
+  machine.attach(events);
+  BarWatcher* bars[] = {&events};
+  CompareWatcher* compares[] = {&events};
+  run_on(machine, SELSORT, bars, {}, compares);
+  return events.seen;
+}
+
+// Events at the samples that sound them, at the test's speed.
+std::vector<std::pair<std::size_t, std::uint16_t>> at_samples(const std::vector<Event>& events) {
+  std::vector<std::pair<std::size_t, std::uint16_t>> sounded;
+  for (const Event& event : events) sounded.emplace_back(sample_at(event.cycle), event.height);
+  return sounded;
+}
+
+// A tone that plays undisturbed for NOTE_SPACING from its first sample, at the pitch of an
+// event's height.
+struct HeardTone {
+  std::size_t start;
+  std::uint16_t height;
+  bool waited;  // whether it came too soon after the tone before and waited its turn
+};
+
+// The tones a stream of events (each at a sample) makes, from a silence at which a tone may
+// start from `first_start` on: an event sounds at once when NOTE_SPACING has passed since the
+// last tone began, else it waits until then, and a newer one takes its place.
+std::vector<HeardTone> tones_of(const std::vector<std::pair<std::size_t, std::uint16_t>>& events,
+                                std::size_t first_start = 0) {
+  std::vector<HeardTone> tones;
+  std::size_t next = first_start;
+  std::optional<std::uint16_t> waiting;
+  for (const auto& [at, height] : events) {
+    if (waiting && next < at) {
+      tones.push_back({next, *waiting, true});
+      next += pc::NOTE_SPACING;
+      waiting.reset();
+    }
+    if (at < next) {
+      waiting = height;
+      continue;
+    }
+    tones.push_back({at, height, false});
+    next = at + pc::NOTE_SPACING;
+    waiting.reset();
+  }
+  if (waiting) tones.push_back({next, *waiting, true});
+  return tones;
+}
+
+// The pitch heard in a tone that plays undisturbed for NOTE_SPACING, once it has faded in.
+double pitch_heard(const std::vector<std::int16_t>& samples, std::size_t start) {
+  return dominant_frequency(samples, start + pc::RAMP_SAMPLES, start + pc::NOTE_SPACING);
+}
+
+// Whether `heard` is the pitch of a bar of `height`, to the resolution of the analysis.
+void expect_pitch_of(double heard, std::uint16_t height) {
+  EXPECT_NEAR(heard, pc::bar_pitch(height), std::max(3.0, pc::bar_pitch(height) * 0.02)) << "height " << height;
+}
+
+// The runs, made once for every test: at the test's speed with Enter at each pause, with the bell
+// typed at the second, sounding the comparisons and sounding both; and at the original pace.
 struct Runs {
-  RunLog plain_log, bell_log;
+  RunLog plain_log, bell_log, compares_log, both_log, original_log;
   std::string plain = sound_of_run("plain.wav", "", plain_log);
   std::string belled = sound_of_run("bell.wav", "\r\a", bell_log);
+  std::string compares = sound_of_run("compares.wav", "", compares_log, "compares");
+  std::string both = sound_of_run("both.wav", "", both_log, "both");
+  std::string original = sound_of_run("original.wav", "", original_log, "writes", "1");
+  Seen seen = seen_in_selsort();
 };
 
 class SoundTest : public ::testing::Test {
@@ -167,6 +258,7 @@ class SoundTest : public ::testing::Test {
   const RunLog& bell_log = runs->bell_log;
   const std::string& plain = runs->plain;
   const std::string& belled = runs->belled;
+  const Seen& seen = runs->seen;
 };
 
 TEST_F(SoundTest, TheWavIsSixteenBitMonoPcmAsLongAsTheRunAtTheShowsPace) {
@@ -188,39 +280,89 @@ TEST_F(SoundTest, TheSameRunGivesTheSameBytes) {
 }
 
 TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
-  RunLog log;
-  PausingScreen screen(log, "");
-  pc::Machine machine(screen);
-  Redraws redraws(machine);
-  machine.attach(redraws);
-  BarWatcher* watchers[] = {&redraws};
-  run_on(machine, SELSORT, watchers);
-  ASSERT_EQ(redraws.readings.size(), 2u);
+  ASSERT_EQ(seen.readings.size(), 2u);
   const Wav wav = read_wav(plain);
-  const double tallest = bar_height(KEY_LETTERS * KEY_LETTERS - 1);
-  // Moments through the sort phase; at each, the first tone from then on that plays whole and
-  // whose bar is at least so tall, so that the table spans the range of pitches.
-  const std::pair<double, std::uint16_t> moments[] = {{0.01, 170}, {0.02, 0}, {0.05, 100}, {0.1, 150},
-                                                      {0.2, 50},   {0.3, 0},  {0.5, 0}};
-  for (const auto& [moment, least_height] : moments) {
+  const std::vector<HeardTone> heard = tones_of(at_samples(seen.redraws));
+  // Moments through the sort phase; at each, the first tone from then on that plays whole, whose
+  // bar is at least so tall, so that the table spans the range of pitches, and which sounded at
+  // once or waited its turn after a redraw just before (selection sort redraws in pairs).
+  struct Moment {
+    double moment;
+    std::uint16_t least_height;
+    bool waited;
+  };
+  const Moment moments[] = {{0.01, 170, false}, {0.02, 0, true}, {0.05, 100, false}, {0.1, 150, true},
+                            {0.2, 50, false},   {0.3, 0, true},  {0.5, 0, false},    {0.4, 120, true}};
+  for (const auto& [moment, least_height, waited] : moments) {
     SCOPED_TRACE(moment);
-    const auto at = static_cast<std::uint64_t>(static_cast<double>(redraws.readings[0]) +
-                                               moment * static_cast<double>(redraws.readings[1] - redraws.readings[0]));
-    std::size_t i = 0;
-    const auto whole = [&](std::size_t r) {
-      return sample_at(redraws.redraws[r + 1].cycle) - sample_at(redraws.redraws[r].cycle) >= pc::TONE_SAMPLES;
-    };
-    while (i + 1 < redraws.redraws.size() &&
-           (redraws.redraws[i].cycle < at || redraws.redraws[i].height < least_height || !whole(i)))
-      ++i;
-    ASSERT_LT(i + 1, redraws.redraws.size());
-    const std::size_t start = sample_at(redraws.redraws[i].cycle);
-    ASSERT_LT(start + pc::TONE_SAMPLES, wav.samples.size());
-    const double pitch = 120 * std::pow(10.0, redraws.redraws[i].height / tallest);
-    const double heard =
-        dominant_frequency(wav.samples, start + pc::RAMP_SAMPLES, start + pc::TONE_SAMPLES - pc::RAMP_SAMPLES);
-    EXPECT_NEAR(heard, pitch, std::max(3.0, pitch * 0.02)) << "height " << redraws.redraws[i].height;
+    const std::uint64_t at = seen.in_sort(moment);
+    const auto tone = std::ranges::find_if(heard, [&](const HeardTone& t) {
+      return t.start >= sample_at(at) && t.height >= least_height && t.waited == waited;
+    });
+    ASSERT_NE(tone, heard.end());
+    ASSERT_LT(tone->start + pc::NOTE_SPACING, wav.samples.size());
+    // The rule of the pitches, written out: 120 Hz at no height, ten times that at the tallest.
+    const double tallest = bar_height(KEY_LETTERS * KEY_LETTERS - 1);
+    EXPECT_NEAR(pc::bar_pitch(tone->height), 120 * std::pow(10.0, tone->height / tallest), 1e-9);
+    expect_pitch_of(pitch_heard(wav.samples, tone->start), tone->height);
   }
+}
+
+// Sounding the comparisons, a selection sort's scan is heard at the pitch of the taller bar of
+// each two compared, mostly the largest found so far; sounding both, at the redraws too: a few
+// tones in a row from each moment of the sort.
+TEST_F(SoundTest, TheComparisonsSoundAtTheTallerBarsPitch) {
+  ASSERT_EQ(seen.readings.size(), 2u);
+  struct Case {
+    const char* sound_of;
+    const std::string& wav;
+    bool with_redraws;
+  };
+  const Case cases[] = {{"compares", runs->compares, false}, {"both", runs->both, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sound_of);
+    const Wav wav = read_wav(c.wav);
+    std::vector<Event> sounded = seen.compares;
+    if (c.with_redraws) {
+      sounded.insert(sounded.end(), seen.redraws.begin(), seen.redraws.end());
+      std::ranges::stable_sort(sounded, {}, &Event::cycle);
+    }
+    const std::vector<HeardTone> tones = tones_of(at_samples(sounded));
+    for (const double moment : {0.01, 0.1, 0.3, 0.5, 0.7, 0.9}) {
+      SCOPED_TRACE(moment);
+      const std::uint64_t at = seen.in_sort(moment);
+      auto tone = std::ranges::find_if(tones, [&](const HeardTone& t) { return t.start >= sample_at(at); });
+      for (int count = 0; count < 3; ++count, ++tone) {
+        ASSERT_NE(tone + 1, tones.end());
+        expect_pitch_of(pitch_heard(wav.samples, tone->start), tone->height);
+      }
+    }
+  }
+}
+
+// At the original pace the sort is heard at an even loudness, an RMS about -20 dBFS through
+// every half second of it, never near full scale, and without a click: no sample steps further
+// from the one before than a soft wave does.
+TEST_F(SoundTest, TheSortIsHeardAtAnEvenLoudnessThatNeverClipsOrClicks) {
+  ASSERT_EQ(seen.readings.size(), 2u);
+  const Wav wav = read_wav(runs->original);
+  const auto dbfs = [](double value) { return 20 * std::log10(value / 32768); };
+  const std::size_t from = sample_at(seen.readings[0], 1), to = sample_at(seen.readings[1], 1);
+  ASSERT_LE(to, wav.samples.size());
+  for (std::size_t window = from; window + pc::SAMPLE_RATE / 2 <= to; window += pc::SAMPLE_RATE / 2) {
+    SCOPED_TRACE(window);
+    double sum = 0;
+    for (std::size_t i = window; i < window + pc::SAMPLE_RATE / 2; ++i)
+      sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+    EXPECT_NEAR(dbfs(std::sqrt(sum / (pc::SAMPLE_RATE / 2))), -20, 2);
+  }
+  int peak = 0, step = 0;
+  for (std::size_t i = 0; i < wav.samples.size(); ++i) {
+    peak = std::max(peak, std::abs(int{wav.samples[i]}));
+    if (i > 0) step = std::max(step, std::abs(wav.samples[i] - wav.samples[i - 1]));
+  }
+  EXPECT_LE(dbfs(peak), -3);
+  EXPECT_LE(step, 0.15 * 32768);
 }
 
 TEST_F(SoundTest, ThePausesAreSilent) {
@@ -260,6 +402,50 @@ struct KeptSamples final : pc::SampleSink {
   void play(std::span<const std::int16_t> samples) override { kept.insert(kept.end(), samples.begin(), samples.end()); }
   std::vector<std::int16_t> kept;
 };
+
+// Comparisons that come far faster than tones can be told apart, with the speaker's beep over
+// them for its half second: the peaks stay under -3 dBFS, and the tones come as a stream of
+// distinct notes, one every NOTE_SPACING from the first, each at the taller bar of the newest
+// comparison when its turn comes.
+TEST(Sound, ComparisonsTooFastToHearAreAStreamOfDistinctNotesThatNeverClips) {
+  QuietScreen screen;
+  pc::Machine machine(screen);
+  KeptSamples sink;
+  pc::Sound sound(machine, 1.0, sink, {}, pc::SoundOf::Compares);
+  machine.beep();
+  // A comparison every tenth of a millisecond for a second, the taller of the two on either side
+  // in turn; its height changes every 10 ms, half way between two notes' starts.
+  const auto record_of = [](std::uint16_t value) {
+    return Record{{static_cast<std::uint8_t>('A' + value / 25), static_cast<std::uint8_t>('A' + value % 25)},
+                  ' ',
+                  {'0', '0', '0', '1'},
+                  '\r'};
+  };
+  const Record lowest = record_of(0);
+  const auto value_at = [](int comparison) { return static_cast<std::uint16_t>((comparison + 50) / 100 * 263 % 625); };
+  std::vector<std::size_t> samples;  // where each comparison was told
+  for (int i = 1; i <= 10'000; ++i) {
+    machine.clock.pass(100us);
+    const Record taller = record_of(value_at(i));
+    if (i % 2 == 0) sound.compared(1, HELD_RECORD, taller, lowest);
+    else sound.compared(HELD_RECORD, 1, lowest, taller);
+    samples.push_back(sound.sample_at(machine.clock.cycles()));
+  }
+  sound.finish();
+  int peak = 0;
+  for (const std::int16_t sample : sink.kept) peak = std::max(peak, std::abs(int{sample}));
+  EXPECT_LE(20 * std::log10(peak / 32768.0), -3);
+  // After the beep, each note's pitch is that of the newest comparison at its start.
+  int checked = 0;
+  for (std::size_t start = samples[0]; start + pc::NOTE_SPACING < samples.back(); start += pc::NOTE_SPACING) {
+    if (start < pc::SAMPLE_RATE * 3 / 5) continue;
+    SCOPED_TRACE(start);
+    const auto newest = std::ranges::upper_bound(samples, start) - samples.begin();  // one past it
+    expect_pitch_of(pitch_heard(sink.kept, start), bar_height(value_at(static_cast<int>(newest))));
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
 
 TEST(Sound, TurnedOffItRampsDownToSilenceAndComesBackWhenTurnedOn) {
   QuietScreen screen;
@@ -375,14 +561,14 @@ TEST(Sound, AReplayAfterASeekSoundsTheRedrawsItPasses) {
       // Made to the last moment shown before the live run took over.
       EXPECT_NEAR(static_cast<double>(made.size()), static_cast<double>(samples_in(last_shown - from)), 1);
       // The first few tones that play whole have the pitch of their bars.
+      std::vector<std::pair<std::size_t, std::uint16_t>> sounded;
+      for (const std::size_t redraw : redraws)
+        sounded.emplace_back(samples_in(history.cycles_at(redraw) - from), bar_height(*history.bar_at(redraw)));
       int checked = 0;
-      for (std::size_t r = 0; r + 1 < redraws.size() && checked < 3; ++r) {
-        const std::size_t start = samples_in(history.cycles_at(redraws[r]) - from);
-        if (samples_in(history.cycles_at(redraws[r + 1]) - from) - start < pc::TONE_SAMPLES) continue;
-        const std::uint16_t height = bar_height(*history.bar_at(redraws[r]));
-        SCOPED_TRACE(height);
-        EXPECT_NEAR(dominant_frequency(made, start + pc::RAMP_SAMPLES, start + pc::TONE_SAMPLES - pc::RAMP_SAMPLES),
-                    pc::bar_pitch(height), std::max(3.0, pc::bar_pitch(height) * 0.02));
+      for (const HeardTone& tone : tones_of(sounded, pc::RAMP_SAMPLES)) {
+        if (checked == 3 || tone.start + pc::NOTE_SPACING > made.size()) break;
+        SCOPED_TRACE(tone.start);
+        expect_pitch_of(pitch_heard(made, tone.start), tone.height);
         ++checked;
       }
       EXPECT_GT(checked, 0);

@@ -32,6 +32,8 @@ TEST(Compares, EveryProgramAnnouncesEachComparisonItChargesAsItChargesIt) {
       counted += run.phases[p].count(pc::Tally::Comparisons);
     }
     EXPECT_EQ(run.seen.size(), counted);
+    // Each record told is the one compared: a shown slot's is what its bar shows.
+    EXPECT_EQ(run.unlike_their_bars, 0u);
   }
 }
 

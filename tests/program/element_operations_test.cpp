@@ -52,7 +52,9 @@ std::uint16_t plain_largest_key_slot(WorkArea& w, std::uint16_t last) {
 }
 
 struct ScanSeen final : CompareWatcher {
-  void compared(std::uint16_t first, std::uint16_t second) override { pairs.emplace_back(first, second); }
+  void compared(std::uint16_t first, std::uint16_t second, const Record&, const Record&) override {
+    pairs.emplace_back(first, second);
+  }
   std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
 };
 

@@ -16,7 +16,7 @@ Watched watch(const ProgramDescription& program) {
   BarWatcher* bars[] = {&comparisons};
   CompareWatcher* compares[] = {&comparisons};
   EXPECT_EQ(run_on(machine, program, bars, {}, compares), 0);
-  return {statistics.phases(), comparisons.seen, comparisons.at_readings};
+  return {statistics.phases(), comparisons.seen, comparisons.at_readings, comparisons.unlike_their_bars};
 }
 
 }  // namespace sorttest::testing
