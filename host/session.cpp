@@ -37,6 +37,12 @@ namespace {
 
 constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
 
+// Refuses a moment past the end of the run, which got as far as `extent` says.
+int refuse_moment(std::string_view program_name, const Moment& moment, const RunExtent& extent) {
+  complain(program_name, "--screenshot-at: the moment is past the end of the run (" + extent.end_for(moment) + ")");
+  return 2;
+}
+
 }  // namespace
 
 std::string version_text(std::string_view program_name) {
@@ -92,11 +98,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // A headless run finds it by itself, when it ends without having reached the moment.
   if (settings.screenshot_at && chosen_display(settings.display) != DisplayKind::None) {
     const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock, settings.input);
-    if (!extent.holds(*settings.screenshot_at)) {
-      complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
-                                 extent.end_for(*settings.screenshot_at) + ")");
-      return 2;
-    }
+    if (!extent.holds(*settings.screenshot_at)) return refuse_moment(program_name, *settings.screenshot_at, extent);
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {
@@ -231,9 +233,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   if (moment_capture && !moment_capture->reached()) {
     files.abandon();
-    complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
-                               moment_capture->extent().end_for(*settings.screenshot_at) + ")");
-    return 2;
+    return refuse_moment(program_name, *settings.screenshot_at, moment_capture->extent());
   }
   if (transcript) transcript->release();
   const int code = with_standard_output(program_name, *ended);
