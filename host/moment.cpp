@@ -33,20 +33,39 @@ std::string RunExtent::end_for(const Moment& moment) const {
   return "it ends at " + fixed_point(static_cast<double>(last_pause_cycle) / static_cast<double>(Clock::HZ), 2) + " s";
 }
 
-MomentCapture::MomentCapture(Machine& machine, Moment at)
-    : at_(at), frame_(machine, [this, &machine] {
+MomentCapture::MomentCapture(Machine& machine, Moment at, Ending ending)
+    : at_(at), ending_(ending), frame_(machine, [this, &machine] {
         picture = machine.video.bytes();
-        taken_ = true;
+        kept_ = true;
       }) {
   if (at.kind == Moment::Kind::Cycle) frame_.due_at(at.value);
 }
 
 void MomentCapture::update_complete(const Machine& machine, Update what) {
-  if (at_.kind == Moment::Kind::Cycle) return frame_.update_complete(what);
-  if (taken_ || machine.clock.tally(Tally::Redraws) != at_.value) return;
-  picture = machine.video.bytes();
-  // Redraw 0 is kept at each point until the first redraw: the last one kept is the moment.
-  taken_ = at_.value > 0;
+  extent_.last_redraw = machine.clock.tally(Tally::Redraws);
+  if (reached_) return;
+  if (at_.kind == Moment::Kind::Cycle) {
+    if (kept_ && what == Update::Drawing) return reach();
+    return frame_.update_complete(what);
+  }
+  if (extent_.last_redraw == at_.value) {
+    picture = machine.video.bytes();
+    kept_ = true;
+    // Redraw 0 is kept at each point until the first redraw: the last one kept is the moment.
+    if (at_.value > 0) reach();
+  } else if (kept_) {
+    reach();
+  }
+}
+
+void MomentCapture::key_wait(const Machine& machine) {
+  extent_.last_pause_cycle = machine.clock.cycles();
+  if (!reached_ && kept_ && at_.kind == Moment::Kind::Cycle) reach();
+}
+
+void MomentCapture::reach() {
+  reached_ = true;
+  if (ending_ == Ending::RunEndsAtMoment) throw Reached{};
 }
 
 }  // namespace pc

@@ -46,16 +46,33 @@ RunExtent measure_run(const sorttest::ProgramDescription& program, std::uint64_t
 
 // Keeps the picture at a moment, for --screenshot-at. A redraw's moment is the end of that
 // redraw (redraw 0: the last complete point before the first); a cycle's is taken by the rule
-// of every frame, at the first complete point at or after it.
+// of every frame, at the first complete point at or after it. It also tells whether the run
+// reached the moment, by the rule of RunExtent: a redraw's moment once that redraw is made, a
+// cycle's once a drawing or a wait for a key comes after its picture, as every drawing and
+// wait of a run come before its last wait. Asked to, it ends the run there, by throwing
+// Reached from where the program stands.
 class MomentCapture final : public Probe {
  public:
-  MomentCapture(Machine& machine, Moment at);
+  enum class Ending : std::uint8_t { RunGoesOn, RunEndsAtMoment };
+  struct Reached {};
+
+  MomentCapture(Machine& machine, Moment at, Ending ending = Ending::RunGoesOn);
   void update_complete(const Machine& machine, Update what) override;
+  void key_wait(const Machine& machine) override;
+  // Whether the picture is that of the moment and the moment is in the run.
+  bool reached() const { return reached_ || (at_.kind == Moment::Kind::Redraw && kept_); }
+  // How far the run got, for a run that did not reach the moment.
+  const RunExtent& extent() const { return extent_; }
   VideoMemory::Bytes picture{};
 
  private:
+  void reach();
+
   const Moment at_;
-  bool taken_ = false;
+  const Ending ending_;
+  bool kept_ = false;     // a picture is kept; for redraw 0, later points may still replace it
+  bool reached_ = false;  // and it is the moment's, in the run
+  RunExtent extent_;
   FrameSampler frame_;
 };
 

@@ -16,6 +16,7 @@
 #include "host/phase_progress.h"
 #include "host/png.h"
 #include "host/program_run.h"
+#include "host/screens/headless.h"
 #include "host/screens/pacing.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
@@ -35,6 +36,12 @@ namespace pc {
 namespace {
 
 constexpr int CLOSED_BY_USER = 130;  // as if interrupted: the run did not reach its end
+
+// Refuses a moment past the end of the run, which got as far as `extent` says.
+int refuse_moment(std::string_view program_name, const Moment& moment, const RunExtent& extent) {
+  complain(program_name, "--screenshot-at: the moment is past the end of the run (" + extent.end_for(moment) + ")");
+  return 2;
+}
 
 }  // namespace
 
@@ -88,15 +95,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     complain(program_name, "--record: video recording is not built into this program (it needs FFmpeg's libraries)");
     return 2;
   }
-  // A moment past the end of the run is known from a run of the program headless: the same
-  // work, as it does not depend on the keys, and in no time at all.
-  if (settings.screenshot_at) {
+  // A moment past the end of a watched run is known before any view opens, from a run of the
+  // program headless: the same work, as it does not depend on the keys, and in no time at all.
+  // A headless run finds it by itself, when it ends without having reached the moment.
+  if (settings.screenshot_at && chosen_display(settings.display) != DisplayKind::None) {
     const RunExtent extent = measure_run(program, settings.start_micros.value_or(0), settings.clock, settings.input);
-    if (!extent.holds(*settings.screenshot_at)) {
-      complain(program_name, "--screenshot-at: the moment is past the end of the run (" +
-                                 extent.end_for(*settings.screenshot_at) + ")");
-      return 2;
-    }
+    if (!extent.holds(*settings.screenshot_at)) return refuse_moment(program_name, *settings.screenshot_at, extent);
   }
   OutputFile trace_file, screenshot_file, stats_file, record_file, sound_file;
   const Output outputs[] = {
@@ -123,6 +127,15 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     return 2;
   }
 
+  // A headless run with a moment to show holds its transcript back until it is known to reach
+  // the moment, and ends there when nothing else needs the rest of it.
+  const bool headless = screen->next_frame().cycle == Clock::NEVER;
+  auto* const transcript = headless ? dynamic_cast<HeadlessScreen*>(screen.get()) : nullptr;
+  if (transcript && settings.screenshot_at) transcript->hold_back();
+  const bool whole_run_wanted = trace_file.is_open() || settings.stats || record_file.is_open() || settings.sound;
+  const MomentCapture::Ending moment_ending =
+      headless && !whole_run_wanted ? MomentCapture::Ending::RunEndsAtMoment : MomentCapture::Ending::RunGoesOn;
+
   ProgramRun run(*screen);
   Machine& machine = run.machine();
   machine.clock.start_at(*settings.start_micros);
@@ -137,7 +150,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   PauseCapture capture;
   std::optional<MomentCapture> moment_capture;
-  if (settings.screenshot_at) machine.attach(moment_capture.emplace(machine, *settings.screenshot_at));
+  if (settings.screenshot_at) machine.attach(moment_capture.emplace(machine, *settings.screenshot_at, moment_ending));
   else if (screenshot_file.is_open()) machine.attach(capture);
   PhaseStatistics statistics;
   if (settings.stats) machine.attach(statistics);
@@ -165,7 +178,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
                         0,
                         program_name};
     // A headless run shows how far its encoding has got, against the run's length.
-    if (screen->next_frame().cycle == Clock::NEVER)
+    if (headless)
       video.expected_end =
           measure_run(program, *settings.start_micros, settings.clock, settings.input).last_pause_cycle;
     Problem problem;
@@ -208,7 +221,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 
   // A screen that is watched keeps the run's history, to show its moments again while paused.
   std::optional<History> history;
-  if (screen->next_frame().cycle != Clock::NEVER) {
+  if (!headless) {
     machine.attach(history.emplace(timed_phase_names(program)));
     bar_watchers.push_back(&*history);
     // What is heard live replays the past too; the sound of a file is the run's alone.
@@ -217,7 +230,12 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input, compare_watchers); });
-  const std::optional<int> ended = run.show_on(*screen);
+  std::optional<int> ended;
+  try {
+    ended = run.show_on(*screen);
+  } catch (const MomentCapture::Reached&) {
+    ended = 0;  // the run ended where its picture was taken, as asked
+  }
   run.end();
   if (audio_device) {
     sound->finish();
@@ -228,6 +246,11 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     files.abandon();
     return CLOSED_BY_USER;
   }
+  if (moment_capture && !moment_capture->reached()) {
+    files.abandon();
+    return refuse_moment(program_name, *settings.screenshot_at, moment_capture->extent());
+  }
+  if (transcript) transcript->release();
   const int code = with_standard_output(program_name, *ended);
 
   if (screenshot_file.is_open())

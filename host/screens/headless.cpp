@@ -9,7 +9,10 @@
 
 namespace pc {
 
-void HeadlessScreen::console_byte(std::uint8_t code) { std::fputc(code, output_); }
+void HeadlessScreen::console_byte(std::uint8_t code) {
+  if (holding_back_) held_back_.push_back(static_cast<char>(code));
+  else std::fputc(code, output_);
+}
 
 void HeadlessScreen::wait_for_key(Machine& machine) {
   std::fflush(output_);
@@ -28,5 +31,12 @@ void HeadlessScreen::wait_for_key(Machine& machine) {
 }
 
 void HeadlessScreen::detach(Machine&) { std::fflush(output_); }
+
+void HeadlessScreen::release() {
+  std::fwrite(held_back_.data(), 1, held_back_.size(), output_);
+  held_back_.clear();
+  holding_back_ = false;
+  std::fflush(output_);
+}
 
 }  // namespace pc

@@ -22,12 +22,18 @@ class HeadlessScreen final : public FrameScreen {
   void console_byte(std::uint8_t code) override;
   void wait_for_key(Machine& machine) override;
   void detach(Machine&) override;
+  // From now on the output is held back, for a run that may yet be refused at its end: it is
+  // written by release(), and never when the run is refused.
+  void hold_back() { holding_back_ = true; }
+  void release();
 
  private:
   int input_fd_;
   std::FILE* output_;
   std::string prompt_;
   bool input_ended_ = false;
+  bool holding_back_ = false;
+  std::string held_back_;
 };
 
 // No picture and no one watching, for a run inside a tool, a test or a benchmark: each wait for

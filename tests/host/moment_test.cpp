@@ -117,5 +117,44 @@ TEST(ScreenshotAt, AMomentPastTheEndIsABadOptionAndNothingRuns) {
   std::remove(shot.c_str());
 }
 
+// Seconds that parse to exactly `cycle`.
+std::string seconds_of(std::uint64_t cycle) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9fs", static_cast<double>(cycle) / static_cast<double>(pc::Clock::HZ));
+  return text;
+}
+
+// The last wait for a key is the last moment in seconds, on every display: the key echoed and
+// the mode set after it are past the end, though the clock still goes on.
+TEST(ScreenshotAt, TheLastWaitIsTheLastMomentInSecondsOnAHeadlessRunToo) {
+  const pc::RunExtent extent = pc::measure_run(INSSORT, 0, pc::ClockSource::Emulated);
+  const std::string stats = temp_path("edge.json");
+  ASSERT_EQ(pc::parse_moment(seconds_of(extent.last_pause_cycle))->value, extent.last_pause_cycle);
+  for (const std::string& others : {std::string(), " --stats=" + stats}) {
+    SCOPED_TRACE(others);
+    const std::string shot = temp_path("edge.png"), errors = temp_path("errors.txt");
+    std::string out;
+    EXPECT_EQ(run_program("inssort",
+                          "--display=none --time 00:00:00.00 --screenshot=" + shot +
+                              " --screenshot-at=" + seconds_of(extent.last_pause_cycle) + others,
+                          out),
+              0);
+    std::filesystem::remove(shot);
+    std::filesystem::remove(stats);
+    EXPECT_EQ(run_program("inssort",
+                          "--display=none --time 00:00:00.00 --screenshot=" + shot +
+                              " --screenshot-at=" + seconds_of(extent.last_pause_cycle + 1) + others + " 2>" + errors,
+                          out),
+              2);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(
+        read_file(errors).starts_with("inssort: --screenshot-at: the moment is past the end of the run (it ends at "))
+        << read_file(errors);
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_FALSE(std::filesystem::exists(stats));
+    std::remove(errors.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace sorttest::testing
