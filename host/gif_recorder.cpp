@@ -131,10 +131,7 @@ class GifFile final : public GifWriter {
 class GifRecorder final : public Recording {
  public:
   GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit, const RecordedMarks& marks)
-      : machine_(machine),
-        marks_(marks),
-        frames_due_(machine, [this] { tick(); }),
-        interval_(gif_frame_cycles(speed)) {
+      : machine_(machine), marks_(marks), frames_due_(machine, [this] { tick(); }), interval_(gif_frame_cycles(speed)) {
     gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT, marks_palette(lit, marks));
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();

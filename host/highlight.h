@@ -14,8 +14,7 @@ namespace pc {
 // so that a run watched pays nothing to be ready for F4.
 class LatestCompare final : public sorttest::CompareWatcher {
  public:
-  void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record&,
-                const sorttest::Record&) override {
+  void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record&, const sorttest::Record&) override {
     first_ = first;
     second_ = second;
     ++count_;

@@ -9,8 +9,8 @@
 
 #include "host/highlight.h"
 #include "host/options.h"
-#include "machine/scan_codes.h"
 #include "host/timeline.h"
+#include "machine/scan_codes.h"
 #include "machine/video_memory.h"
 
 // What every watched show has in common, one program's run or a race, on a terminal, in a

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "machine/scan_codes.h"
 #include "host/seeker.h"
 #include "host/show.h"
+#include "machine/scan_codes.h"
 
 namespace pc {
 
