@@ -35,4 +35,26 @@ void FrameSampler::take() {
   take_();
 }
 
+FrameClock::FrameClock(Machine& machine, std::uint64_t interval, std::function<void(std::uint64_t)> frames)
+    : machine_(machine), interval_(interval), frames_(std::move(frames)), sampler_(machine, [this] { tick(); }) {
+  arm(interval_);
+}
+
+void FrameClock::wait() {
+  const std::uint64_t now = machine_.clock.cycles();
+  to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
+  sampler_.clear();
+}
+
+void FrameClock::arm(std::uint64_t cycles_to_next_frame) {
+  deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
+  sampler_.due_at(deadline_);
+}
+
+void FrameClock::tick() {
+  const std::uint64_t passed = 1 + (machine_.clock.cycles() - deadline_) / interval_;
+  arm(deadline_ + passed * interval_ - machine_.clock.cycles());
+  frames_(passed);
+}
+
 }  // namespace pc

@@ -131,47 +131,34 @@ class GifFile final : public GifWriter {
 class GifRecorder final : public Recording {
  public:
   GifRecorder(Machine& machine, OutputFile& file, double speed, std::uint32_t lit, const RecordedMarks& marks)
-      : machine_(machine), marks_(marks), frames_due_(machine, [this] { tick(); }), interval_(gif_frame_cycles(speed)) {
+      : machine_(machine), marks_(marks), boundaries_(machine, gif_frame_cycles(speed), [this](std::uint64_t passed) {
+          // Boundaries have passed (several, after a long piece of work or a long drawing), and
+          // the picture is complete.
+          ticks_due_ += passed;
+          capture(0);
+        }) {
     gif_.emplace(file.stream(), VideoMemory::WIDTH, VideoMemory::HEIGHT, marks_palette(lit, marks));
     // The picture as it stands (cleared, usually) is the first frame's until it changes.
     pending_ = machine.video.bytes();
     if (marks_.compares != nullptr) shade(pending_, Highlight::Ages{}, shaded_);
-    arm(interval_);
   }
 
-  void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
+  void update_complete(const Machine&, Update what) override { boundaries_.update_complete(what); }
   void key_wait(const Machine&) override {
-    // No frames while the machine waits: the pause's picture is held for its own time, and
-    // the frame times go on after the wait from where they stood before it.
-    const std::uint64_t now = machine_.clock.cycles();
-    to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
-    frames_due_.clear();
+    // No frames while the machine waits: the pause's picture is held for its own time.
+    boundaries_.wait();
     capture(PAUSE_HOLD);
   }
-  void key_taken(const Machine&) override { arm(to_next_frame_); }
+  void key_taken(const Machine&) override { boundaries_.go_on(); }
 
   Problem finish() override {
-    frames_due_.clear();
+    boundaries_.stop();
     pending_delay_ = std::max(pending_delay_, LAST_HOLD);
     write_pending();
     return gif_->finish();
   }
 
  private:
-  void arm(std::uint64_t cycles_to_next_frame) {
-    deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
-    frames_due_.due_at(deadline_);
-  }
-
-  // A frame boundary has passed (perhaps several, after a long piece of work or a long drawing),
-  // and the picture is complete.
-  void tick() {
-    const std::uint64_t passed = 1 + (machine_.clock.cycles() - deadline_) / interval_;
-    ticks_due_ += passed;
-    arm(deadline_ + passed * interval_ - machine_.clock.cycles());
-    capture(0);
-  }
-
   // Takes the picture as it stands. The frame before it was shown until the first frame
   // boundary that passed; the boundaries after that one (a long piece of work that drew
   // nothing) already showed this picture. `hold` is added to what is shown now.
@@ -259,14 +246,11 @@ class GifRecorder final : public Recording {
   std::vector<GifPixelType> shaded_;          // with the highlight: the pending picture's entries
   std::vector<GifPixelType> next_shades_;     // with comparisons: those of the frame due now
   std::vector<GifPixelType> written_shades_;  // and those the frames written so far show
-  FrameSampler frames_due_;
-  const std::uint64_t interval_;  // emulated cycles from one frame to the next
+  FrameClock boundaries_;
   std::optional<GifFile> gif_;
-  std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
-  std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
-  std::uint64_t ticks_due_ = 0;      // frame boundaries passed and not yet taken
-  VideoMemory::Bytes written_{};     // what the frames written so far show
-  VideoMemory::Bytes pending_{};     // the picture of the frame not yet written
+  std::uint64_t ticks_due_ = 0;   // frame boundaries passed and not yet taken
+  VideoMemory::Bytes written_{};  // what the frames written so far show
+  VideoMemory::Bytes pending_{};  // the picture of the frame not yet written
   int pending_delay_ = 0;
   std::uint64_t frames_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "host/frame_sampler.h"
 #include "host/highlight.h"
 #include "host/output_file.h"
 #include "machine/machine.h"
@@ -69,10 +70,7 @@ inline constexpr int GIF_FRAME_DELAY = 100 / GIF_FRAMES_PER_SECOND;
 inline constexpr int GIF_LAST_HOLD = 300;
 // The emulated cycles from one frame of a recording to the next, shown `speed` times as fast
 // as the original PC.
-inline std::uint64_t gif_frame_cycles(double speed) {
-  return std::max<std::uint64_t>(
-      1, static_cast<std::uint64_t>(std::llround(static_cast<double>(Clock::HZ) * speed / GIF_FRAMES_PER_SECOND)));
-}
+inline std::uint64_t gif_frame_cycles(double speed) { return frame_cycles(speed, GIF_FRAMES_PER_SECOND); }
 
 // Whether this build can write GIFs (it was built with giflib).
 bool gif_recording_built();

@@ -126,8 +126,7 @@ std::unique_ptr<RaceVideo> RaceVideo::start(const Race& race, OutputFile& file, 
 
 RaceVideo::RaceVideo(std::unique_ptr<VideoWriter> video, const Race& race, double speed, Highlighting marks)
     : video_(std::move(video)),
-      interval_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(
-                                               static_cast<double>(Clock::HZ) * speed / video_->frames_per_second())))),
+      interval_(frame_cycles(speed, video_->frames_per_second())),
       pictures_(race, marks),
       next_(interval_) {
   emit(race, false, 1);

@@ -189,18 +189,18 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
       : machine_(machine),
         video_(std::move(video)),
         settings_(settings),
-        frames_due_(machine, [this] { tick(); }),
-        interval_(std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(
-                   std::llround(static_cast<double>(Clock::HZ) * settings.speed / settings.frames_per_second)))),
+        boundaries_(machine, frame_cycles(settings.speed, settings.frames_per_second),
+                    [this](std::uint64_t passed) {
+                      emit(passed);
+                      tell_progress();
+                    }),
         sound_(machine, settings.speed, *this, nullptr, settings.sound_of),
         show_progress_(settings.expected_end > 0 && ::isatty(STDERR_FILENO) == 1) {
     // The picture as it stands (cleared, usually) is the first frame.
     emit(1);
-    arm(interval_);
   }
 
-  void update_complete(const Machine&, Update what) override { frames_due_.update_complete(what); }
+  void update_complete(const Machine&, Update what) override { boundaries_.update_complete(what); }
   void beep(const Machine& machine) override { sound_.beep(machine); }
   void bar_plotted(std::uint16_t slot, const sorttest::Record& record) override { sound_.bar_plotted(slot, record); }
   void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record& first_record,
@@ -210,22 +210,21 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
 
   void key_wait(const Machine& machine) override {
     sound_.key_wait(machine);
-    const std::uint64_t now = machine_.clock.cycles();
-    to_next_frame_ = deadline_ > now ? deadline_ - now : 1;
-    frames_due_.clear();
+    boundaries_.wait();
     // The silence begins once the tone has ramped down.
-    waits_.push_back({sound_.sample_at(now) + RAMP_SAMPLES, 0, SAMPLE_RATE * VIDEO_PAUSE_HOLD_SECONDS});
+    waits_.push_back(
+        {sound_.sample_at(machine_.clock.cycles()) + RAMP_SAMPLES, 0, SAMPLE_RATE * VIDEO_PAUSE_HOLD_SECONDS});
     emit(video_->frames_of(VIDEO_PAUSE_HOLD_SECONDS));
   }
   void key_taken(const Machine&) override {
     const std::uint64_t resumed = sound_.sample_at(machine_.clock.cycles());
     Splice& wait = waits_.back();
     wait.removed = resumed > wait.at ? resumed - wait.at : 0;
-    arm(to_next_frame_);
+    boundaries_.go_on();
   }
 
   Problem finish() override {
-    frames_due_.clear();
+    boundaries_.stop();
     const std::uint64_t held_to = last_change_ + video_->frames_of(VIDEO_LAST_HOLD_SECONDS);
     if (video_->frames_given() < held_to) emit(held_to - video_->frames_given());
     sound_.finish();
@@ -259,20 +258,6 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   }
 
  private:
-  void arm(std::uint64_t cycles_to_next_frame) {
-    deadline_ = machine_.clock.cycles() + cycles_to_next_frame;
-    frames_due_.due_at(deadline_);
-  }
-
-  // Frame boundaries have passed (several, after a long drawing), and the picture is complete:
-  // it is each one's.
-  void tick() {
-    const std::uint64_t passed = 1 + (machine_.clock.cycles() - deadline_) / interval_;
-    arm(deadline_ + passed * interval_ - machine_.clock.cycles());
-    emit(passed);
-    tell_progress();
-  }
-
   // The picture as it stands, with its columns' shades, as the next `count` frames. Outside the
   // graphics mode the last picture stays.
   void emit(std::uint64_t count) {
@@ -303,16 +288,13 @@ class VideoRecorder final : public VideoRecording, public SampleSink {
   Machine& machine_;
   std::unique_ptr<VideoWriter> video_;
   const VideoSettings settings_;
-  FrameSampler frames_due_;
-  const std::uint64_t interval_;  // emulated cycles from one frame to the next
+  FrameClock boundaries_;
   Sound sound_;
   const bool show_progress_;
   Highlight highlight_;
   VideoMemory::Bytes picture_{};  // the graphics picture last seen
   std::vector<std::uint8_t> entries_ = std::vector<std::uint8_t>(VideoMemory::WIDTH * VideoMemory::HEIGHT);
   std::vector<std::uint8_t> shown_;  // the entries of the frames last given
-  std::uint64_t deadline_ = 0;       // the cycle of the next frame boundary
-  std::uint64_t to_next_frame_ = 0;  // from a wait for a key to the next frame boundary
   std::uint64_t last_change_ = 0;    // the frame at which the picture last changed
   std::deque<Splice> waits_;
   std::uint64_t heard_ = 0;  // the run's samples handed on by its sound
