@@ -180,25 +180,33 @@ TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
   }
 }
 
-// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
-// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
-std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
-  static const std::set<std::string> PLAIN = {"", "0", "39", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
-  std::vector<std::pair<std::string, bool>> cells;
-  bool styled = false;
+// Each cell of a line of `tmux capture-pane -e`, with the foreground's control sequence set for
+// it, "38;5;75" (empty for the terminal's own).
+std::vector<std::pair<std::string, std::string>> coloured_cells(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> cells;
+  std::string colour;
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '\x1b') {
       const std::size_t end = line.find('m', at);
       const std::string code = line.substr(at + 2, end - at - 2);
-      if (!code.starts_with("48;") && code != "40") styled = !PLAIN.contains(code);
+      if (!code.starts_with("48;") && code != "40") colour = code == "0" || code == "39" ? "" : code;
       at = end + 1;
       continue;
     }
     std::size_t length = 1;
     while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) ++length;
-    cells.push_back({line.substr(at, length), styled});
+    cells.push_back({line.substr(at, length), colour});
     at += length;
   }
+  return cells;
+}
+
+// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
+// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
+std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
+  static const std::set<std::string> PLAIN = {"", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
+  std::vector<std::pair<std::string, bool>> cells;
+  for (const auto& [text, colour] : coloured_cells(line)) cells.push_back({text, !PLAIN.contains(colour)});
   return cells;
 }
 
@@ -324,27 +332,6 @@ TEST(Highlight, TheRaceInTmuxColoursOnlyItsTilesColumnsJustRedrawnAndF4TurnsItOf
       EXPECT_NE(shown, " ") << row << " " << column;
     }
   }
-}
-
-// Each cell of a line of `tmux capture-pane -e`, with the foreground's control sequence set for
-// it, "38;5;75" (empty for the terminal's own).
-std::vector<std::pair<std::string, std::string>> coloured_cells(const std::string& line) {
-  std::vector<std::pair<std::string, std::string>> cells;
-  std::string colour;
-  for (std::size_t at = 0; at < line.size();) {
-    if (line[at] == '\x1b') {
-      const std::size_t end = line.find('m', at);
-      const std::string code = line.substr(at + 2, end - at - 2);
-      if (!code.starts_with("48;") && code != "40") colour = code == "0" || code == "39" ? "" : code;
-      at = end + 1;
-      continue;
-    }
-    std::size_t length = 1;
-    while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) ++length;
-    cells.push_back({line.substr(at, length), colour});
-    at += length;
-  }
-  return cells;
 }
 
 // The colours of a kind of mark on a terminal of any depth, as capture-pane gives them: the
