@@ -180,25 +180,33 @@ TEST(Highlight, TheCellsOfATileOverAChangedColumnTakeItsShade) {
   }
 }
 
-// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
-// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
-std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
-  static const std::set<std::string> PLAIN = {"", "0", "39", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
-  std::vector<std::pair<std::string, bool>> cells;
-  bool styled = false;
+// Each cell of a line of `tmux capture-pane -e`, with the foreground's control sequence set for
+// it, "38;5;75" (empty for the terminal's own).
+std::vector<std::pair<std::string, std::string>> coloured_cells(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> cells;
+  std::string colour;
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '\x1b') {
       const std::size_t end = line.find('m', at);
       const std::string code = line.substr(at + 2, end - at - 2);
-      if (!code.starts_with("48;") && code != "40") styled = !PLAIN.contains(code);
+      if (!code.starts_with("48;") && code != "40") colour = code == "0" || code == "39" ? "" : code;
       at = end + 1;
       continue;
     }
     std::size_t length = 1;
     while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) ++length;
-    cells.push_back({line.substr(at, length), styled});
+    cells.push_back({line.substr(at, length), colour});
     at += length;
   }
+  return cells;
+}
+
+// Each cell of a line of `tmux capture-pane -e`, with whether a colour other than the white
+// phosphor's plain one, or bold, was set for it. The PC's black behind is no style.
+std::vector<std::pair<std::string, bool>> styled_cells(const std::string& line) {
+  static const std::set<std::string> PLAIN = {"", "22", "39;22", "37", "38;5;231", "38;2;255;255;255"};
+  std::vector<std::pair<std::string, bool>> cells;
+  for (const auto& [text, colour] : coloured_cells(line)) cells.push_back({text, !PLAIN.contains(colour)});
   return cells;
 }
 
@@ -323,6 +331,100 @@ TEST(Highlight, TheRaceInTmuxColoursOnlyItsTilesColumnsJustRedrawnAndF4TurnsItOf
       EXPECT_FALSE(label) << text;
       EXPECT_NE(shown, " ") << row << " " << column;
     }
+  }
+}
+
+// The colours of a kind of mark on a terminal of any depth, as capture-pane gives them: the
+// writes' shades or the comparisons'.
+std::set<std::string> mark_colours(bool compares) {
+  std::set<std::string> colours;
+  for (pc::ColourDepth depth : {pc::ColourDepth::True, pc::ColourDepth::Palette, pc::ColourDepth::Basic}) {
+    const std::vector<std::string> shades = pc::highlight_shades(pc::Phosphor::White, depth);
+    for (std::size_t shade = compares ? pc::Highlight::FRESH : 0;
+         shade < (compares ? shades.size() : pc::Highlight::FRESH); ++shade)
+      colours.insert(shades[shade].substr(2, shades[shade].size() - 3));
+  }
+  return colours;
+}
+
+// Stopped before the sort reads its first key, and run on with F6 to its first redraw: the
+// marks of that moment alone, the drawing's having faded, are in the cells over the bars the
+// trace says were last compared, or last redrawn, in that kind's colour, each of those cells
+// that shows dots and none else; the other kind's colour nowhere.
+TEST(Highlight, InTmuxTheCellsOfTheBarsLastComparedOrRedrawnAtTheSortsFirstRedrawAreInTheirColour) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const struct Case {
+    const char* option;
+    bool compares;  // whether the comparison's bars are marked, or the redrawn bar
+  } cases[] = {{"--highlight=compares", true}, {"--highlight=writes", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::set<std::string> own = mark_colours(c.compares), other = mark_colours(!c.compares);
+    using Rows = std::vector<std::vector<std::pair<std::string, std::string>>>;
+    const auto picture = [](const std::string& capture) {
+      Rows rows;
+      const std::vector<std::string> lines = lines_of(capture);
+      for (std::size_t row = 0; row + 1 < lines.size() && lines[row].find("selsort   speed") == std::string::npos;
+           ++row)
+        rows.push_back(coloured_cells(lines[row]));
+      return rows;
+    };
+    const auto marked = [&](const Rows& rows) {
+      for (const auto& row : rows)
+        for (const auto& cell : row)
+          if (own.contains(cell.second) || other.contains(cell.second)) return true;
+      return false;
+    };
+    const std::string trace = temp_path("compare-marks.trace");
+    TerminalRun run("selsort",
+                    std::string("--display=terminal --speed=8 --time 10:00:00.00 --trace-compares --trace ") + trace +
+                        " " + c.option);
+    ASSERT_TRUE(run.shows("generating   press a key")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows("drawing   press a key")) << run.pane().capture();
+    run.pane().send_keys("F5");
+    ASSERT_TRUE(run.shows("paused   press a key")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_TRUE(run.shows("next key Enter")) << run.pane().capture();
+    ASSERT_TRUE(eventually([&] { return !marked(picture(run.pane().capture("-e"))); })) << run.pane().capture("-e");
+    run.pane().send_keys("F6");
+    std::string shown;
+    ASSERT_TRUE(eventually([&] {
+      shown = run.pane().capture("-e");
+      return shown.find("paused   sorting") != std::string::npos;
+    })) << run.pane().capture();
+    run.pane().send_keys("F12");
+    run.pane().send_keys("F5");
+    ASSERT_TRUE(run.shows(" finis.")) << run.pane().capture();
+    run.pane().send_keys("Enter");
+    ASSERT_EQ(run.exit_code(), 0);
+    const FirstSortRedraw moment = first_sort_redraw(read_file(trace));
+    std::remove(trace.c_str());
+    ASSERT_GE(moment.slot, 0);
+    std::set<int> columns;  // the pixel columns marked
+    if (c.compares) columns = {moment.compared[0], moment.compared[1]};
+    else columns = {moment.slot};
+    // The picture's cells, each over as many of the 640 pixel columns.
+    const Rows rows = picture(shown);
+    std::size_t left = std::string::npos, right = 0;
+    for (const auto& row : rows)
+      for (std::size_t column = 0; column < row.size(); ++column)
+        if (row[column].first != " ") left = std::min(left, column), right = std::max(right, column);
+    ASSERT_LT(left, right);
+    const std::size_t cells = right - left + 1;
+    ASSERT_EQ(pc::VideoMemory::WIDTH % cells, 0u) << cells;
+    std::set<std::size_t> marked_cells;
+    for (int x : columns) marked_cells.insert(left + static_cast<std::size_t>(x) / (pc::VideoMemory::WIDTH / cells));
+    std::size_t seen = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      for (std::size_t column = 0; column < rows[row].size(); ++column) {
+        const auto& [text, colour] = rows[row][column];
+        if (text == " ") continue;
+        EXPECT_EQ(own.contains(colour), marked_cells.contains(column)) << row << " " << column << " " << colour;
+        EXPECT_FALSE(other.contains(colour)) << row << " " << column << " " << colour;
+        seen += own.contains(colour) ? 1u : 0u;
+      }
+    EXPECT_GT(seen, 0u) << shown;
   }
 }
 

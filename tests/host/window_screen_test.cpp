@@ -97,10 +97,17 @@ class ShownWindow {
   // that a machine's screen stands at 4:3. Lit where green is above `dark`.
   Picture capture(int width = pc::VideoMemory::WIDTH, int height = pc::VideoMemory::HEIGHT,
                   unsigned long dark = 0x8000) const {
+    Picture picture;
+    for (std::uint32_t colour : colour_picture(width, height)) picture.push_back((colour & 0xFF00) > dark ? 1 : 0);
+    return picture;
+  }
+  // The same pixels' colours, as 0xRRGGBB.
+  std::vector<std::uint32_t> colour_picture(int width = pc::VideoMemory::WIDTH,
+                                            int height = pc::VideoMemory::HEIGHT) const {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, id_, &attributes);
     const int window_w = attributes.width, window_h = attributes.height;
-    Picture picture(static_cast<std::size_t>(width * height), 0);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(width * height), 0);
     XImage* image = XGetImage(display_, id_, 0, 0, static_cast<unsigned>(window_w), static_cast<unsigned>(window_h),
                               AllPlanes, ZPixmap);
     if (image == nullptr) {
@@ -117,8 +124,8 @@ class ShownWindow {
       for (int x = 0; x < width; ++x) {
         const long wx = left + (2 * x + 1) * shown_w / (2 * width);
         const long wy = top + (2 * y + 1) * shown_h / (2 * height);
-        const unsigned long pixel = XGetPixel(image, static_cast<int>(wx), static_cast<int>(wy));
-        picture[static_cast<std::size_t>(y * width + x)] = (pixel & 0xFF00) > dark ? 1 : 0;
+        picture[static_cast<std::size_t>(y * width + x)] =
+            static_cast<std::uint32_t>(XGetPixel(image, static_cast<int>(wx), static_cast<int>(wy)) & 0xFFFFFF);
       }
     XDestroyImage(image);
     return picture;
@@ -747,6 +754,79 @@ TEST_F(RaceWindow, F1ShowsTheRacesHelpOverTheGridAndAnyKeyClosesIt) {
     EXPECT_NE(window_->title().find("speed 1/4x"), std::string::npos) << window_->title();
   }
   finish(run);
+}
+
+// Stopped before the sort reads its first key, and run on with F6 to its first redraw: the
+// marks of that moment alone, the drawing's having faded, are on the bars the trace says were
+// last compared, or last redrawn, in that kind's shades, each of their lit pixels and no other
+// pixel; the other kind's shades nowhere.
+TEST_F(WindowScreen, AtTheSortsFirstRedrawThePixelsOfTheBarsLastComparedOrRedrawnAreInTheirShades) {
+  const struct Case {
+    const char* option;
+    bool compares;  // whether the comparison's bars are marked, or the redrawn bar
+  } cases[] = {{"--highlight=compares", true}, {"--highlight=writes", false}};
+  const std::uint32_t lit = pc::lit_rgb(pc::Phosphor::White), highlight = pc::highlight_rgb(pc::Phosphor::White);
+  const auto shades = [&](bool compares) {
+    std::set<std::uint32_t> colours;
+    for (std::uint8_t age = 1; age <= pc::Highlight::FRESH; ++age)
+      colours.insert(
+          pc::marked_rgb(lit, highlight, static_cast<std::uint8_t>(age + (compares ? pc::Highlight::FRESH : 0))));
+    return colours;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::set<std::uint32_t> own = shades(c.compares), other = shades(!c.compares);
+    const auto marked = [&](const std::vector<std::uint32_t>& picture) {
+      return std::ranges::any_of(picture,
+                                 [&](std::uint32_t colour) { return own.contains(colour) || other.contains(colour); });
+    };
+    const auto titled = [&](std::initializer_list<const char*> parts) {
+      const std::string title = window_->title();
+      return std::ranges::all_of(parts, [&](const char* part) { return title.find(part) != std::string::npos; });
+    };
+    const std::string trace = temp_path("window-compare-marks.trace");
+    Background run(run_command(std::string("--speed=8 --trace-compares --trace ") + trace + " " + c.option));
+    ASSERT_TRUE(window_->find("selsort"));
+    ASSERT_TRUE(eventually([&] { return window_->title().find(" - generating - press a key") != std::string::npos; }));
+    window_->key("Return");
+    ASSERT_TRUE(eventually([&] { return window_->title().find(" - drawing - press a key") != std::string::npos; }))
+        << window_->title();
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return titled({" - paused - ", " - press a key"}); })) << window_->title();
+    window_->key("Return");
+    ASSERT_TRUE(eventually([&] { return window_->title().find("next key Enter") != std::string::npos; }))
+        << window_->title();
+    ASSERT_TRUE(eventually([&] { return !marked(window_->colour_picture()); }));
+    window_->key("F6");
+    ASSERT_TRUE(eventually([&] { return titled({" - paused - ", " - sorting"}); })) << window_->title();
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(eventually([&] {
+      shown = window_->colour_picture();
+      return marked(shown);
+    }));
+    window_->key("F12");
+    window_->key("F5");
+    ASSERT_TRUE(eventually([&] { return window_->title().find(" - done - press a key") != std::string::npos; }))
+        << window_->title();
+    window_->key("Return");
+    ASSERT_EQ(run.exit_code(), 0);
+    const FirstSortRedraw moment = first_sort_redraw(read_file(trace));
+    std::remove(trace.c_str());
+    ASSERT_GE(moment.slot, 0);
+    std::set<int> columns;
+    if (c.compares) columns = {moment.compared[0], moment.compared[1]};
+    else columns = {moment.slot};
+    std::size_t seen = 0;
+    for (int y = 0; y < pc::VideoMemory::HEIGHT; ++y)
+      for (int x = 0; x < pc::VideoMemory::WIDTH; ++x) {
+        const std::uint32_t colour = shown[static_cast<std::size_t>(y * pc::VideoMemory::WIDTH + x)];
+        if (colour == 0) continue;
+        EXPECT_EQ(own.contains(colour), columns.contains(x)) << x << "," << y << " " << std::hex << colour;
+        EXPECT_FALSE(other.contains(colour)) << x << "," << y << " " << std::hex << colour;
+        seen += own.contains(colour) ? 1u : 0u;
+      }
+    EXPECT_GT(seen, 0u);
+  }
 }
 
 // With the highlight, each machine's bars just redrawn are in the highlight's shades; F4 leaves

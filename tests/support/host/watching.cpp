@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -343,5 +345,31 @@ int Child::exit_code(std::chrono::milliseconds limit) {
 
 Background::Background(const std::string& command)
     : child_(Launch{.path = "/bin/sh", .arguments = {"-c", "exec " + command}}) {}
+
+}  // namespace sorttest::testing
+
+namespace sorttest::testing {
+
+FirstSortRedraw first_sort_redraw(const std::string& trace) {
+  FirstSortRedraw found;
+  std::istringstream lines(trace);
+  bool comparing = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "compare") {
+      comparing = true;
+      std::string first, second;
+      words >> first >> second;
+      found.compared[0] = first == "held" ? -1 : std::stoi(first);
+      found.compared[1] = second == "held" ? -1 : std::stoi(second);
+    } else if (comparing && !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
+      found.slot = std::stoi(word);
+      return found;
+    }
+  }
+  return found;
+}
 
 }  // namespace sorttest::testing

@@ -169,3 +169,15 @@ class Background {
 };
 
 }  // namespace sorttest::testing
+
+namespace sorttest::testing {
+
+// The first redraw of a sort in a trace made with --trace-compares, and the comparison just
+// before it: the moment that F6 stops at when pressed before the sort's first key is read.
+struct FirstSortRedraw {
+  int slot = -1;               // the slot redrawn
+  int compared[2] = {-1, -1};  // the slots of the latest comparison before it
+};
+FirstSortRedraw first_sort_redraw(const std::string& trace);
+
+}  // namespace sorttest::testing
