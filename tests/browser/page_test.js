@@ -330,6 +330,64 @@ async function main() {
       await page.close();
     }
 
+    // The marks at a known moment, pixel by pixel: the pause after the drawing answered and the
+    // run paused at once, at a sixty-fourth of the pace, inside the sort's first scan; the
+    // drawing's marks faded, F6 runs to the sort's first redraw.
+    // Then, with the comparisons marked, only the columns of the pair last compared are in the
+    // comparisons' blue, and with the writes marked only the column redrawn is in the writes'
+    // red; neither shows the other's colour. The pair and the redraw are the native trace's.
+    {
+      const trace = path.join(work, 'marks.trace');
+      execFileSync(path.join(programFolder, 'selsort'),
+                   [`--time=${TIME}`, '--display=none', `--trace=${trace}`, '--trace-compares'], { input: '' });
+      const lines = fs.readFileSync(trace, 'latin1').split('\n');
+      const firstCompare = lines.findIndex((line) => line.startsWith('compare '));
+      const redrawAt = lines.findIndex((line, i) => i > firstCompare && /^\d+ /.test(line));
+      const pair = lines.slice(firstCompare, redrawAt).filter((line) => line.startsWith('compare ')).pop()
+        .split(' ').slice(1).map(Number);
+      const redrawn = Number(lines[redrawAt].split(' ')[0]);
+      // Each column's pixels told apart: blue where blue outweighs red, red where red outweighs blue.
+      const markedColumns = (page) => page.evaluate(() => {
+        const shown = document.getElementById('screen');
+        const data = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+        const blue = new Set(), red = new Set();
+        for (let i = 0; i < data.length; i += 4) {
+          const x = (i >> 2) % shown.width;
+          if (data[i + 2] > data[i] + 40) blue.add(x);
+          else if (data[i] > data[i + 2] + 40) red.add(x);
+        }
+        return { blue: [...blue].sort((a, b) => a - b), red: [...red].sort((a, b) => a - b) };
+      });
+      // Only lit pixels are marked, and the first drawing leaves columns 0 and 1 dark.
+      const compared = [...new Set(pair)].filter((column) => column >= 2).sort((a, b) => a - b);
+      for (const [marks, wanted] of [['compares', { blue: compared, red: [] }],
+                                      ['writes', { blue: [], red: [redrawn] }]]) {
+        const page = await open(browser, base, `program=selsort&time=${TIME}&speed=8&highlight=${marks}&scale=1`, errors);
+        await page.waitForFunction(() => document.body.dataset.state === 'key', { timeout: 60000 });
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.body.dataset.state === 'key' &&
+                                         /redraws 638/.test(document.getElementById('status').textContent),
+                                   { timeout: 60000 });
+        await pressTimes(page, 'F9', 9);
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => /comparisons [1-9]/.test(document.getElementById('status').textContent));
+        await page.keyboard.press('F5');
+        await page.waitForFunction(() => document.body.dataset.state === 'paused');
+        // The drawing's marks fade once the picture stands still.
+        const faded = async () => { const seen = await markedColumns(page); return !seen.blue.length && !seen.red.length; };
+        for (let waited = 0; waited < 200 && !(await faded()); ++waited) await sleep(50);
+        await pressTimes(page, 'F6', 1);
+        let seen = await markedColumns(page);
+        for (let waited = 0; waited < 100 && !seen.blue.length && !seen.red.length; ++waited) {
+          await sleep(20);
+          seen = await markedColumns(page);
+        }
+        check(`highlight=${marks}: at the sort's first redraw, only the columns marked are in their colour`,
+              JSON.stringify(seen) === JSON.stringify(wanted), `${JSON.stringify(seen)} != ${JSON.stringify(wanted)}`);
+        await page.close();
+      }
+    }
+
     // The sound, off at first and turned on by a gesture, as browsers want: the run's samples
     // are queued for Web Audio, sounding, at max as at the PC's pace; F8 turns it off again and
     // nothing more is queued.
