@@ -102,12 +102,12 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
     return "--screenshot-at: the race's moments are seconds of emulated time (12.5s); its programs redraw apart";
   const std::optional<RecordFormat> recorded_as =
       settings.record_path.empty() ? std::nullopt : record_format(settings.record_path);
+  if (settings.frames_per_second && recorded_as.value_or(RecordFormat::Gif) == RecordFormat::Gif)
+    return "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
   if (recorded_as == RecordFormat::Gif && !gif_recording_built())
     return "--record: GIF recording is not built into this program (it needs giflib)";
   if (recorded_as && *recorded_as != RecordFormat::Gif && !video_recording_built())
     return "--record: video recording is not built into this program (it needs FFmpeg's libraries)";
-  if (settings.frames_per_second && recorded_as.value_or(RecordFormat::Gif) == RecordFormat::Gif)
-    return "--fps: needs --record=FILE.webm or FILE.mp4 for a video";
   // Headless, what only a picture or a pace shows needs an output that shows it.
   if (chosen_display(settings.display) == DisplayKind::None) {
     const bool recorded = !settings.record_path.empty();

@@ -322,11 +322,13 @@ TEST(OutputFiles, ABinaryOutputToStandardOutputIsRefused) {
       {"selsort --screenshot=-", "selsort: --screenshot: " + transcript + "PNG"},
       {"selsort --screenshot=/dev/stdout", "selsort: --screenshot: " + transcript + "PNG"},
       {"selsort --screenshot=/proc/self/fd/1", "selsort: --screenshot: " + transcript + "PNG"},
+#ifdef SORTTEST_HAVE_GIF
       {"selsort --record=-", "selsort: --record: " + transcript + "GIF"},
+      {"sorttest race selsort --record=-", "sorttest race: --record: " + standings + "GIF"},
+#endif
       {"selsort --sound=-", "selsort: --sound: " + transcript + "WAV"},
       {"selsort --trace=t --sound=/dev/fd/1", "selsort: --sound: " + transcript + "WAV"},
       {"sorttest race selsort --screenshot=-", "sorttest race: --screenshot: " + standings + "PNG"},
-      {"sorttest race selsort --record=-", "sorttest race: --record: " + standings + "GIF"},
       {"sortcompare --chart=-", "sortcompare: --chart: " + table + "PNG"},
       {"sortcompare --sheet=/dev/stdout", "sortcompare: --sheet: " + table + "PNG"},
   };

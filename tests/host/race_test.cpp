@@ -136,6 +136,12 @@ TEST(Race, RefusesWhatItCannotRunBeforeAnythingRuns) {
 TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
   const std::string png = temp_path("race.png"), gif = temp_path("race.gif"), wav = temp_path("race.wav"),
                     json = temp_path("race.json"), trace = temp_path("race.trace"), webm = temp_path("race.webm");
+  // What the colour and the highlight show in headless: a GIF where it is built, else a video.
+#ifdef SORTTEST_HAVE_GIF
+  const std::string& recording = gif;
+#else
+  const std::string& recording = webm;
+#endif
   const struct Case {
     std::string options;
     bool works;
@@ -147,13 +153,17 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
     {"--clock=ticks", true, {}, "rank"},
     {"--screenshot=" + png, true, {png}, "rank"},
     {"--screenshot=" + png + " --screenshot-at=5s", true, {png}, "rank"},
+#ifdef SORTTEST_HAVE_GIF
     {"--record=" + gif, true, {gif}, "rank"},
     {"--speed=8 --record=" + gif, true, {gif}, "rank"},
+#else
+    {"--record=" + gif, false, {}, "--record: GIF recording is not built into this program"},
+#endif
     {"--sound=" + wav, true, {wav}, "rank"},
     {"--speed=max --sound=" + wav, true, {wav}, "rank"},
     {"--colour=amber --screenshot=" + png, true, {png}, "rank"},
-    {"--color=green --record=" + gif, true, {gif}, "rank"},
-    {"--highlight --record=" + gif, true, {gif}, "rank"},
+    {"--color=green --record=" + recording, true, {recording}, "rank"},
+    {"--highlight --record=" + recording, true, {recording}, "rank"},
     {"--stats=" + json, true, {json}, "rank"},
     {"--stats " + json, true, {json}, "rank"},
     {"--input=reversed", true, {}, "On reversed:"},
