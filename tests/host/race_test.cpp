@@ -222,8 +222,11 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
       return c.works == works && c.options.find("--" + std::string(name)) != std::string::npos;
     });
   };
-  for (const pc::Option<pc::Settings>& option : pc::race_option_table())
+  for (const pc::Option<pc::Settings>& option : pc::race_option_table()) {
+    // The frame rate works only for a video, which a build without FFmpeg refuses.
+    if (option.name == "fps" && !SORTTEST_VIDEO_BUILT) continue;
     EXPECT_TRUE(tried(option.name, true)) << option.name;
+  }
   for (const pc::Option<pc::Settings>& option : pc::option_table()) {
     const auto race = pc::race_option_table();
     if (std::none_of(race.begin(), race.end(), [&](const auto& row) { return row.name == option.name; })) {

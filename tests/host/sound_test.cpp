@@ -293,11 +293,11 @@ TEST_F(SoundTest, EachToneInTheSortHasThePitchOfItsBarsHeight) {
   };
   const Moment moments[] = {{0.01, 170, false}, {0.02, 0, true}, {0.05, 100, false}, {0.1, 150, true},
                             {0.2, 50, false},   {0.3, 0, true},  {0.5, 0, false},    {0.4, 120, true}};
-  for (const auto& [moment, least_height, waited] : moments) {
-    SCOPED_TRACE(moment);
-    const std::uint64_t at = seen.in_sort(moment);
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.moment);
+    const std::uint64_t at = seen.in_sort(m.moment);
     const auto tone = std::ranges::find_if(heard, [&](const HeardTone& t) {
-      return t.start >= sample_at(at) && t.height >= least_height && t.waited == waited;
+      return t.start >= sample_at(at) && t.height >= m.least_height && t.waited == m.waited;
     });
     ASSERT_NE(tone, heard.end());
     ASSERT_LT(tone->start + pc::NOTE_SPACING, wav.samples.size());

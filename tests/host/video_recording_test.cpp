@@ -180,9 +180,11 @@ TEST_P(VideoRecording, HasOnePictureAndOneSoundStreamAndLastsAsLongAsTheGif) {
   const Probed video = probe(path(GetParam().ending));
   EXPECT_EQ(video.streams, (std::vector<std::string>{std::string(GetParam().video) + " video",
                                                      std::string(GetParam().audio) + " audio 1"}));
+#ifdef SORTTEST_HAVE_GIF
   std::string output;
   ASSERT_EQ(run_command("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path("gif") + "'", output), 0);
   EXPECT_NEAR(video.duration, std::stod(output), 1.0 / FPS);
+#endif
 }
 
 TEST_P(VideoRecording, EachFrameShowsThePictureTheScreenshotTakesAtItsMoment) {
