@@ -1,9 +1,9 @@
 #include "host/history.h"
 
 #include <algorithm>
-#include <bitset>
 #include <utility>
 
+#include "machine/font.h"
 #include "program/bar_display.h"
 #include "program/cost_model.h"
 
@@ -46,48 +46,118 @@ const Tallies* History::reading_at(std::size_t point) const {
   return nullptr;
 }
 
+History::Point History::character(const Machine& machine) const {
+  const int column = machine.console.column();
+  const int row = machine.console.row();
+  const Console::State& was = console_;
+  const auto cell = static_cast<std::size_t>(was.row * Console::COLUMNS + was.column);
+  // The codes of every other cell as they were: the screen did not scroll, unless the cursor
+  // stayed on the last row, where nothing else tells.
+  const Console::State now = machine.console.state();
+  for (std::size_t c = 0; c < now.codes.size(); ++c)
+    if (c != cell && now.codes[c] != was.codes[c]) return KEYFRAMED;
+  const bool last_row = was.row == Console::ROWS - 1 && row == Console::ROWS - 1;
+  const bool next_cell = was.column + 1 < Console::COLUMNS ? column == was.column + 1 && row == was.row
+                                                           : column == 0 && row == was.row + 1;
+  if (next_cell) {
+    // One cell drawn, if the video memory holds its glyph.
+    const std::uint8_t code = now.codes[cell];
+    const Glyph& glyph = glyph_for(code);
+    for (int line = 0; line < Console::CELL; ++line)
+      if (machine.video.bytes()[VideoMemory::offset_of(static_cast<std::uint16_t>(was.column * Console::CELL),
+                                                       static_cast<std::uint16_t>(was.row * Console::CELL + line))] !=
+          glyph[static_cast<std::size_t>(line)])
+        return KEYFRAMED;
+    return point_of(CELL, code, 0);
+  }
+  if (now.codes[cell] != was.codes[cell] || last_row) return KEYFRAMED;
+  // The cursor moved, or not, and nothing was drawn.
+  return point_of(CURSOR, static_cast<std::uint32_t>(row * Console::COLUMNS + column), 0);
+}
+
+std::uint32_t History::step_for(const Counts& step) {
+  const auto [named, added] = named_.try_emplace(step, static_cast<std::uint32_t>(steps_.size()));
+  if (!added) return named->second;
+  if (steps_.size() == STEPS) {
+    named_.erase(named);
+    return STEPS;
+  }
+  steps_.push_back(step);
+  return named->second;
+}
+
 void History::update_complete(const Machine& machine, Update what) {
   const bool redraw = what == Update::Drawing;
   const std::uint16_t column = redraw ? std::exchange(column_, NO_COLUMN) : NO_COLUMN;
   const std::uint16_t bar = redraw ? std::exchange(bar_, NO_COLUMN) : NO_COLUMN;
   marks_.update_complete(machine, what);
-  const std::uint64_t cycles = machine.clock.cycles();
-  const Tallies& tallies = machine.clock.tallies();
-  Point point{0, {}, 0, column, bar};
-  bool keyframe =
-      column == NO_COLUMN || keyframes_.empty() || points_.size() - keyframes_.back().point >= KEYFRAME_EVERY;
-  if (!keyframe) {
-    const Keyframe& key = keyframes_.back();
-    keyframe = cycles - key.cycles > MOST;
-    point.cycles = static_cast<Delta>(cycles - key.cycles);
-    for (std::size_t t = 0; t < TALLY_SLOTS; ++t) {
-      keyframe = keyframe || tallies[t] - key.tallies[t] > MOST;
-      point.tallies[t] = static_cast<Delta>(tallies[t] - key.tallies[t]);
-    }
+  const Counts counts{machine.clock.cycles(), machine.clock.tallies()};
+  Point point = point_of(KEYFRAMED, 0, 0);
+  if (column != NO_COLUMN) point = point_of(column, bar, 0);
+  else if (what == Update::Character && !keyframes_.empty()) point = character(machine);
+  const std::size_t at = points_.size();
+  const bool keyframe =
+      keyframes_.empty() || what_of(point) == KEYFRAMED || at - keyframes_.back().point >= KEYFRAME_EVERY;
+  Counts step = counts;
+  for (std::size_t t = 0; t < TALLY_SLOTS; ++t) step.tallies[t] -= latest_.tallies[t];
+  step.cycles -= latest_.cycles;
+  const std::uint32_t named = step_for(step);
+  latest_ = counts;
+  if (keyframe || named == STEPS || at % COUNTS_EVERY == 0) counts_.push_back({at, counts});
+  // A character or a mode set may have drawn over any column, a character over those of its cell.
+  if (what_of(point) == CELL) {
+    std::fill_n(columns_.begin() + console_.column * Console::CELL, Console::CELL, UNKNOWN_COLUMN);
+  } else if (column == NO_COLUMN && what_of(point) != CURSOR) {
+    columns_.fill(UNKNOWN_COLUMN);
+  } else if (column != NO_COLUMN) {
+    columns_[column] = sorttest::bar_rows(bar).lit_from;
   }
-  // A character or a mode set may have drawn over any column.
-  if (column == NO_COLUMN) columns_.fill(UNKNOWN_COLUMN);
-  else columns_[column] = sorttest::bar_rows(bar).lit_from;
+  if (what != Update::Drawing) console_ = machine.console.state();
   if (keyframe) {
-    point = {0, {}, 0, NO_COLUMN, bar};
-    keyframes_.push_back(
-        {points_.size(), cycles, tallies, machine.video.bytes(), columns_, machine.console.state(), machine.mode});
+    if (column == NO_COLUMN) point = point_of(KEYFRAMED, 0, 0);
+    keyframes_.push_back({at, machine.video.bytes(), columns_, console_, machine.mode});
   }
-  point.keyframe = static_cast<std::uint32_t>(keyframes_.size() - 1);
-  points_.push_back(point);
+  points_.push_back(point | std::min(named, STEPS) << 20);
+}
+
+History::Counts History::counts_at(std::size_t point) const {
+  const auto kept = std::upper_bound(counts_.begin(), counts_.end(), point,
+                                     [](std::size_t p, const KeptCounts& k) { return p < k.point; }) -
+                    1;
+  Counts counts = kept->counts;
+  for (auto p = points_.begin() + static_cast<std::ptrdiff_t>(kept->point) + 1,
+            end = points_.begin() + static_cast<std::ptrdiff_t>(point) + 1;
+       p != end; ++p) {
+    const Counts& step = steps_[step_of(*p)];
+    counts.cycles += step.cycles;
+    for (std::size_t t = 0; t < TALLY_SLOTS; ++t) counts.tallies[t] += step.tallies[t];
+  }
+  return counts;
+}
+
+template <typename Reached>
+std::size_t History::first_counted(Reached reached) const {
+  // The kept counts first, then the points from the last kept before the first that has it.
+  const std::size_t kept = first_of(counts_.size(), [&](std::size_t k) { return reached(counts_[k].counts); });
+  if (kept < counts_.size() && counts_[kept].point == 0) return 0;
+  const KeptCounts& from = counts_[kept - 1];
+  const std::size_t end = kept < counts_.size() ? counts_[kept].point : points_.size();
+  Counts counts = from.counts;
+  for (std::size_t p = from.point + 1; p < end; ++p) {
+    const Counts& step = steps_[step_of(points_[p])];
+    counts.cycles += step.cycles;
+    for (std::size_t t = 0; t < TALLY_SLOTS; ++t) counts.tallies[t] += step.tallies[t];
+    if (reached(counts)) return p;
+  }
+  return end;
 }
 
 std::uint64_t History::redraws_at(std::size_t point) const { return tally_at(point, Tally::Redraws); }
 
-Tallies History::tallies_at(std::size_t point) const {
-  Tallies tallies = keyframes_[points_[point].keyframe].tallies;
-  for (std::size_t t = 0; t < TALLY_SLOTS; ++t) tallies[t] += points_[point].tallies[t];
-  return tallies;
-}
-
 std::optional<std::uint16_t> History::bar_at(std::size_t point) const {
-  const std::uint16_t bar = points_[point].bar;
-  return bar == NO_COLUMN ? std::nullopt : std::optional<std::uint16_t>(bar);
+  const Point at = points_[point];
+  if (what_of(at) < VideoMemory::WIDTH) return static_cast<std::uint16_t>(value_of(at));
+  return std::nullopt;
 }
 
 std::uint64_t History::drawing_began(std::size_t point) const {
@@ -99,52 +169,91 @@ std::uint64_t History::drawing_began(std::size_t point) const {
 
 std::optional<std::size_t> History::point_of(const Moment& moment) const {
   if (moment.kind == Moment::Kind::Cycle) {
-    const std::size_t point = first_of(points_.size(), [&](std::size_t p) { return cycles_at(p) >= moment.value; });
+    const std::size_t point = first_counted([&](const Counts& counts) { return counts.cycles >= moment.value; });
     if (point == points_.size()) return std::nullopt;
     // Before the drawing began, the frame shows the picture as the point before left it.
-    if (point > 0 && points_[point].column != NO_COLUMN && moment.value <= drawing_began(point)) return point - 1;
+    if (point > 0 && bar_at(point) && moment.value <= drawing_began(point)) return point - 1;
     return point;
   }
   // Redraw 0 is the last point before the first redraw, which must have come.
   const std::uint64_t redraw = std::max<std::uint64_t>(moment.value, 1);
-  const std::size_t point = first_of(points_.size(), [&](std::size_t p) { return redraws_at(p) >= redraw; });
+  constexpr auto REDRAWS = static_cast<std::size_t>(Tally::Redraws);
+  const std::size_t point = first_counted([&](const Counts& counts) { return counts.tallies[REDRAWS] >= redraw; });
   if (point == points_.size() || redraws_at(point) != redraw) return std::nullopt;
   return moment.value == 0 ? point - 1 : point;
 }
 
 void History::rebuild(std::size_t point, Machine& view) const {
-  const Point& wanted = points_[point];
-  const Keyframe& key = keyframes_[wanted.keyframe];
+  const Keyframe& key = *(std::upper_bound(keyframes_.begin(), keyframes_.end(), point,
+                                           [](std::size_t p, const Keyframe& k) { return p < k.point; }) -
+                          1);
   std::copy(key.video.begin(), key.video.end(), view.video.data());
-  view.console.restore(key.console);
+  Console::State console = key.console;
   view.mode = key.mode;
-  // The last redraw of each column since the keyframe, found from the point backwards, is all
-  // that the column shows.
-  std::bitset<VideoMemory::WIDTH> redrawn;
   std::uint8_t* memory = view.video.data();
-  for (std::size_t p = point; p > key.point; --p) {
-    const Point& redraw = points_[p];
-    if (redrawn[redraw.column]) continue;
-    redrawn[redraw.column] = true;
-    const unsigned lit_from = sorttest::bar_rows(redraw.bar).lit_from;
-    const unsigned was = key.columns[redraw.column];
-    // Only the rows between the keyframe's bar and this one change; all of them where the
-    // keyframe's column held something else.
-    const unsigned first = was == UNKNOWN_COLUMN ? 0 : std::min(was, lit_from);
-    const unsigned end = was == UNKNOWN_COLUMN ? VideoMemory::HEIGHT : std::max(was, lit_from);
-    const std::uint8_t mask = VideoMemory::mask_of(redraw.column);
-    const auto keep = static_cast<std::uint8_t>(~mask);
-    for (unsigned row = first; row < end; ++row) {
-      std::uint8_t& byte = memory[VideoMemory::offset_of(redraw.column, static_cast<std::uint16_t>(row))];
-      byte = static_cast<std::uint8_t>((byte & keep) | (row >= lit_from ? mask : 0u));
+  Columns columns = key.columns;
+  // The last redraw of each column before each character (or the point) is all that the column
+  // shows there: each column's latest key waits, and its rows are written when a character
+  // comes, or at the end.
+  std::array<std::uint16_t, VideoMemory::WIDTH> waiting;
+  waiting.fill(NO_COLUMN);
+  std::array<std::uint16_t, VideoMemory::WIDTH> redrawn;
+  std::size_t redrawn_count = 0;
+  const auto draw_waiting = [&] {
+    for (std::size_t r = 0; r < redrawn_count; ++r) {
+      const std::uint16_t column = redrawn[r];
+      const unsigned lit_from = sorttest::bar_rows(std::exchange(waiting[column], NO_COLUMN)).lit_from;
+      const unsigned was = columns[column];
+      columns[column] = static_cast<std::uint8_t>(lit_from);
+      // Only the rows between the bar the column held and this one change; all of them where
+      // it held something else.
+      const unsigned first = was == UNKNOWN_COLUMN ? 0 : std::min(was, lit_from);
+      const unsigned end = was == UNKNOWN_COLUMN ? VideoMemory::HEIGHT : std::max(was, lit_from);
+      const std::uint8_t mask = VideoMemory::mask_of(column);
+      const auto keep = static_cast<std::uint8_t>(~mask);
+      for (unsigned row = first; row < end; ++row) {
+        std::uint8_t& byte = memory[VideoMemory::offset_of(column, static_cast<std::uint16_t>(row))];
+        byte = static_cast<std::uint8_t>((byte & keep) | (row >= lit_from ? mask : 0u));
+      }
+    }
+    redrawn_count = 0;
+  };
+  for (auto p = points_.begin() + static_cast<std::ptrdiff_t>(key.point) + 1,
+            end = points_.begin() + static_cast<std::ptrdiff_t>(point) + 1;
+       p != end; ++p) {
+    const std::uint32_t what = what_of(*p);
+    if (what < VideoMemory::WIDTH) [[likely]] {
+      if (waiting[what] == NO_COLUMN) redrawn[redrawn_count++] = static_cast<std::uint16_t>(what);
+      waiting[what] = static_cast<std::uint16_t>(value_of(*p));
+    } else if (what == CELL) {
+      draw_waiting();
+      const auto code = static_cast<std::uint8_t>(value_of(*p));
+      const Glyph& glyph = glyph_for(code);
+      const auto x = static_cast<std::uint16_t>(console.column * Console::CELL);
+      for (int line = 0; line < Console::CELL; ++line)
+        memory[VideoMemory::offset_of(x, static_cast<std::uint16_t>(console.row * Console::CELL + line))] =
+            glyph[static_cast<std::size_t>(line)];
+      std::fill_n(columns.begin() + x, Console::CELL, UNKNOWN_COLUMN);
+      console.codes[static_cast<std::size_t>(console.row * Console::COLUMNS + console.column)] = code;
+      if (++console.column == Console::COLUMNS) {
+        console.column = 0;
+        ++console.row;
+      }
+    } else {
+      console.column = static_cast<int>(value_of(*p)) % Console::COLUMNS;
+      console.row = static_cast<int>(value_of(*p)) / Console::COLUMNS;
     }
   }
-  view.clock.restore(cycles_at(point), tallies_at(point));
+  draw_waiting();
+  view.console.restore(console);
+  const Counts counts = counts_at(point);
+  view.clock.restore(counts.cycles, counts.tallies);
 }
 
 std::size_t History::bytes() const {
-  return sizeof(History) + points_.size() * sizeof(Point) + keyframes_.size() * sizeof(Keyframe) +
-         marks_.pauses().size() * sizeof(Pause);
+  return sizeof(History) + points_.size() * sizeof(Point) + counts_.size() * sizeof(KeptCounts) +
+         steps_.size() * (sizeof(Counts) * 2 + sizeof(void*) * 2) + keyframes_.size() * sizeof(Keyframe) +
+         marks_.pauses().size() * sizeof(Pause) + readings_.size() * sizeof(readings_[0]);
 }
 
 }  // namespace pc
