@@ -40,11 +40,13 @@ void Clock::clear_alarm(Alarm alarm) {
 }
 
 void Clock::find_next_alarm() {
-  next_alarm_ = NEVER;
+  // Every charge reaches cycle 0: one heard after each rings always.
+  next_alarm_ = heard_ ? 0 : NEVER;
   for (const Set& set : alarms_) next_alarm_ = std::min(next_alarm_, set.cycle);
 }
 
 void Clock::ring() {
+  if (heard_) heard_();
   // By index: a wake may take another alarm.
   for (Alarm alarm = 0; alarm < alarms_.size(); ++alarm) {
     if (alarms_[alarm].cycle > cycles_) continue;

@@ -68,6 +68,14 @@ class Clock {
   // Time that passes without work, as while the machine waits for a key.
   void pass(std::chrono::nanoseconds wall);
 
+  // Calls `heard` after every charge from now on, before any alarm the charge reaches rings: for
+  // an instrument that must hear each piece of work as it is charged. An empty one stops it.
+  // While it is set, every charge takes the alarms' slow path, and no work is charged quietly.
+  void hear_every_charge(std::function<void()> heard) {
+    heard_ = std::move(heard);
+    find_next_alarm();
+  }
+
   // The alarms the clock keeps, one for each instrument that wakes on emulated time, named by
   // the handle it takes: each holds one wake at a time. When several ring at one cycle, the
   // one taken first rings first.
@@ -109,6 +117,7 @@ class Clock {
   std::uint64_t start_micros_ = 0;
   std::uint64_t next_alarm_ = NEVER;  // the earliest of the alarms' cycles
   std::vector<Set> alarms_;
+  std::function<void()> heard_;  // after every charge, when set
   Tallies tallies_{};
   ClockSource source_ = ClockSource::Emulated;
 };

@@ -10,8 +10,8 @@ namespace sorttest {
 // ---- Operations every heap shares ----
 
 bool heap_key_less(WorkArea& w, std::uint16_t a, std::uint16_t b) {
-  w.pc.clock.charge(pc::cost::HEAP_COMPARE);
   announce_compare(w, a, b);
+  w.pc.clock.charge(pc::cost::HEAP_COMPARE);
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 

@@ -4,10 +4,11 @@
 
 namespace sorttest {
 
-void tell_compared(WorkArea& w, std::uint16_t first, std::uint16_t second) {
+void tell_compared(WorkArea& w) {
   const auto record_of = [&](std::uint16_t record) -> const Record& {
     return record == HELD_RECORD ? w.PivotRecord() : w.records[record];
   };
+  const auto [first, second] = w.compared;
   for (CompareWatcher* watcher : w.compare_watchers)
     watcher->compared(first, second, record_of(first), record_of(second));
 }
@@ -37,20 +38,18 @@ void scan_stretch(const WorkArea& w, std::uint16_t slot, std::uint16_t stop, std
 
 }  // namespace
 
-// Nothing but an alarm or a compare watcher looks at the clock during the scan, so
-// the steps before the next alarm are plain comparisons charged together, and the step that
-// reaches it is a KEY_LESS of its own, ringing at the cycle it always did. An instrument that
-// hears each comparison makes every step a KEY_LESS.
+// Nothing but an alarm looks at the clock during the scan, so the steps before the next alarm
+// are plain comparisons charged together, and the step that reaches it is a KEY_LESS of its own,
+// ringing at the cycle it always did. Compare watchers hear every charge, which makes every step
+// a KEY_LESS.
 std::uint16_t LARGEST_KEY_SLOT(WorkArea& w, std::uint16_t last) {
   pc::Clock& clock = w.pc.clock;
   std::uint16_t largest = last;
   std::uint16_t largest_key = key_number(w.records[largest]);
   std::uint16_t slot = last;
-  const bool heard = !w.compare_watchers.empty();
   while (slot >= 1) {
-    const auto quiet = heard ? std::uint16_t{0}
-                             : static_cast<std::uint16_t>(
-                                   std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
+    const auto quiet =
+        static_cast<std::uint16_t>(std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
     clock.charge_quietly(pc::cost::KEY_COMPARE, quiet);
     const auto stop = static_cast<std::uint16_t>(slot - quiet);
     scan_stretch(w, slot, stop, largest, largest_key);

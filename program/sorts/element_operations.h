@@ -12,18 +12,17 @@
 // selection sort does.
 namespace sorttest {
 
-// Tells the compare watchers that records `first` and `second` are compared (each a slot or
-// HELD_RECORD). Out of line: none is attached but when an instrument asks.
-void tell_compared(WorkArea& w, std::uint16_t first, std::uint16_t second);
-inline void announce_compare(WorkArea& w, std::uint16_t first, std::uint16_t second) {
-  if (!w.compare_watchers.empty()) [[unlikely]]
-    tell_compared(w, first, second);
-}
+// Notes the records a key comparison reads, `first` and `second` (each a slot or HELD_RECORD),
+// before it is charged: with compare watchers attached, the clock hears the charge and tells
+// them (tell_compared). The note is all that a run with none pays, two stores and no branch.
+inline void announce_compare(WorkArea& w, std::uint16_t first, std::uint16_t second) { w.compared = {first, second}; }
+// Tells the compare watchers of the comparison noted last.
+void tell_compared(WorkArea& w);
 
 // Whether the key of slot a is strictly less than the key of slot b.
 inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
-  w.pc.clock.charge(pc::cost::KEY_COMPARE);
   announce_compare(w, a, b);
+  w.pc.clock.charge(pc::cost::KEY_COMPARE);
   return key_number(w.records[a]) < key_number(w.records[b]);
 }
 

@@ -16,14 +16,14 @@ void store(WorkArea& w, Record& target, const Record& value) {
 
 // The scans compare with the pivot's key held apart from the array, not through KEY_LESS.
 bool below_pivot(WorkArea& w, std::uint16_t slot) {
-  w.pc.clock.charge(pc::cost::PIVOT_COMPARE);
   announce_compare(w, slot, HELD_RECORD);
+  w.pc.clock.charge(pc::cost::PIVOT_COMPARE);
   return key_number(w.records[slot]) < key_number(w.PivotRecord());
 }
 
 bool above_pivot(WorkArea& w, std::uint16_t slot) {
-  w.pc.clock.charge(pc::cost::PIVOT_COMPARE);
   announce_compare(w, HELD_RECORD, slot);
+  w.pc.clock.charge(pc::cost::PIVOT_COMPARE);
   return key_number(w.PivotRecord()) < key_number(w.records[slot]);
 }
 
