@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "host/gif_recorder.h"
-#include "host/screens/headless.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/run/headless.h"
 #include "machine/machine.h"
 #include "machine/services.h"
 #include "program/bar_display.h"

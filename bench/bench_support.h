@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
-#include "host/output_file.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/outputs/output_file.h"
 #include "machine/machine.h"
 
 // What the benchmarks share: a recording into a scratch file, and each benchmark's best time for

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "host/gif_recorder.h"
-#include "host/screens/headless.h"
-#include "host/sound.h"
-#include "host/wav_file.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/outputs/wav_file.h"
+#include "host/run/headless.h"
+#include "host/run/sound.h"
 #include "machine/machine.h"
 #include "program/bar_display.h"
 #include "program/catalogue.h"

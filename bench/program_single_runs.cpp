@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
 #include "machine/machine.h"
 #include "program/catalogue.h"
 #include "program/driver.h"

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "host/race.h"
-#include "host/race_watch.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/race.h"
+#include "host/show/race_watch.h"
 #include "machine/machine.h"
 #include "program/catalogue.h"
 #include "program/driver.h"

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/race.h"
-#include "host/race_watch.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/race.h"
 #include "host/screens/race_terminal.h"
+#include "host/show/race_watch.h"
 #include "program/catalogue.h"
 #include "program/driver.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <random>
 
-#include "host/history.h"
-#include "host/program_run.h"
-#include "host/screens/headless.h"
-#include "host/seeker.h"
+#include "host/run/headless.h"
+#include "host/run/history.h"
+#include "host/run/program_run.h"
+#include "host/run/seeker.h"
 #include "program/catalogue.h"
 #include "program/driver.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/program_run.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/program_run.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"

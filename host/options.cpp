@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
-#include "host/show.h"
-#include "host/video_recorder.h"
+#include "host/outputs/video_recorder.h"
+#include "host/show/show.h"
 
 namespace pc {
 namespace {

@@ -6,20 +6,20 @@
 #include <optional>
 #include <vector>
 
-#include "host/highlight.h"
-#include "host/interrupts.h"
-#include "host/output_file.h"
-#include "host/png.h"
-#include "host/race.h"
-#include "host/race_record.h"
-#include "host/race_watch.h"
+#include "host/outputs/output_file.h"
+#include "host/outputs/png.h"
+#include "host/outputs/race_record.h"
+#include "host/outputs/session_outputs.h"
+#include "host/outputs/video_recorder.h"
+#include "host/outputs/wav_file.h"
+#include "host/run/highlight.h"
+#include "host/run/interrupts.h"
+#include "host/run/race.h"
 #include "host/screens/race_terminal.h"
 #include "host/screens/screens.h"
 #include "host/screens/window.h"
 #include "host/session.h"
-#include "host/session_outputs.h"
-#include "host/video_recorder.h"
-#include "host/wav_file.h"
+#include "host/show/race_watch.h"
 #include "program/catalogue.h"
 
 namespace pc {

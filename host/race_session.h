@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_line.h"
 #include "host/options.h"
+#include "host/run/command_line.h"
 
 namespace pc {
 

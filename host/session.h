@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/options.h"
-#include "host/screens/frame_screen.h"
+#include "host/run/frame_screen.h"
 #include "program/driver.h"
 
 namespace pc {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
 #include "host/screens/pc_keys.h"
 #include "page_race.h"
 #include "page_run.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/race_watch.h"
+#include "host/show/race_watch.h"
 #include "program/text_table.h"
 
 namespace web {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/race.h"
+#include "host/run/race.h"
 #include "page_show.h"
 
 namespace web {

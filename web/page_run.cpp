@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/moment.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/moment.h"
 #include "host/screens/pc_keys.h"
 #include "program/phases.h"
 #include "program/stats.h"

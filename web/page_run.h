@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/history.h"
-#include "host/phase_progress.h"
-#include "host/program_run.h"
-#include "host/seeker.h"
+#include "host/run/history.h"
+#include "host/run/phase_progress.h"
+#include "host/run/program_run.h"
+#include "host/run/seeker.h"
 #include "page_show.h"
 #include "page_sound.h"
 #include "program/driver.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/highlight.h"
+#include "host/run/highlight.h"
+#include "host/run/timeline.h"
 #include "host/screens/pacing.h"
-#include "host/timeline.h"
 #include "machine/video_memory.h"
 
 namespace web {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "host/sound.h"
+#include "host/run/sound.h"
 #include "machine/machine.h"
 #include "program/bar_watcher.h"
 

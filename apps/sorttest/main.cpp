@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "comparison.h"
-#include "host/command_line.h"
-#include "host/output_file.h"
+#include "host/outputs/output_file.h"
 #include "host/race_session.h"
+#include "host/run/command_line.h"
 #include "host/screens/menu.h"
 #include "host/screens/raw_terminal.h"
 #include "host/session.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "host/command_line.h"
-#include "host/interrupts.h"
 #include "host/options.h"
-#include "host/output_file.h"
-#include "host/png.h"
-#include "host/race.h"
-#include "host/screens/headless.h"
+#include "host/outputs/output_file.h"
+#include "host/outputs/png.h"
+#include "host/run/command_line.h"
+#include "host/run/headless.h"
+#include "host/run/interrupts.h"
+#include "host/run/race.h"
 #include "host/session.h"
 #include "input_matrix.h"
 #include "machine/machine.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/canvas.h"
+#include "host/run/canvas.h"
 #include "machine/video_memory.h"
 
 // The comparison's pictures, drawn by our own code on a grey canvas and saved as PNG.

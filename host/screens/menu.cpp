@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "host/interrupts.h"
+#include "host/run/interrupts.h"
 #include "host/screens/raw_terminal.h"
 
 namespace pc {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/highlight.h"
-#include "host/options.h"
-#include "host/phase_progress.h"
-#include "host/screens/frame_screen.h"
-#include "host/seeker.h"
-#include "host/show.h"
-#include "host/view.h"
+#include "host/run/frame_screen.h"
+#include "host/run/highlight.h"
+#include "host/run/look.h"
+#include "host/run/phase_progress.h"
+#include "host/run/seeker.h"
+#include "host/show/show.h"
+#include "host/show/view.h"
 #include "machine/video_memory.h"
 
 namespace pc {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/seeker.h"
-#include "host/show.h"
+#include "host/run/seeker.h"
+#include "host/show/show.h"
 #include "machine/scan_codes.h"
 
 namespace pc {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/race.h"
+#include "host/run/race.h"
 #include "host/screens/window_layout.h"
 
 namespace pc {

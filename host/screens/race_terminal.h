@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/options.h"
-#include "host/race_watch.h"
+#include "host/run/look.h"
 #include "host/screens/terminal_cells.h"
+#include "host/show/race_watch.h"
 
 namespace pc {
 

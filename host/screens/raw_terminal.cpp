@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/interrupts.h"
+#include "host/run/interrupts.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
 #include "host/screens/pacing.h"
 #include "host/screens/raw_terminal.h"
 #include "host/screens/terminal.h"

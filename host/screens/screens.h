@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/options.h"
-#include "host/problem.h"
-#include "host/screens/frame_screen.h"
+#include "host/run/frame_screen.h"
+#include "host/run/problem.h"
+#include "host/run/settings.h"
 
 namespace pc {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/interrupts.h"
-#include "host/output_file.h"
+#include "host/outputs/output_file.h"
+#include "host/run/interrupts.h"
 #include "host/screens/raw_terminal.h"
 #include "machine/machine.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/run/look.h"
 #include "host/screens/pacing.h"
 
 namespace pc {

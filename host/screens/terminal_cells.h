@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/highlight.h"
+#include "host/run/highlight.h"
 #include "machine/video_memory.h"
 
 // Terminal cells as the terminal screens draw them: the machine's picture in Braille, and the

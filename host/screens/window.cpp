@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/highlight.h"
-#include "host/modules.h"
+#include "host/run/highlight.h"
+#include "host/run/modules.h"
 #include "host/screens/window_module.h"
 #include "machine/machine.h"
 

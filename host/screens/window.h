@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/options.h"
-#include "host/problem.h"
-#include "host/race_watch.h"
+#include "host/run/look.h"
+#include "host/run/problem.h"
+#include "host/run/sound.h"
 #include "host/screens/pacing.h"
-#include "host/sound.h"
+#include "host/show/race_watch.h"
 
 namespace pc {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
-#include "host/highlight.h"
 #include "host/options.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/run/highlight.h"
 #include "machine/services.h"
 #include "program/bar_display.h"
 #include "program/catalogue.h"

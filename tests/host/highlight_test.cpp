@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/highlight.h"
+#include "host/run/highlight.h"
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_cells.h"
 #include "host/screens/terminal_picture.h"

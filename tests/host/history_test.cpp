@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/history.h"
-#include "host/program_run.h"
+#include "host/run/history.h"
+#include "host/run/program_run.h"
 #include "support/host/fixtures.h"
 #include "support/host/moments.h"
 

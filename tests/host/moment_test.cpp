@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/moment.h"
+#include "host/run/moment.h"
 #include "program/catalogue.h"
 #include "support/host/fixtures.h"
 #include "support/host/moments.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
+#include "host/outputs/gif_recorder.h"
 #include "support/host/fixtures.h"
 
 namespace sorttest::testing {

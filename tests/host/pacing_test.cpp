@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/history.h"
-#include "host/program_run.h"
+#include "host/run/history.h"
+#include "host/run/program_run.h"
 #include "host/screens/pacing.h"
 #include "machine/machine.h"
 #include "machine/services.h"

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <string>
 
-#include "host/history.h"
-#include "host/moment.h"
-#include "host/phase_progress.h"
-#include "host/screens/frame_screen.h"
+#include "host/run/frame_screen.h"
+#include "host/run/history.h"
+#include "host/run/moment.h"
+#include "host/run/phase_progress.h"
 #include "program/catalogue.h"
 #include "support/host/fixtures.h"
 

@@ -1,5 +1,5 @@
 // A problem said of its subjects, outermost first, keeps its cause for whoever needs it alone.
-#include "host/problem.h"
+#include "host/run/problem.h"
 
 #include <gtest/gtest.h>
 

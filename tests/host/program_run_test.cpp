@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/program_run.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/program_run.h"
 #include "machine/services.h"
 #include "program/catalogue.h"
 #include "program/driver.h"

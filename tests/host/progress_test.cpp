@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/moment.h"
+#include "host/run/moment.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal_picture.h"
 #include "host/session.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
-#include "host/highlight.h"
 #include "host/options.h"
-#include "host/race.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/run/highlight.h"
+#include "host/run/race.h"
 #include "program/catalogue.h"
 #include "support/host/fixtures.h"
 #include "support/host/gif_file.h"

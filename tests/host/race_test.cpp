@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
-#include "host/race.h"
-#include "host/race_record.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/outputs/race_record.h"
 #include "host/race_session.h"
-#include "host/race_watch.h"
+#include "host/run/race.h"
 #include "host/screens/race_terminal.h"
+#include "host/show/race_watch.h"
 #include "program/catalogue.h"
 #include "support/host/fixtures.h"
 #include "support/host/watching.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/gif_recorder.h"
+#include "host/outputs/gif_recorder.h"
 #include "host/screens/pacing.h"
 #include "host/screens/window.h"
 #include "host/session.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/moment.h"
-#include "host/race_watch.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/moment.h"
 #include "host/screens/pacing.h"
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
 #include "host/session.h"
+#include "host/show/race_watch.h"
 #include "machine/scan_codes.h"
 #include "program/catalogue.h"
 #include "program/cost_model.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/interrupts.h"
+#include "host/run/interrupts.h"
 #include "support/host/fixtures.h"
 #include "support/host/watching.h"
 

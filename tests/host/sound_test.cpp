@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/history.h"
+#include "host/run/history.h"
+#include "host/run/seeker.h"
+#include "host/run/sound.h"
 #include "host/screens/window.h"
-#include "host/seeker.h"
 #include "host/session.h"
-#include "host/sound.h"
 #include "program/bar_display.h"
 #include "program/catalogue.h"
 #include "program/generator.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "host/history.h"
-#include "host/phase_progress.h"
-#include "host/run_marks.h"
+#include "host/run/history.h"
+#include "host/run/phase_progress.h"
+#include "host/run/run_marks.h"
+#include "host/run/seeker.h"
+#include "host/run/timeline.h"
 #include "host/screens/window_layout.h"
-#include "host/seeker.h"
-#include "host/timeline.h"
 #include "support/host/fixtures.h"
 #include "support/host/moments.h"
 

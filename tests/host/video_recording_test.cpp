@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/moment.h"
-#include "host/sound.h"
-#include "host/video_recorder.h"
+#include "host/outputs/video_recorder.h"
+#include "host/run/moment.h"
+#include "host/run/sound.h"
 #include "machine/clock.h"
 #include "program/catalogue.h"
 #include "support/host/fixtures.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.h"
-#include "host/highlight.h"
-#include "host/race_watch.h"
+#include "host/outputs/gif_recorder.h"
+#include "host/run/highlight.h"
 #include "host/screens/pacing.h"
 #include "host/screens/race_grid.h"
 #include "host/screens/window.h"
 #include "host/screens/window_layout.h"
+#include "host/show/race_watch.h"
 #include "machine/font.h"
 #include "machine/video_memory.h"
 #include "support/host/fixtures.h"

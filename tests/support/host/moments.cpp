@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "host/program_run.h"
+#include "host/run/program_run.h"
 #include "program/cost_model.h"
 #include "program/driver.h"
 #include "support/host/fixtures.h"

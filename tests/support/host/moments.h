@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "host/history.h"
-#include "host/moment.h"
-#include "host/screens/headless.h"
+#include "host/run/headless.h"
+#include "host/run/history.h"
+#include "host/run/moment.h"
 #include "machine/machine.h"
 #include "program/catalogue.h"
 #include "program/stats.h"
