@@ -84,6 +84,8 @@ void TerminalPicture::resize(int columns, int rows) {
   else height = std::min(height, (3 * width + 4) / 8);
   area_ = {(columns - width) / 2, (free_rows - height) / 2, width, height};
   cells_.assign(static_cast<std::size_t>(width * height), U' ');
+  braille_ = cells_;
+  made_ = false;
   colours_.reset_styles(cells_.size());
 }
 
@@ -93,15 +95,63 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
     status_drawn_ = "small";
     return too_small_message();
   }
-  draw_braille(video.bytes(), cells_, area_.columns, {0, 0, area_.columns, area_.rows}, row_counts_);
-  draw_text(video, console);
-  if (status.help) draw_help(help_lines(status));
+  // The same picture, characters and help make the same cells: only the status and the
+  // highlight's shades can have changed.
+  std::vector<std::string> help = status.help ? help_lines(status) : std::vector<std::string>{};
+  const auto& codes = console.state().codes;
+  if (!made_ || video.bytes() != made_video_ || codes != made_codes_ || help != made_help_) {
+    draw_picture(video.bytes());
+    cells_ = braille_;
+    draw_text(video, console);
+    if (status.help) draw_help(help);
+    made_codes_ = codes;
+    made_help_ = std::move(help);
+  }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   const CellArea at{area_.left, area_.top, area_.columns, area_.rows};
   if (colours_.shaded()) style_cells(status.highlight, status.marked);
   std::string out = colours_.changes(cells_, drawn_, at);
   append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());
   return out;
+}
+
+void TerminalPicture::draw_picture(const VideoMemory::Bytes& video) {
+  const CellArea whole{0, 0, area_.columns, area_.rows};
+  if (!made_) {
+    draw_braille(video, braille_, area_.columns, whole, row_counts_);
+    made_video_ = video;
+    made_ = true;
+    return;
+  }
+  // The byte columns of the picture with a changed byte in any pixel row.
+  std::array<bool, VideoMemory::BYTES_PER_ROW> changed{};
+  for (int y = 0; y < HEIGHT; ++y) {
+    const std::size_t row = VideoMemory::offset_of(0, static_cast<std::uint16_t>(y));
+    for (std::size_t b = 0; b < VideoMemory::BYTES_PER_ROW; ++b)
+      changed[b] = changed[b] || video[row + b] != made_video_[row + b];
+  }
+  made_video_ = video;
+  // A cell column stands for the pixels from its left edge to its right one (see draw_braille);
+  // a byte either side more is redrawn as well, which draws the same.
+  const int width = area_.columns;
+  const auto touched = [&](int column) {
+    const int first = std::max(0, column * VideoMemory::WIDTH / width / 8 - 1);
+    const int last = std::min(static_cast<int>(VideoMemory::BYTES_PER_ROW) - 1,
+                              ((column + 1) * VideoMemory::WIDTH / width + 1) / 8 + 1);
+    for (int b = first; b <= last; ++b)
+      if (changed[static_cast<std::size_t>(b)]) return true;
+    return false;
+  };
+  for (int column = 0; column < width;) {
+    if (!touched(column)) {
+      ++column;
+      continue;
+    }
+    int end = column + 1;
+    while (end < width && touched(end)) ++end;
+    draw_braille(video, braille_, width, whole, row_counts_, column, end);
+    column = end;
+  }
 }
 
 void TerminalPicture::draw_text(const VideoMemory& video, const Console& console) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -41,6 +42,9 @@ class TerminalPicture {
   const std::vector<char32_t>& cells() const { return cells_; }
 
  private:
+  // The Braille cells of `video`, redrawn only in the cell columns whose pixels changed since
+  // the picture last drawn (all of them after a resize).
+  void draw_picture(const VideoMemory::Bytes& video);
   void draw_text(const VideoMemory& video, const Console& console);
   void draw_help(const std::vector<std::string>& lines);
   // Each cell's style: 0 plain, else the index in codes of its columns' greatest mark as `marked`.
@@ -54,6 +58,13 @@ class TerminalPicture {
   std::string status_drawn_;
   CellColours colours_;
   std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot
+  // What the cells were made from: the picture, the console's characters and the help shown,
+  // so that a frame of the same makes none of them again; and the picture's Braille alone.
+  bool made_ = false;
+  VideoMemory::Bytes made_video_{};
+  std::array<std::uint8_t, Console::COLUMNS * Console::ROWS> made_codes_{};
+  std::vector<std::string> made_help_;
+  std::vector<char32_t> braille_;
 };
 
 // Appends the status line, in reverse video on the terminal's bottom row, when it differs from

@@ -130,6 +130,36 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   EXPECT_NE(p.show_on(100, 30).find("\x1b[2J"), std::string::npos);
 }
 
+TEST(TerminalPicture, AFrameMadeFromChangesHasTheCellsOfOneMadeWhole) {
+  // Bars redrawn here and there, text written and drawn over, the help shown and taken away:
+  // after each, the cells kept from frame to frame are those of a picture drawn whole.
+  for (auto [columns, rows] : {std::pair{80, 24}, {97, 33}, {200, 60}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    Printed p("AB CD  EF$");
+    p.show_on(columns, rows);
+    unsigned seed = 7;
+    for (int step = 0; step < 60; ++step) {
+      seed = seed * 1103515245 + 12345;
+      const int x = static_cast<int>(seed >> 8) % 640;
+      const int top = static_cast<int>(seed >> 20) % 200;
+      if (step % 3 == 0) {
+        for (int y = 0; y < 200; ++y)
+          p.machine.video[pc::VideoMemory::offset_of(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))] &=
+              static_cast<std::uint8_t>(~pc::VideoMemory::mask_of(static_cast<std::uint16_t>(x)));
+      } else {
+        p.light_column(x, top, 199);
+      }
+      if (step == 20) pc::PRINT_STRING(p.machine, "GH IJ$");
+      p.status.help = step >= 30 && step < 40;
+      p.frame();
+      pc::TerminalPicture whole;
+      whole.resize(columns, rows);
+      whole.frame(p.machine.video, p.machine.console, p.status);
+      ASSERT_EQ(p.picture.cells(), whole.cells()) << step;
+    }
+  }
+}
+
 TEST(TerminalPicture, EveryIntactCellShowsItsCodePage437Character) {
   // Code page 437's characters as the public table gives them, a few of each kind.
   const std::pair<std::uint8_t, char32_t> chart[] = {
