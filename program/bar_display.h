@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -34,15 +33,12 @@ inline std::uint16_t key_value(const Record& record) {
   const auto second = static_cast<std::uint8_t>(LITTLE ? word >> 8 : word);
   return static_cast<std::uint16_t>(first * 25 + second - 65);
 }
+// The key values the letters "A" to "Y" make, 0 to 624.
 inline constexpr std::uint16_t KEY_VALUES = 625;
-// The bar height of each key value, looked up: the multiplication is the original's.
-inline constexpr std::array<std::uint8_t, KEY_VALUES> BAR_HEIGHTS = [] {
-  std::array<std::uint8_t, KEY_VALUES> heights{};
-  for (std::uint32_t value = 0; value < KEY_VALUES; ++value)
-    heights[value] = static_cast<std::uint8_t>((value * HEIGHT_SCALE) >> 16);
-  return heights;
-}();
-inline std::uint16_t bar_height(std::uint16_t value) { return BAR_HEIGHTS[value]; }
+// A key value's bar height; also for the sentinels' values above YY's, which a comparison may read.
+inline std::uint16_t bar_height(std::uint16_t value) {
+  return static_cast<std::uint16_t>((std::uint32_t{value} * HEIGHT_SCALE) >> 16);
+}
 
 // The rows a redraw of a bar writes: its line from the bottom row up to its top, and the
 // clearing line from above it to row 0, which takes row 0 always, even under a bar reaching it.
