@@ -5,8 +5,7 @@
 
 namespace pc {
 
-Show::Show(double speed, Highlighting marks, WallClock clock)
-    : controls_(speed, marks), clock_(std::move(clock)) {}
+Show::Show(double speed, Highlighting marks, WallClock clock) : controls_(speed, marks), clock_(std::move(clock)) {}
 
 void Show::begin() {
   last_frame_ = now();

@@ -62,8 +62,7 @@ void tell_moment(Status& status, std::string_view program, const Clock& shown, c
                   " left";
 }
 
-ProgramShow::ProgramShow(std::string title, std::string_view program, double speed, Highlighting marks,
-                         WallClock clock)
+ProgramShow::ProgramShow(std::string title, std::string_view program, double speed, Highlighting marks, WallClock clock)
     : Show(speed, marks, std::move(clock)), title_(std::move(title)), program_(program) {}
 
 void ProgramShow::show_run(ProgramRun& run) {
@@ -82,9 +81,7 @@ void ProgramShow::keep(const History& history, ReplayListener* replays) {
   seeker_ = std::make_unique<Seeker>(history, replays);
 }
 
-const Machine& ProgramShow::shown() const {
-  return seeker_ ? seeker_->shown(run_->machine()) : run_->machine();
-}
+const Machine& ProgramShow::shown() const { return seeker_ ? seeker_->shown(run_->machine()) : run_->machine(); }
 
 Highlighting ProgramShow::marked() const {
   return seeker_ && seeker_->away() ? without_compares(controls_.highlight) : controls_.highlight;
@@ -93,7 +90,7 @@ Highlighting ProgramShow::marked() const {
 Status ProgramShow::status() const {
   const bool help = controls_.help;
   Status status{title_, speed_text(controls_.pace.wanted()), controls_.stands(), {}, {}, {},
-                help,     help ? &help_picture_ : nullptr};
+                help,   help ? &help_picture_ : nullptr};
   if (run_ == nullptr) return status;
   const Machine& live = run_->machine();
   if (waiting_) status.prompt = live.keyboard.empty() ? "press a key" : "next key " + key_name(live.keyboard.next());
@@ -102,8 +99,9 @@ Status ProgramShow::status() const {
   const bool away = seeker_ && seeker_->away();
   const Machine& moment = shown();
   tell_moment(status, program_, moment.clock,
-              (away || ended_) && marks_ != nullptr ? progress_.at(*marks_, moment.clock.cycles())
-                                                    : progress_.in_phase(pauses_, waiting_, live.clock.cycles() - phase_began_),
+              (away || ended_) && marks_ != nullptr
+                  ? progress_.at(*marks_, moment.clock.cycles())
+                  : progress_.in_phase(pauses_, waiting_, live.clock.cycles() - phase_began_),
               controls_.pace.wanted());
   if (seeker_ && (controls_.stands() || away)) status.position = seeker_->position(live);
   if (seeker_) status.timeline = seeker_->timeline(live);
