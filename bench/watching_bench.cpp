@@ -43,7 +43,8 @@ void run_selsort_on(pc::FrameScreen& screen) {
   pc::ProgramRun run(screen);
   screen.attach(run.machine());
   run.start([](pc::Machine& machine) { return sorttest::run_on(machine, sorttest::SELSORT); });
-  run.show_on(screen);
+  if (auto* watched = dynamic_cast<pc::PacedScreen*>(&screen)) watched->watch(run);
+  else run.show_on(screen);
   screen.detach(run.machine());
   benchmark::DoNotOptimize(run.machine().video.data());
 }
@@ -58,7 +59,7 @@ void headless_run(benchmark::State& state) {
 void watched_run_at_max(benchmark::State& state) {
   std::size_t frames = 0;
   for (auto _ : state) {
-    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
+    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", "selsort", pc::FULL_SPEED);
     run_selsort_on(screen);
   }
   state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     run_selsort_on(screen);
   });
   const double watched = median_ms([&] {
-    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", pc::FULL_SPEED);
+    pc::PacedScreen screen(std::make_unique<BenchTerminal>(frames, 80, 24), "selsort", "selsort", pc::FULL_SPEED);
     run_selsort_on(screen);
   });
   pc::EnterScreen screen;

@@ -52,7 +52,7 @@ std::string version_text(std::string_view program_name) {
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   return run_session(program, args, [&](const Settings& settings, std::string& error) {
     std::unique_ptr<FrameScreen> screen =
-        make_screen(settings, sorttest::run_title(program.name, settings.input), error);
+        make_screen(settings, program.name, sorttest::run_title(program.name, settings.input), error);
     // A watched run tells each phase's progress, from the same run made headless first.
     if (auto* paced = dynamic_cast<PacedScreen*>(screen.get()))
       paced->plan(measure_run(program, *settings.start_micros, settings.clock, settings.input).pause_cycles);
@@ -129,7 +129,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
 
   // A headless run with a moment to show holds its transcript back until it is known to reach
   // the moment, and ends there when nothing else needs the rest of it.
-  const bool headless = screen->next_frame().cycle == Clock::NEVER;
+  auto* const watched = dynamic_cast<PacedScreen*>(screen.get());
+  const bool headless = watched == nullptr;
   auto* const transcript = headless ? dynamic_cast<HeadlessScreen*>(screen.get()) : nullptr;
   if (transcript && settings.screenshot_at) transcript->hold_back();
   const bool whole_run_wanted = trace_file.is_open() || settings.stats || record_file.is_open() || settings.sound;
@@ -197,7 +198,6 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // heard goes on silent.
   std::optional<WavFile> wav;
   std::unique_ptr<SampleSink> audio_device;
-  const auto* watched = dynamic_cast<const PacedScreen*>(screen.get());
   if (settings.sound && !sound_file.is_open()) {
     Problem problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
     if (watched != nullptr) audio_device = open_audio_device(problem);
@@ -232,7 +232,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input, compare_watchers); });
   std::optional<int> ended;
   try {
-    ended = run.show_on(*screen);
+    ended = watched != nullptr ? watched->watch(run) : run.show_on(*screen);
   } catch (const MomentCapture::Reached&) {
     ended = 0;  // the run ended where its picture was taken, as asked
   }

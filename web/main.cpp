@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/run/headless.h"
-#include "host/screens/pc_keys.h"
+#include "host/show/pc_keys.h"
 #include "page_race.h"
 #include "page_run.h"
 #include "program/catalogue.h"

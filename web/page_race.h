@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "host/run/race.h"
+#include "host/show/race_watch.h"
 #include "page_show.h"
 
 namespace web {
 
-// The race on the page: the programs in lockstep on emulated time, as the watched race has
-// them, its grid of screens under their labels, and at the end the standings.
+// The race on the page, as the native race shows it (see pc::RaceShow): its grid of screens
+// under their labels, and at the end the standings.
 class PageRace final : public PageShow {
  public:
   // Of the frame's budget, what drawing the grid of ten takes.
@@ -19,32 +20,29 @@ class PageRace final : public PageShow {
   PageRace(std::span<const sorttest::ProgramDescription* const> programs, std::uint64_t start_micros, double speed,
            const sorttest::Input& input = {}, pc::Highlighting highlight = pc::Highlighting::Off);
 
-  void animation_frame(pc::WallTime budget = BUDGET) override;
+  // At max, the emulation takes the budget less the grid's drawing.
+  void animation_frame(pc::WallTime budget = BUDGET) override { show_.frame(budget - DRAWING); }
   State state() const override;
   // "race", the speed, the state and the race's emulated time.
   std::string status_text() const override;
   // Once every program has ended, the standings as the race prints them.
   std::string transcript() const override;
-  // With the highlight on, each machine's columns just redrawn or compared in their shades.
-  std::span<const std::uint8_t> picture(pc::Phosphor colour) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
-  std::uint64_t shown_cycles() const override { return at_; }
+  std::uint64_t shown_cycles() const override { return show_.shown_cycles(); }
   // The standings' rows, the heading first, each cell a column of the race's table.
   std::vector<std::vector<std::string>> standings() const;
 
  private:
-  // While paused, one frame of emulated time (1/60 s) on.
-  void step() override;
-  std::vector<std::string> help_lines(pc::Status status) const override;
-  void advance(std::uint64_t to);
+  pc::Show& show() override { return show_; }
+  const pc::Show& show() const override { return show_; }
+  std::vector<std::string> help_lines() const override { return show_.help(); }
+  // With the highlight on, each machine's columns just redrawn or compared in their shades.
+  void draw(pc::Phosphor colour, std::vector<std::uint8_t>& rgba) override;
 
   pc::Race race_;
+  pc::RaceShow show_;
   int width_, height_;
-  std::uint64_t at_ = 0;  // the race's emulated moment
-  bool finished_ = false;
-  std::vector<std::uint8_t> rgba_;
-  std::vector<pc::Highlight> highlights_;  // each machine's, from one picture drawn to the next
 };
 
 }  // namespace web

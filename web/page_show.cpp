@@ -11,43 +11,18 @@ std::string_view PageShow::state_name(State state) {
   return NAMES[static_cast<std::size_t>(state)];
 }
 
-void PageShow::hear(const pc::Input& input) {
-  using Kind = pc::Input::Kind;
-  const bool hot = input.kind != Kind::Character && input.kind != Kind::Extended && input.kind != Kind::SeekTo;
-  if (input.kind == Kind::Step && !controls_.help) {
-    step();
-  } else if (controls_.hear(input)) {
-    switch (input.kind) {
-      case Kind::Character: key(input.code); break;
-      case Kind::Extended: extended_key(input.code); break;
-      case Kind::SeekTo: seek_to(input.at); break;
-      default: break;  // the page's own: full screen, and no view to close
-    }
-  }
-  if (hot) rebase(pc::host_now());
-}
-
 std::vector<std::string> PageShow::help() const {
-  if (!controls_.help) return {};
-  pc::Status status{std::string_view{}, pc::speed_text(speed()), controls_.paused, {}};
-  status.highlight = controls_.highlight != pc::Highlighting::Off ? &highlight_ : nullptr;
-  status.marked = controls_.highlight;
-  return help_lines(status);
+  if (!show().controls().help) return {};
+  return help_lines();
 }
 
-void PageShow::choose_speed(double speed) {
-  controls_.pace.choose(speed);
-  rebase(pc::host_now());
-}
-
-void PageShow::rebase(pc::WallTime now) {
-  controls_.pace.take_up(shown_cycles(), now);
-  controls_.pace.rebase(shown_cycles(), now);
-}
-
-std::uint64_t PageShow::due(pc::WallTime now) {
-  controls_.pace.catch_up(shown_cycles(), now);
-  return controls_.pace.moment_at(now);
+std::span<const std::uint8_t> PageShow::picture(pc::Phosphor colour) {
+  // Drawn again only when the show has something new, or another colour is asked for.
+  if (show().changed() || drawn_colour_ != static_cast<int>(colour)) {
+    draw(colour, rgba_);
+    drawn_colour_ = static_cast<int>(colour);
+  }
+  return rgba_;
 }
 
 namespace {
@@ -64,13 +39,10 @@ std::array<std::uint8_t, 4> rgba_of(std::uint32_t rgb) {
 
 }  // namespace
 
-void PageShow::draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, std::vector<std::uint8_t>& rgba,
-                          const pc::LatestCompare* compares) {
+void PageShow::draw_video(const pc::VideoMemory::Bytes& video, pc::Phosphor colour, const pc::Highlight::Ages& marks,
+                          std::vector<std::uint8_t>& rgba) {
   constexpr int W = pc::VideoMemory::WIDTH, H = pc::VideoMemory::HEIGHT;
-  highlight_.next(video, compares);
   // Each column's lit colour: the phosphor's, or with the highlight its shade of the column's mark.
-  const pc::Highlight::Ages marks =
-      highlight_.marks(compares != nullptr ? controls_.highlight : pc::without_compares(controls_.highlight));
   const std::uint32_t lit = pc::lit_rgb(colour);
   std::array<std::array<std::uint8_t, 4>, W> lit_in{};
   for (std::size_t x = 0; x < lit_in.size(); ++x)

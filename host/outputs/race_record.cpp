@@ -168,7 +168,7 @@ std::vector<double> tile_places(std::size_t lanes) {
 }  // namespace
 
 RaceSound::RaceSound(std::size_t lanes, double speed, SampleSink& stereo)
-    : speed_(std::isinf(speed) ? 1.0 : speed), mix_(tile_places(lanes), stereo), sounds_(lanes), ended_(lanes, false) {}
+    : speed_(recorded_speed(speed)), mix_(tile_places(lanes), stereo), sounds_(lanes), ended_(lanes, false) {}
 
 std::vector<sorttest::BarWatcher*> RaceSound::instrument(std::size_t lane, Machine& machine) {
   sounds_[lane] = std::make_unique<Sound>(machine, speed_, mix_.track(lane));

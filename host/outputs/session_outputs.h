@@ -40,8 +40,4 @@ class SessionOutputs {
   bool failed_ = false;
 };
 
-// The pace of what a run writes as it plays, a GIF or a WAV: the speed shown, or at max, which
-// has no pace, the PC's own.
-inline double recorded_speed(double speed) { return std::isinf(speed) ? 1.0 : speed; }
-
 }  // namespace pc

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -44,5 +45,8 @@ inline constexpr double FULL_SPEED = std::numeric_limits<double>::infinity();
 // The range of --speed and of the hot keys that halve and double it.
 inline constexpr double SLOWEST_SPEED = 1.0 / 64;
 inline constexpr double FASTEST_SPEED = 1024;
+// The pace of what a run makes as it plays, a GIF, a WAV or a frame's emulated time: the speed,
+// or at max, which has no pace, the PC's own.
+inline double recorded_speed(double speed) { return std::isinf(speed) ? 1.0 : speed; }
 
 }  // namespace pc

@@ -102,7 +102,7 @@ void Sound::replay_over() {
 }
 
 void Sound::pace(double speed) {
-  speed_ = std::isinf(speed) ? 1.0 : speed;
+  speed_ = recorded_speed(speed);
   samples_per_cycle_ = static_cast<double>(SAMPLE_RATE) / speed_ / static_cast<double>(Clock::HZ);
 }
 

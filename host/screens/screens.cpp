@@ -26,9 +26,10 @@ void say_window_gave_way(std::string_view program, const Problem& problem, bool 
 
 bool on_a_terminal() { return why_terminal_cannot_be_taken().empty(); }
 
-std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error) {
+std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string_view title,
+                                         std::string& error) {
   std::unique_ptr<Presenter> presenter = open_view(
-      settings, program, [&](Problem& problem) { return make_window_presenter(program, settings.colour, problem); },
+      settings, title, [&](Problem& problem) { return make_window_presenter(title, settings.colour, problem); },
       [&](std::string& why) { return make_terminal_presenter(settings.colour, why); }, error);
   // Asked for nothing in particular, a run without a view runs headless.
   if (!presenter && (error.empty() || settings.display == DisplayKind::Automatic)) {
@@ -36,11 +37,12 @@ std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_v
     // Keys typed at a terminal for a run whose output goes elsewhere: each pause says so.
     std::string prompt;
     if (::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO))
-      prompt = std::string(program) + ": waiting for a key (Enter goes on)\n";
+      prompt = std::string(title) + ": waiting for a key (Enter goes on)\n";
     return std::make_unique<HeadlessScreen>(STDIN_FILENO, stdout, std::move(prompt));
   }
   if (!presenter) return nullptr;
-  auto screen = std::make_unique<PacedScreen>(std::move(presenter), std::string(program), settings.speed, stdout);
+  auto screen =
+      std::make_unique<PacedScreen>(std::move(presenter), std::string(title), program, settings.speed, stdout);
   screen->set_highlight(settings.highlight);
   return screen;
 }

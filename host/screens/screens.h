@@ -44,8 +44,9 @@ auto open_view(const Settings& settings, std::string_view program, Window make_w
   return display == DisplayKind::Terminal ? make_terminal(error) : nullptr;
 }
 
-// Makes the screen the settings ask for, for the program named; on failure answers null and
-// says why in `error`.
-std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string& error);
+// Makes the screen the settings ask for, for a run of `program` that `title` names ("heapsort
+// on sorted"); on failure answers null and says why in `error`.
+std::unique_ptr<FrameScreen> make_screen(const Settings& settings, std::string_view program, std::string_view title,
+                                         std::string& error);
 
 }  // namespace pc

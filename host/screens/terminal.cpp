@@ -1,6 +1,6 @@
 #include "host/screens/terminal.h"
-#include "host/screens/pc_keys.h"
 #include "host/screens/terminal_picture.h"
+#include "host/show/pc_keys.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -23,11 +23,11 @@
 
 #include "host/run/highlight.h"
 #include "host/run/timeline.h"
-#include "host/screens/pc_keys.h"
 #include "host/screens/race_grid.h"
 #include "host/screens/window_layout.h"
 #include "host/screens/window_module.h"
 #include "host/screens/x_errors.h"
+#include "host/show/pc_keys.h"
 #include "machine/font.h"
 
 static_assert(SORTTEST_PICTURE_WIDTH == pc::VideoMemory::WIDTH && SORTTEST_PICTURE_HEIGHT == pc::VideoMemory::HEIGHT &&

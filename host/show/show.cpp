@@ -156,7 +156,7 @@ void Pace::catch_up(std::uint64_t cycles, WallTime now) {
 }
 
 std::uint64_t Pace::frame_cycles() const {
-  const double pace = std::isinf(speed_) ? 1.0 : speed_;
+  const double pace = recorded_speed(speed_);
   return std::max<std::uint64_t>(
       1, Clock::cycles_in(WallTime(static_cast<std::int64_t>(static_cast<double>(FRAME.count()) * pace))));
 }

@@ -253,6 +253,8 @@ struct Controls {
   bool hear(const Input& input);
   // Paused or showing the help, and not stepping.
   bool stopped() const { return paused || help; }
+  // Paused as the status tells it: a step under way is a paused run's.
+  bool stands() const { return paused || step; }
 
   Pace pace;
   bool paused = false;

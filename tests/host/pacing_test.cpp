@@ -71,7 +71,7 @@ const std::uint64_t SECOND = Clock::HZ;
 Input key(Input::Kind kind, std::uint8_t code = 0) { return Input{kind, code}; }
 
 struct Rig {
-  explicit Rig(double speed) : screen(std::make_unique<FakePresenter>(host), "selsort", speed) {
+  explicit Rig(double speed) : screen(std::make_unique<FakePresenter>(host), "selsort", "selsort", speed) {
     screen.attach(machine);
   }
   // Runs emulated work up to `cycles` in all, each piece of work ending with a redraw; the host
@@ -91,7 +91,13 @@ struct Rig {
       work();
       return 0;
     });
-    program.show_on(screen);
+    screen.watch(program);
+  }
+  // Runs a program that waits for a key, and leaves it in the buffer.
+  void wait_for_key() {
+    run([&] {
+      while (machine.keyboard.empty()) machine.screen.wait_for_key(machine);
+    });
   }
   std::vector<Shown> frames_since(std::size_t first) const {
     return {host.shown.begin() + static_cast<std::ptrdiff_t>(first), host.shown.end()};
@@ -114,11 +120,11 @@ TEST(Pacing, FramesComeWhenTheEmulatedTimeSaysAtEachSpeed) {
     const auto& shown = rig.host.shown;
     // One emulated second is 1/speed seconds of wall time, shown at 60 frames a wall second;
     // the last frame came up to a frame before the end.
-    EXPECT_NEAR(seconds(rig.host.now), 1 / speed, seconds(PacedScreen::FRAME));
+    EXPECT_NEAR(seconds(rig.host.now), 1 / speed, seconds(Pace::FRAME));
     EXPECT_NEAR(static_cast<double>(shown.size()), 60 / speed, 2);
     for (std::size_t i = 1; i < shown.size(); ++i) {
       EXPECT_NEAR(seconds(shown[i].at) * speed, emulated_seconds(shown[i].cycles), 0.001);
-      EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(PacedScreen::FRAME), 0.001);
+      EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(Pace::FRAME), 0.001);
     }
   }
 }
@@ -130,7 +136,7 @@ TEST(Pacing, WorkChargedInOnePieceIsShownAtOnceAndAgainWhenItsTimeHasCome) {
   rig.run([&] { rig.machine.clock.charge(Cost{Tally::Other, 2 * Clock::HZ}); });  // two seconds of work at once
   const auto after = rig.frames_since(before);
   ASSERT_EQ(after.size(), 2u);
-  EXPECT_NEAR(seconds(after[0].at), 0.1, seconds(PacedScreen::FRAME));
+  EXPECT_NEAR(seconds(after[0].at), 0.1, seconds(Pace::FRAME));
   EXPECT_NEAR(seconds(after[1].at), 2.1, 0.001);
   EXPECT_EQ(after[0].cycles, after[1].cycles);
 }
@@ -149,8 +155,8 @@ TEST(Pacing, SpeedKeysApplyFromTheNextFrame) {
   EXPECT_NEAR(emulated_seconds(shown[heard].cycles), seconds(shown[heard].at), 0.001);
   EXPECT_EQ(shown[heard].status.speed, "2x");
   for (std::size_t i = heard + 1; i < shown.size(); ++i) {
-    EXPECT_NEAR(emulated_seconds(shown[i].cycles - shown[i - 1].cycles), 2 * seconds(PacedScreen::FRAME), 0.001);
-    EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(PacedScreen::FRAME), 0.001);
+    EXPECT_NEAR(emulated_seconds(shown[i].cycles - shown[i - 1].cycles), 2 * seconds(Pace::FRAME), 0.001);
+    EXPECT_NEAR(seconds(shown[i].at - shown[i - 1].at), seconds(Pace::FRAME), 0.001);
   }
 }
 
@@ -170,7 +176,7 @@ TEST(Pacing, AHostThatFellFarBehindGoesOnFromNowAndASmallLagIsMadeUp) {
     rig.host.now += c.stall;
     const std::size_t before = rig.host.shown.size();
     rig.run_to(2 * SECOND);
-    EXPECT_NEAR(seconds(rig.host.now), c.end, 2 * seconds(PacedScreen::FRAME));  // from the first frame after it
+    EXPECT_NEAR(seconds(rig.host.now), c.end, 2 * seconds(Pace::FRAME));  // from the first frame after it
     const auto after = rig.frames_since(before);
     ASSERT_GE(after.size(), 2u);
     // Never a burst of frames racing to catch up past the limit: frames shown at one wall time
@@ -178,7 +184,7 @@ TEST(Pacing, AHostThatFellFarBehindGoesOnFromNowAndASmallLagIsMadeUp) {
     std::uint64_t raced = 0;
     for (std::size_t i = 1; i < after.size(); ++i)
       if (after[i].at == after[i - 1].at) raced += after[i].cycles - after[i - 1].cycles;
-    EXPECT_LE(emulated_seconds(raced), seconds(PacedScreen::CATCH_UP_LIMIT) + seconds(PacedScreen::FRAME));
+    EXPECT_LE(emulated_seconds(raced), seconds(Pace::CATCH_UP_LIMIT) + seconds(Pace::FRAME));
   }
 }
 
@@ -189,7 +195,7 @@ TEST(Pacing, FullSpeedNeverWaitsAndShowsAtMostOncePerFrameOfWallTime) {
   rig.run_to(100 * SECOND, per_step);
   EXPECT_EQ(rig.host.waits_ahead, 0);
   EXPECT_NEAR(seconds(rig.host.now), 0.5, 0.01);
-  EXPECT_NEAR(static_cast<double>(rig.host.shown.size()), seconds(rig.host.now) / seconds(PacedScreen::FRAME), 2);
+  EXPECT_NEAR(static_cast<double>(rig.host.shown.size()), seconds(rig.host.now) / seconds(Pace::FRAME), 2);
   EXPECT_EQ(rig.host.shown.back().status.speed, "max");
 }
 
@@ -198,7 +204,7 @@ TEST(Pacing, WaitingForAKeyLetsTheEmulatedClockRunByTheTimeWaited) {
     SCOPED_TRACE(speed);
     Rig rig(speed);
     rig.host.script.push_back({2500ms, key(Input::Kind::Character, 'x')});
-    rig.screen.wait_for_key(rig.machine);
+    rig.wait_for_key();
     ASSERT_FALSE(rig.machine.keyboard.empty());
     EXPECT_EQ(rig.machine.keyboard.take(), 'x');
     EXPECT_NEAR(emulated_seconds(rig.machine.clock.cycles()), 2.5, 0.001);
@@ -264,7 +270,7 @@ TEST(Pacing, NoFrameShowsABarHalfRedrawn) {
   // the letter's pixel included. At the slowest speed a frame boundary falls inside the redraw.
   constexpr std::uint16_t COLUMN = 5;
   const std::uint8_t letter = sorttest::testing::letter_lighting(COLUMN, 3);
-  Rig rig(PacedScreen::SLOWEST);
+  Rig rig(SLOWEST_SPEED);
   auto w = std::make_unique<sorttest::WorkArea>(rig.machine, "  Testing.\r\n$");
   rig.run([&] {
     SET_VIDEO_MODE(rig.machine, Machine::GRAPHICS_MODE);
@@ -297,8 +303,8 @@ TEST(Pacing, SpeedLadder) {
       {1, {}, "1x"},
       {1, {K::Slower, K::Slower}, "1/4x"},
       {1.5, {K::Faster}, "3x"},
-      {PacedScreen::SLOWEST, {K::Slower}, "1/64x"},
-      {PacedScreen::FASTEST, {K::Faster}, "max"},
+      {SLOWEST_SPEED, {K::Slower}, "1/64x"},
+      {FASTEST_SPEED, {K::Faster}, "max"},
       {FULL_SPEED, {K::Slower}, "1024x"},
       {2, {K::FullSpeed}, "max"},
       {2, {K::FullSpeed, K::FullSpeed}, "2x"},
@@ -310,7 +316,7 @@ TEST(Pacing, SpeedLadder) {
     WallTime at = 1ms;
     for (K k : c.keys) rig.host.script.push_back({at += 1ms, key(k)});
     rig.host.script.push_back({at += 1ms, key(Input::Kind::Character, 'k')});
-    rig.screen.wait_for_key(rig.machine);
+    rig.wait_for_key();
     EXPECT_EQ(rig.screen.status().speed, c.shown);
   }
 }
@@ -357,11 +363,11 @@ TEST(Pacing, WhileThePictureCannotBeShownTheRunAndItsClockAreHeld) {
   rig.host.held_until = rig.host.now + 2s;
   rig.host.script.push_back({rig.host.now + 1s, key(Input::Kind::Character, 'x')});
   const std::uint64_t before = rig.machine.clock.cycles();
-  rig.screen.wait_for_key(rig.machine);
+  rig.wait_for_key();
   // The key came while held: it is taken when the hold ends, the clock having kept at most the
   // frame in which it ended.
   EXPECT_GE(rig.host.now, rig.host.held_until);
-  EXPECT_LE(rig.machine.clock.cycles() - before, Clock::cycles_in(PacedScreen::FRAME));
+  EXPECT_LE(rig.machine.clock.cycles() - before, Clock::cycles_in(Pace::FRAME));
 }
 
 TEST(StatusText, FieldsDropWholeTheLeastWantedFirst) {

@@ -79,7 +79,7 @@ TEST_P(Progress, RisesFromZeroToAHundredThroughEachPhaseAndTheTimeLeftFalls) {
   const std::vector<std::string_view> args{"--time", "10:00:00.00", "--input", c.input, "--speed", c.speed};
   const int code = pc::run_session(*c.program, args, [&](const pc::Settings& settings, std::string&) {
     auto screen = std::make_unique<pc::PacedScreen>(std::make_unique<PlanWatcher>(seen), std::string(c.program->name),
-                                                    settings.speed);
+                                                    c.program->name, settings.speed);
     screen->plan(pc::measure_run(*c.program, *settings.start_micros, settings.clock, settings.input).pause_cycles);
     return screen;
   });

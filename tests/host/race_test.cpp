@@ -512,7 +512,8 @@ TEST(RaceWatched, PausedTheRaceStandsAndEachStepRunsItOneFrameOn) {
   std::vector<ScriptedView::Shown> paused;
   for (const auto& shown : view.shown)
     if (shown.paused) paused.push_back(shown);
-  ASSERT_GE(paused.size(), 6u);
+  // Standing still, the race is drawn again only when something changed: the pause, then each step.
+  ASSERT_EQ(paused.size(), 4u);
   // The race's time in hundredths: 1/60 s on is one or two of them.
   auto hundredths = [](const std::vector<std::string>& live) { return std::lround(std::stod(live.front()) * 100); };
   std::size_t steps = 0;
@@ -545,23 +546,23 @@ TEST(RaceWatched, TheEndStaysUntilAKeyAndClosingEndsTheRaceWhereItStands) {
 // closes it, and the race goes on.
 TEST(RaceWatched, TheHelpHoldsTheRaceUntilAnyKeyClosesIt) {
   using K = pc::Input::Kind;
-  const struct Case {
-    std::vector<std::vector<K>> script;  // then character keys
-    std::size_t held;                    // frames shown with the help: as it opens, then one a listen
-  } cases[] = {{{{}, {}, {K::Help}, {}, {}, {}}, 5}, {{{}, {K::Help}, {K::Faster}, {}}, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.held);
-    ScriptedView view(c.script);
+  // Open for four frames of wall time, closed by a character; open for one, closed by F10.
+  const std::vector<std::vector<K>> scripts[] = {{{}, {}, {K::Help}, {}, {}, {}}, {{}, {K::Help}, {K::Faster}, {}}};
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    ScriptedView view(script);
     pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated);
     ASSERT_TRUE(pc::watch_race(race, view, 1));
-    std::vector<ScriptedView::Shown> with_help;
-    for (const auto& shown : view.shown)
-      if (shown.help) with_help.push_back(shown);
-    ASSERT_EQ(with_help.size(), c.held);
-    for (const auto& shown : with_help) {
-      EXPECT_EQ(shown.live.front(), with_help.front().live.front());
-      EXPECT_EQ(shown.speed, "1x");  // the key that closed it did nothing else
-    }
+    // The help is drawn as it opens; the picture standing still, not again until it closes.
+    const auto help = std::find_if(view.shown.begin(), view.shown.end(), [](const auto& shown) { return shown.help; });
+    ASSERT_NE(help, view.shown.end());
+    ASSERT_NE(help + 1, view.shown.end());
+    EXPECT_FALSE(help[1].help);
+    // The race went on from where the help held it, one frame (1/60 s) on, not the frames it
+    // was open for; and the key that closed it did nothing else.
+    const auto hundredths = [](const std::string& time) { return std::lround(std::stod(time) * 100); };
+    EXPECT_LE(hundredths(help[1].live.front()) - hundredths(help->live.front()), 2);
+    EXPECT_EQ(help[1].speed, "1x");
     EXPECT_EQ(view.shown.back().live.back(), "finished: any key ends the race");
   }
 }

@@ -229,7 +229,8 @@ TEST(Session, ClosedMidSortTheRunIsUnwoundAndNothingIsKept) {
   program.sort = watched_sort;
   Watcher watcher;
   const int code = pc::run_session(program, args, [&](const pc::Settings& settings, std::string&) {
-    return std::make_unique<pc::PacedScreen>(std::make_unique<ClosingPresenter>(watcher), "selsort", settings.speed);
+    return std::make_unique<pc::PacedScreen>(std::make_unique<ClosingPresenter>(watcher), "selsort", "selsort",
+                                             settings.speed);
   });
   EXPECT_EQ(code, 130);
   EXPECT_TRUE(watcher.closed);

@@ -260,7 +260,8 @@ TEST(MomentShown, TheStatusTellsThePhaseCountsAndPositionOfTheMomentShown) {
   std::vector<Visited> seen;
   const std::vector<std::string_view> args{"--time", "10:00:00.00", "--speed", "max"};
   const int code = run_session(program, args, [&](const Settings& settings, std::string&) {
-    auto screen = std::make_unique<PacedScreen>(std::make_unique<Visitor>(visits, seen), "heapsort", settings.speed);
+    auto screen =
+        std::make_unique<PacedScreen>(std::make_unique<Visitor>(visits, seen), "heapsort", "heapsort", settings.speed);
     screen->plan(extent.pause_cycles);
     return screen;
   });
@@ -305,7 +306,7 @@ TEST(HighlightShown, AtTheEndOfARunAndAfterASeekTheHighlightFadesOut) {
     const int code = run_session(program, args, [&](const Settings& settings, std::string&) {
       auto screen = std::make_unique<PacedScreen>(
           std::make_unique<Visitor>(c.visits, seen, Highlight::STILL + 2 * Highlight::FRESH, &lit), "heapsrt5",
-          settings.speed);
+          "heapsrt5", settings.speed);
       screen->set_highlight(settings.highlight);
       return screen;
     });
