@@ -16,7 +16,8 @@ Status race_status(const Race& race, std::uint64_t at, bool running, const Contr
   return status;
 }
 
-bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight) {
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight,
+                const std::function<void(const Sound::Hearing&)>& heard) {
   constexpr WallTime FRAME = Pace::FRAME;
   Controls controls(speed, highlight);
   Pace& pace = controls.pace;
@@ -87,6 +88,7 @@ bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight
       show("");
     }
     pace.take_up(at, now);
+    if (heard) heard({controls.sound_on, pace.speed()});
   }
   // The finish stays in view, with every rank, until the person watching has seen it.
   controls.paused = false;

@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/run/race.h"
+#include "host/run/sound.h"
 #include "host/show/view.h"
 
 namespace pc {
@@ -18,7 +20,11 @@ Status race_status(const Race& race, std::uint64_t at, bool running, const Contr
 // With `highlight` (F4 goes through its kinds) the status carries each machine's columns just
 // redrawn and compared, the comparisons as the race keeps them (made to keep them, for F4).
 // The status tells the race's emulated time. At the end the grid stays, with the ranks, until a key.
+// `heard`, when given, is told after each advance how the person watching wants the race heard
+// from there on: the sound on or off (F8), and the speed it runs at; a sound heard live hands on
+// then what the advance made.
 // Answers false when the person watching closed the view before the end.
-bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight = Highlighting::Off);
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight = Highlighting::Off,
+                const std::function<void(const Sound::Hearing&)>& heard = {});
 
 }  // namespace pc
