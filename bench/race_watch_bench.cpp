@@ -4,7 +4,9 @@
 // that a thread reads, against the same ten machines advanced to the same moment in one go.
 // The CPU time of the whole process counts (the programs' contexts are threads), but for the
 // reading thread's, which stands for the terminal and is told apart. With "max", the whole
-// race watched at full speed against the ten programs run headless one after the other.
+// race watched at full speed against the ten programs run headless one after the other. With
+// "sound" after either, the race is heard too (--sound without a file), its stereo samples
+// handed each frame to a device that plays them nowhere.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -15,11 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "host/outputs/race_record.h"
 #include "host/run/headless.h"
 #include "host/run/race.h"
 #include "host/screens/race_terminal.h"
@@ -103,24 +109,48 @@ class Pty {
   std::thread reader_;
 };
 
+// Stands for the audio device: takes the samples and plays them nowhere.
+struct NoDevice final : pc::SampleSink {
+  void play(std::span<const std::int16_t>) override {}
+};
+
+// The race of ten, heard as it is watched when `heard`, as the race's session makes it: the
+// sound made before the race, which it instruments.
+struct HeardRace {
+  HeardRace(bool heard, double speed)
+      : sound(heard ? std::make_unique<pc::RaceSound>(std::size(sorttest::ALL_PROGRAMS), speed, device) : nullptr),
+        race(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated, {},
+             [this](std::size_t lane, pc::Machine& machine) {
+               return sound ? sound->instrument(lane, machine) : std::vector<sorttest::BarWatcher*>{};
+             }) {}
+  std::function<void(const pc::Sound::Hearing&)> hearing() {
+    if (!sound) return {};
+    return [this](const pc::Sound::Hearing& hearing) { sound->hear(race, hearing); };
+  }
+
+  NoDevice device;
+  std::unique_ptr<pc::RaceSound> sound;
+  pc::Race race;
+};
+
 // CPU and wall seconds of the race watched on `view`, the terminal's reading told apart.
 struct Watched {
   double cpu, wall, reading;
 };
-Watched watch(pc::Race& race, PtyView& view, const Pty& pty, double speed) {
+Watched watch(HeardRace& heard, PtyView& view, const Pty& pty, double speed) {
   const double cpu_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID), reader_start = pty.reader_cpu();
   const pc::WallTime wall_start = pc::host_now();
-  pc::watch_race(race, view, speed);
+  pc::watch_race(heard.race, view, speed, pc::Highlighting::Off, heard.hearing());
   const double reading = pty.reader_cpu() - reader_start;
   return {cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start - reading,
           std::chrono::duration<double>(pc::host_now() - wall_start).count(), reading};
 }
 
-void at_full_speed() {
+void at_full_speed(bool sound) {
   Pty pty;
-  pc::Race race(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
+  HeardRace heard(sound, 1.0);
   PtyView view(pty.terminal(), std::size(sorttest::ALL_PROGRAMS), {});
-  const Watched watched = watch(race, view, pty, pc::FULL_SPEED);
+  const Watched watched = watch(heard, view, pty, pc::FULL_SPEED);
   const pc::WallTime start = pc::host_now();
   for (const sorttest::ProgramDescription* program : sorttest::ALL_PROGRAMS) {
     pc::EnterScreen screen;
@@ -130,17 +160,18 @@ void at_full_speed() {
   }
   const double alone = std::chrono::duration<double>(pc::host_now() - start).count();
   std::printf(
-      "race of ten watched at --speed=max on a %d x %d pseudo-terminal: %.1f ms (%zu frames); the ten run headless "
+      "race of ten watched%s at --speed=max on a %d x %d pseudo-terminal: %.1f ms (%zu frames); the ten run headless "
       "one after the other %.1f ms: %.2fx\n",
-      COLUMNS, ROWS, 1000 * watched.wall, view.frames, 1000 * alone, watched.wall / alone);
+      sound ? " and heard" : "", COLUMNS, ROWS, 1000 * watched.wall, view.frames, 1000 * alone, watched.wall / alone);
 }
 
-void at_the_pcs_pace(double seconds) {
+void at_the_pcs_pace(double seconds, bool sound) {
   Pty pty;
-  pc::Race race(sorttest::ALL_PROGRAMS, START_MICROS, pc::ClockSource::Emulated);
+  HeardRace heard(sound, 1.0);
+  const pc::Race& race = heard.race;
   PtyView view(pty.terminal(), std::size(sorttest::ALL_PROGRAMS),
                std::chrono::duration_cast<pc::WallTime>(std::chrono::duration<double>(seconds)));
-  const Watched watched = watch(race, view, pty, 1.0);
+  const Watched watched = watch(heard, view, pty, 1.0);
   // Where the race got to: every machine still running stands at or just past its moment.
   std::uint64_t reached = pc::Clock::NEVER;
   for (std::size_t lane = 0; lane < race.size(); ++lane)
@@ -152,16 +183,18 @@ void at_the_pcs_pace(double seconds) {
   const double emulating = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - alone_start;
   const double emulated = static_cast<double>(reached) / static_cast<double>(pc::Clock::HZ);
   std::printf(
-      "race of ten watched at --speed=1 on a %d x %d pseudo-terminal: %.2f s of emulated time in %.2f s, %zu frames\n"
+      "race of ten watched%s at --speed=1 on a %d x %d pseudo-terminal: %.2f s of emulated time in %.2f s, %zu "
+      "frames\n"
       "CPU: watched %.3f s, the ten emulations to the same moment %.3f s; beyond them %.1f%% of one core "
       "(the terminal's reading %.1f%% more)\n",
-      COLUMNS, ROWS, emulated, watched.wall, view.frames, watched.cpu, emulating,
+      sound ? " and heard" : "", COLUMNS, ROWS, emulated, watched.wall, view.frames, watched.cpu, emulating,
       100 * (watched.cpu - emulating) / watched.wall, 100 * watched.reading / watched.wall);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "max") at_full_speed();
-  else at_the_pcs_pace(argc > 1 ? std::atof(argv[1]) : 20.0);
+  const bool sound = argc > 2 && std::string_view(argv[2]) == "sound";
+  if (argc > 1 && std::string_view(argv[1]) == "max") at_full_speed(sound);
+  else at_the_pcs_pace(argc > 1 ? std::atof(argv[1]) : 20.0, sound);
 }

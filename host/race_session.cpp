@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,8 +57,9 @@ constexpr RaceWords RACE_WORDS[] = {
      "sound (FILE.webm, FILE.mp4)"},
     {"fps", "N", "--record's video in N frames a second (1 to 60, default 30)"},
     {"sound", "FILE.wav",
-     "the race's sound as a stereo WAV: each program's as its own --sound makes it, panned by its "
-     "tile's column, the loudness kept level"},
+     "the race's sound as a stereo WAV, or without a file heard while the race is watched (F8 turns "
+     "it off and on): each program's as its own --sound makes it, panned by its tile's column, the "
+     "loudness kept level"},
     {"colour", "white|green|amber", "the colour of the lit pixels and labels: window, terminal, GIF, PNG"},
     {"highlight", "writes|compares|both",
      "when watched, and in --record's GIF, each machine's bars just redrawn in a second colour "
@@ -76,9 +78,9 @@ const std::vector<Option<Settings>>& race_options() {
     std::vector<Option<Settings>> rows;
     for (const RaceWords& words : RACE_WORDS) {
       Option<Settings> row = option_named(words.option);
-      // What a program does without a file (the stats on standard error, the sound heard live)
-      // the race does not: its outputs are files.
-      if (row.value == ValueKind::Optional && row.value_name == "FILE") row.value = ValueKind::Required;
+      // The stats that a program tells on standard error without a file, the race does not:
+      // its standings are on standard output.
+      if (words.option == "stats") row.value = ValueKind::Required;
       row.value_name = words.value_name;
       row.help = words.help;
       rows.push_back(row);
@@ -110,6 +112,7 @@ Problem refused(const Settings& settings, std::span<const sorttest::ProgramDescr
     return "--record: video recording is not built into this program (it needs FFmpeg's libraries)";
   // Headless, what only a picture or a pace shows needs an output that shows it.
   if (chosen_display(settings.display) == DisplayKind::None) {
+    if (settings.sound && settings.sound_path.empty()) return unheard(nobody_watches_to_hear("the race"));
     const bool recorded = !settings.record_path.empty();
     if (settings.highlight != Highlighting::Off && !recorded)
       return "--highlight: shows in a watched race or its --record GIF, and this race has neither";
@@ -154,7 +157,8 @@ std::string race_usage_text() {
          "Options:\n" +
          options_text(race_option_table()) +
          "\nHeadless (--display=none, or nowhere to show it), --highlight, --colour and --speed need\n"
-         "an output they show in; the programs' --trace and --trace-compares are not the race's.\n"
+         "an output they show in, and --sound a file; the programs' --trace and --trace-compares\n"
+         "are not the race's.\n"
          "\nExit status: 0 when every program ran to its end; 1 when an output could not be written;\n"
          "2 for an unknown name, a bad option or an output path that cannot be written (nothing\n"
          "runs); 130 when interrupted (Ctrl+C) or when the window or terminal was closed before\n"
@@ -226,13 +230,19 @@ int run_race_session(std::span<const std::string_view> args) {
   VideoSoundtrack soundtrack;
   std::optional<RaceSound> video_sound;
   if (video) video_sound.emplace(programs.size(), written_speed, soundtrack);
+  // Without a file, the sound is heard by the person watching; a race that cannot be heard goes
+  // on silent.
+  std::unique_ptr<SampleSink> audio_device;
+  if (settings.sound && !sound_file.is_open()) audio_device = audio_for_watching(NAME, "the race", view != nullptr, 2);
+  std::optional<RaceSound> heard_sound;
+  if (audio_device) heard_sound.emplace(programs.size(), written_speed, *audio_device);
   // The comparisons are kept for a watched race, which F4 can have marked at any moment, and for
   // a recording that marks them.
   Race race(
       programs, *settings.start_micros, settings.clock, settings.input,
       [&](std::size_t lane, Machine& machine) {
         std::vector<sorttest::BarWatcher*> watchers;
-        for (std::optional<RaceSound>* made : {&sound, &video_sound})
+        for (std::optional<RaceSound>* made : {&sound, &video_sound, &heard_sound})
           if (*made)
             for (sorttest::BarWatcher* watcher : (*made)->instrument(lane, machine)) watchers.push_back(watcher);
         return watchers;
@@ -268,12 +278,18 @@ int run_race_session(std::span<const std::string_view> args) {
   std::optional<RaceMoment> moment;
   if (settings.screenshot_at) race.observe(moment.emplace(settings.screenshot_at->value));
 
+  std::function<void(const Sound::Hearing&)> heard;
+  if (heard_sound) heard = [&](const Sound::Hearing& hearing) { heard_sound->hear(race, hearing); };
   if (!view) {
     race.run_to_end();
-  } else if (!watch_race(race, *view, settings.speed, settings.highlight)) {
+  } else if (!watch_race(race, *view, settings.speed, settings.highlight, heard)) {
     // Closed before the end, as one program's window or terminal: no standings, and no outputs.
     files.abandon();
     return CLOSED_BY_USER;
+  }
+  if (heard_sound) {
+    heard_sound->finish(race);
+    audio_device.reset();
   }
   const std::vector<Standing> standings = race.standings();
   // Another input than the original is named over the standings, as the comparison names it.

@@ -49,6 +49,21 @@ std::string version_text(std::string_view program_name) {
   return std::string(program_name) + " (sorttest) " SORTTEST_VERSION "\n";
 }
 
+Problem nobody_watches_to_hear(std::string_view watched) {
+  return "nobody watches " + std::string(watched) + " to hear it; --sound=FILE.wav writes its sound";
+}
+
+Problem unheard(const Problem& why) { return why.about("cannot be heard").about("--sound"); }
+
+std::unique_ptr<SampleSink> audio_for_watching(std::string_view program, std::string_view watched, bool watching,
+                                               std::uint8_t channels) {
+  Problem problem = nobody_watches_to_hear(watched);
+  std::unique_ptr<SampleSink> device;
+  if (watching) device = open_audio_device(problem, channels);
+  if (!device) complain(program, unheard(problem).line() + "; " + std::string(watched) + " goes on silent");
+  return device;
+}
+
 int run_session(const sorttest::ProgramDescription& program, std::span<const std::string_view> args) {
   return run_session(program, args, [&](const Settings& settings, std::string& error) {
     std::unique_ptr<FrameScreen> screen =
@@ -198,12 +213,8 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   // heard goes on silent.
   std::optional<WavFile> wav;
   std::unique_ptr<SampleSink> audio_device;
-  if (settings.sound && !sound_file.is_open()) {
-    Problem problem = "nobody watches the run to hear it; --sound=FILE.wav writes its sound";
-    if (watched != nullptr) audio_device = open_audio_device(problem);
-    if (!audio_device)
-      complain(program_name, "--sound: cannot be heard: " + problem.line() + "; the run goes on silent");
-  }
+  if (settings.sound && !sound_file.is_open())
+    audio_device = audio_for_watching(program_name, "the run", watched != nullptr, 1);
   std::optional<Sound> sound;
   if (sound_file.is_open()) sound.emplace(machine, written_speed, wav.emplace(sound_file.stream()), nullptr, sound_of);
   if (audio_device)

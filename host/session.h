@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -7,12 +8,24 @@
 
 #include "host/options.h"
 #include "host/run/frame_screen.h"
+#include "host/run/problem.h"
+#include "host/run/sound.h"
 #include "program/driver.h"
 
 namespace pc {
 
 // The line --version prints: "selsort (sorttest) 1.0.0".
 std::string version_text(std::string_view program_name);
+
+// Why --sound without a file is not heard where nobody watches `watched` ("the run").
+Problem nobody_watches_to_hear(std::string_view watched);
+// What --sound without a file says when it cannot be heard, for `why`.
+Problem unheard(const Problem& why);
+// The audio device that the person watching `watched` ("the run", "the race") hears --sound
+// on, for samples in `channels` channels. Null when nobody watches (`watching` false) or the
+// device cannot be opened: then `program` says so in one line, and `watched` goes on silent.
+std::unique_ptr<SampleSink> audio_for_watching(std::string_view program, std::string_view watched, bool watching,
+                                               std::uint8_t channels);
 
 // Runs one of the programs on a fresh emulated PC set up as the command line asks: the screen,
 // the clock, the trace, the screenshot, the stats and the recording. Answers the exit code: the

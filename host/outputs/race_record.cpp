@@ -168,10 +168,14 @@ std::vector<double> tile_places(std::size_t lanes) {
 }  // namespace
 
 RaceSound::RaceSound(std::size_t lanes, double speed, SampleSink& stereo)
-    : speed_(recorded_speed(speed)), mix_(tile_places(lanes), stereo), sounds_(lanes), ended_(lanes, false) {}
+    : speed_(recorded_speed(speed)),
+      hearing_{true, speed_},
+      mix_(tile_places(lanes), stereo),
+      sounds_(lanes),
+      ended_(lanes, false) {}
 
 std::vector<sorttest::BarWatcher*> RaceSound::instrument(std::size_t lane, Machine& machine) {
-  sounds_[lane] = std::make_unique<Sound>(machine, speed_, mix_.track(lane));
+  sounds_[lane] = std::make_unique<Sound>(machine, speed_, mix_.track(lane), [this] { return hearing_; });
   machine.attach(*sounds_[lane]);
   return {sounds_[lane].get()};
 }
@@ -179,6 +183,12 @@ std::vector<sorttest::BarWatcher*> RaceSound::instrument(std::size_t lane, Machi
 void RaceSound::at_moment(const Race& race) {
   next_ += Clock::HZ;
   catch_up(race);
+}
+
+void RaceSound::hear(const Race& race, const Sound::Hearing& hearing) {
+  // What the lanes have made so far, they made as asked before.
+  catch_up(race);
+  hearing_ = hearing;
 }
 
 void RaceSound::finish(const Race& race) { catch_up(race); }

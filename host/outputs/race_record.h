@@ -68,7 +68,8 @@ class RaceRecording final : public Race::Observer {
 // race of one), the loudness kept level. It depends on the race alone, as one program's
 // sound does. Made before the race, it gives the race the instruments of each lane; it mixes
 // what all the lanes have made at each second of emulated time, so that the samples wait no
-// longer, and at the end.
+// longer, and at the end. Heard live, it is told at each frame of the watched race how the
+// person watching wants it heard, and hands on at once what the lanes have made.
 class RaceSound final : public Race::Observer {
  public:
   RaceSound(std::size_t lanes, double speed, SampleSink& stereo);
@@ -77,6 +78,10 @@ class RaceSound final : public Race::Observer {
 
   std::uint64_t next_moment() const override { return next_; }
   void at_moment(const Race& race) override;
+  // Heard live: mixes what the lanes have made so far and hands it on; from there on every lane's
+  // sound follows `hearing`, as one program's follows the person watching it (F8 turns it off
+  // and on, the speed is the race's).
+  void hear(const Race& race, const Sound::Hearing& hearing);
   // Takes the sound to the end of the race, which has ended, and hands on the last of it.
   void finish(const Race& race);
 
@@ -86,6 +91,7 @@ class RaceSound final : public Race::Observer {
   void catch_up(const Race& race);
 
   const double speed_;
+  Sound::Hearing hearing_;  // what each lane's sound asks for: as made, until told otherwise
   StereoMix mix_;
   std::vector<std::unique_ptr<Sound>> sounds_;
   std::vector<bool> ended_;

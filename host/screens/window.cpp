@@ -238,7 +238,7 @@ std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, P
   return std::make_unique<RaceOnWindow>(*table, window, tiles);
 }
 
-std::unique_ptr<SampleSink> open_audio_device(Problem& error) {
+std::unique_ptr<SampleSink> open_audio_device(Problem& error, std::uint8_t channels) {
   const std::string module = window_module();
   if (module.empty()) {
     error = "it needs SDL2, which is not built into this program";
@@ -247,8 +247,8 @@ std::unique_ptr<SampleSink> open_audio_device(Problem& error) {
   const sorttest_window_module* table = module_table(module, error);
   if (table == nullptr) return nullptr;
   ModuleMessage problem{};
-  sorttest_audio* audio =
-      table->open_audio(SAMPLE_RATE, static_cast<std::uint16_t>(SOUND_BUFFER), problem.data(), problem.size());
+  sorttest_audio* audio = table->open_audio(SAMPLE_RATE, channels, static_cast<std::uint16_t>(SOUND_BUFFER),
+                                            problem.data(), problem.size());
   if (audio == nullptr) {
     error = Problem(problem.data());
     return nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ std::unique_ptr<Presenter> make_window_presenter(std::string_view program, Phosp
 // `error`, when no window can be opened.
 std::unique_ptr<RaceView> make_race_window(std::size_t tiles, Phosphor colour, Problem& error);
 
-// The host's audio device, opened through the window's module, with a window or without one.
-// Answers null, with the reason in `error`, when it cannot be opened.
-std::unique_ptr<SampleSink> open_audio_device(Problem& error);
+// The host's audio device, opened through the window's module, with a window or without one,
+// for mono samples or (`channels` 2) stereo pairs. Answers null, with the reason in `error`, when
+// it cannot be opened.
+std::unique_ptr<SampleSink> open_audio_device(Problem& error, std::uint8_t channels = 1);
 
 }  // namespace pc

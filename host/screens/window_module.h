@@ -14,7 +14,7 @@ extern "C" {
 
 // Raised whenever a function's meaning or a struct's layout changes: a program and a module of
 // different versions do not work together.
-#define SORTTEST_WINDOW_INTERFACE 1
+#define SORTTEST_WINDOW_INTERFACE 2
 
 // Characters, not ended by a zero.
 struct sorttest_text {
@@ -112,9 +112,11 @@ struct sorttest_window_module {
   // Closes the window and frees it.
   void (*close)(struct sorttest_window* window);
 
-  // The host's audio device, fed 16-bit mono samples at the programs' rate; closed and freed
-  // by close_audio.
-  struct sorttest_audio* (*open_audio)(uint32_t sample_rate, uint16_t buffer_samples, char* problem, size_t capacity);
+  // The host's audio device, fed 16-bit samples at the programs' rate in `channels` channels (1
+  // mono, 2 stereo, each pair left then right); `count` in play is of samples, not pairs. Closed
+  // and freed by close_audio.
+  struct sorttest_audio* (*open_audio)(uint32_t sample_rate, uint8_t channels, uint16_t buffer_samples, char* problem,
+                                       size_t capacity);
   void (*play)(struct sorttest_audio* audio, const int16_t* samples, size_t count);
   void (*close_audio)(struct sorttest_audio* audio);
 };

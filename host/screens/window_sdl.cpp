@@ -938,7 +938,8 @@ class RaceGridWindow final : public ListenedWindow {
 // queue is emptied, so that what is heard is the newest.
 class AudioDevice final : public sorttest_audio {
  public:
-  AudioDevice(std::uint32_t rate, std::uint16_t buffer) : rate_(rate), buffer_(buffer), latency_bytes_(rate / 10 * 2) {}
+  AudioDevice(std::uint32_t rate, std::uint8_t channels, std::uint16_t buffer)
+      : rate_(rate), channels_(channels), buffer_(buffer), latency_bytes_(rate / 10 * 2 * channels) {}
   ~AudioDevice() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (started_) quit_part(SDL_INIT_AUDIO);
@@ -952,7 +953,7 @@ class AudioDevice final : public sorttest_audio {
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(rate_);
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
+    wanted.channels = channels_;
     wanted.samples = buffer_;
     device_ = quietly([&wanted] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
     if (device_ == 0) return SDL_GetError();
@@ -966,9 +967,10 @@ class AudioDevice final : public sorttest_audio {
   }
 
  private:
-  std::uint32_t rate_;    // 16-bit mono samples a second
-  std::uint16_t buffer_;  // samples handed on at a time
-  Uint32 latency_bytes_;  // a tenth of a second
+  std::uint32_t rate_;     // 16-bit samples a second in each channel
+  std::uint8_t channels_;  // 1 mono, 2 stereo
+  std::uint16_t buffer_;   // samples of each channel handed on at a time
+  Uint32 latency_bytes_;   // a tenth of a second
   bool started_ = false;
   SDL_AudioDeviceID device_ = 0;
 };
@@ -1039,8 +1041,9 @@ void toggle_full_screen(sorttest_window* window) noexcept {
 
 void close(sorttest_window* window) noexcept { delete window; }
 
-sorttest_audio* open_audio(std::uint32_t rate, std::uint16_t buffer, char* problem, std::size_t capacity) noexcept {
-  return started<AudioDevice>(problem, capacity, rate, buffer);
+sorttest_audio* open_audio(std::uint32_t rate, std::uint8_t channels, std::uint16_t buffer, char* problem,
+                           std::size_t capacity) noexcept {
+  return started<AudioDevice>(problem, capacity, rate, channels, buffer);
 }
 
 void play(sorttest_audio* audio, const std::int16_t* samples, std::size_t count) noexcept {

@@ -16,8 +16,8 @@ Status race_status(const Race& race, std::uint64_t at, bool running, const Contr
   return status;
 }
 
-RaceShow::RaceShow(Race& race, double speed, Highlighting marks, WallClock clock)
-    : Show(speed, marks, std::move(clock)), race_(race), highlights_(race.size()) {}
+RaceShow::RaceShow(Race& race, double speed, Highlighting marks, WallClock clock, Heard heard)
+    : Show(speed, marks, std::move(clock)), race_(race), heard_(std::move(heard)), highlights_(race.size()) {}
 
 Status RaceShow::status() const {
   Status status = race_status(race_, at_, running_, controls_);
@@ -36,15 +36,20 @@ bool RaceShow::run_to(std::uint64_t cycle) {
   // Paced, the programs' contexts wait for the next frame asleep.
   race_.set_patient(!controls_.pace.at_max());
   at_ = std::max(at_, cycle);
-  running_ = race_.advance_to(at_);
+  advance();
   return running_;
+}
+
+void RaceShow::advance() {
+  running_ = race_.advance_to(at_);
+  if (heard_) heard_({controls_.sound_on, controls_.pace.speed()});
 }
 
 void RaceShow::step() {
   // A step is 1/60 s of emulated time at any speed.
   race_.set_patient(true);
   at_ += Clock::cycles_in(Pace::FRAME);
-  running_ = race_.advance_to(at_);
+  advance();
 }
 
 void RaceShow::act(const Input& input) {
@@ -62,8 +67,8 @@ bool RaceShow::lit() const {
          std::any_of(highlights_.begin(), highlights_.end(), [](const Highlight& lane) { return lane.lit(); });
 }
 
-bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight) {
-  RaceShow show(race, speed, highlight, [&view] { return view.now(); });
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight, const RaceShow::Heard& heard) {
+  RaceShow show(race, speed, highlight, [&view] { return view.now(); }, heard);
   view.open();
   show.begin();
   watch(show, view);

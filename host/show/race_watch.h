@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/run/race.h"
+#include "host/run/sound.h"
 #include "host/show/controller.h"
 
 namespace pc {
@@ -20,7 +22,12 @@ class RaceShow final : public Show {
  public:
   using Shown = Race;
 
-  RaceShow(Race& race, double speed, Highlighting marks, WallClock clock = host_now);
+  // `heard`, when given, is told after each advance how the person watching wants the race
+  // heard from there on: the sound on or off (F8), and the speed it runs at; a sound heard live
+  // hands on then what the advance made.
+  using Heard = std::function<void(const Sound::Hearing&)>;
+
+  RaceShow(Race& race, double speed, Highlighting marks, WallClock clock = host_now, Heard heard = {});
 
   const Race& shown() const { return race_; }
   // Closed, or finished and a key typed since.
@@ -41,7 +48,11 @@ class RaceShow final : public Show {
   bool lit() const override;
 
  private:
+  // Runs the race on to the emulated moment `at_`.
+  void advance();
+
   Race& race_;
+  Heard heard_;
   std::uint64_t at_ = 0;  // the race's emulated moment
   bool running_ = true;
   bool seen_ = false;  // the finish, by a key typed after it
@@ -50,6 +61,7 @@ class RaceShow final : public Show {
 
 // Runs the race to its end on `view`, as RaceShow paces it, and leaves the finish in view until
 // a key. Answers false when the person watching closed the view before that.
-bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight = Highlighting::Off);
+bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight = Highlighting::Off,
+                const RaceShow::Heard& heard = {});
 
 }  // namespace pc

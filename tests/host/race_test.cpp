@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -180,7 +184,9 @@ TEST(Race, EveryOptionWorksOrIsRefusedBeforeTheRun) {
 #else
     {"--fps=10 --record=" + webm, false, {}, "--record: video recording is not built into this program"},
 #endif
-    {"--sound", false, {}, "--sound: needs a value"},
+    {"--display=none --sound", false, {}, "--sound: cannot be heard: nobody watches the race to hear it;"},
+    {"--display=none --speed=4 --sound", false, {}, "--sound: cannot be heard: nobody watches the race"},
+    {"--display=none --speed=4 --sound=" + wav, true, {wav}, "rank"},
     {"--stats", false, {}, "--stats: needs a value"},
     {"--screenshot-at=5s", false, {}, "--screenshot-at: needs --screenshot"},
     {"--screenshot=" + png + " --screenshot-at=100", false, {}, "--screenshot-at: the race's moments are seconds"},
@@ -609,6 +615,98 @@ TEST(RaceWatched, TheRecordingIsTheSameAsHeadless) {
   EXPECT_TRUE(watched == headless);
 }
 
+// Keeps the samples it is given, as the audio device would play them.
+struct KeptSamples final : pc::SampleSink {
+  void play(std::span<const std::int16_t> samples) override { kept.insert(kept.end(), samples.begin(), samples.end()); }
+  std::vector<std::int16_t> kept;
+};
+
+// The stereo samples of the WAV that `sorttest race dstsort quiksort --sound=FILE.wav` writes
+// headless from 10:00, after its 44-byte header.
+std::vector<std::int16_t> wav_of_two() {
+  const std::string path = temp_path("race.wav");
+  std::string out;
+  EXPECT_EQ(
+      run_program("sorttest", "race dstsort quiksort --display=none " + std::string(START) + " --sound=" + path, out),
+      0);
+  const std::string bytes = read_file(path);
+  std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
+  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+  std::filesystem::remove(path);
+  return samples;
+}
+
+// The race's sound as the person watching hears it, the keys of `script` typed as it is watched:
+// made as the race's session makes it, each frame's samples handed on as the frame is shown.
+std::vector<std::int16_t> heard_of_two(std::vector<std::vector<pc::Input::Kind>> script) {
+  KeptSamples device;
+  pc::RaceSound sound(std::size(TWO), 1, device);
+  pc::Race race(TWO, TEN_O_CLOCK, pc::ClockSource::Emulated, {},
+                [&](std::size_t lane, pc::Machine& machine) { return sound.instrument(lane, machine); });
+  ScriptedView view(std::move(script));
+  EXPECT_TRUE(pc::watch_race(race, view, 1, pc::Highlighting::Off,
+                             [&](const pc::Sound::Hearing& hearing) { sound.hear(race, hearing); }));
+  sound.finish(race);
+  return device.kept;
+}
+
+// Stereo samples of the frames of 1/60 s from `from` up to `to`, or to the end with TO_THE_END.
+constexpr std::size_t TO_THE_END = SIZE_MAX;
+std::span<const std::int16_t> frames_of(const std::vector<std::int16_t>& stereo, std::size_t from, std::size_t to) {
+  constexpr std::size_t FRAME = 2 * pc::SAMPLE_RATE / 60;
+  const std::size_t end = to > stereo.size() / FRAME ? stereo.size() : to * FRAME;
+  const std::size_t start = std::min(end, from * FRAME);
+  return std::span(stereo).subspan(start, end - start);
+}
+
+// Heard live, the race's sound is its WAV's, panned the same, at the speed the race is shown:
+// at max the PCs' own pace, as the WAV's at 1x; faster, shorter by as much.
+TEST(RaceWatched, TheSoundHeardIsTheWavsAtTheSpeedShown) {
+  using K = pc::Input::Kind;
+  const std::vector<std::int16_t> wav = wav_of_two();
+  ASSERT_GT(wav.size(), 2u * 10 * pc::SAMPLE_RATE);
+  const struct Case {
+    const char* keys;
+    std::vector<std::vector<K>> script;
+    double length;  // of the WAV's
+  } cases[] = {{"none", {}, 1}, {"F12", {{K::FullSpeed}}, 1}, {"F10", {{K::Faster}}, 0.5}, {"F9", {{K::Slower}}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::vector<std::int16_t> heard = heard_of_two(c.script);
+    if (c.length == 1) {
+      EXPECT_TRUE(heard == wav) << heard.size() << " samples heard, " << wav.size() << " in the WAV";
+    } else {
+      EXPECT_NEAR(static_cast<double>(heard.size()) / static_cast<double>(wav.size()), c.length, 0.01);
+      // The first frame, shown before the key, is the WAV's.
+      EXPECT_TRUE(std::ranges::equal(frames_of(heard, 0, 1), frames_of(wav, 0, 1)));
+    }
+  }
+}
+
+// F8 turns the race's sound off, ramping down to silence, and on again: then it is the WAV's
+// own again, its tones having gone on unheard.
+TEST(RaceWatched, F8TurnsTheSoundOffAndOnAgain) {
+  using K = pc::Input::Kind;
+  const std::vector<std::int16_t> wav = wav_of_two();
+  // Off at the 60th frame's listen, on again at the 300th's.
+  std::vector<std::vector<K>> script(300);
+  script[59] = script[299] = {K::Sound};
+  const std::vector<std::int16_t> heard = heard_of_two(script);
+  ASSERT_EQ(heard.size(), wav.size());
+  const auto silent = [](std::span<const std::int16_t> samples) {
+    return std::ranges::all_of(samples, [](std::int16_t sample) { return sample == 0; });
+  };
+  EXPECT_TRUE(std::ranges::equal(frames_of(heard, 0, 59), frames_of(wav, 0, 59)));
+  EXPECT_TRUE(silent(frames_of(heard, 62, 300)));
+  EXPECT_FALSE(silent(frames_of(wav, 62, 300)));
+  // Back from the frame whose sound is heard again (the view's clock runs a little ahead of the
+  // frames it listens at), past its ramp up, the WAV's own.
+  std::size_t back = 300;
+  while (back < 600 && silent(frames_of(heard, back, back + 1))) ++back;
+  ASSERT_LT(back, 600u);
+  EXPECT_TRUE(std::ranges::equal(frames_of(heard, back + 3, TO_THE_END), frames_of(wav, back + 3, TO_THE_END)));
+}
+
 constexpr const char* THREE = "race selsort shlsort quiksort ";
 
 TEST(RaceTerminal, ThreeProgramsRaceInTmuxWithTheirLabelsAndRanks) {
@@ -634,6 +732,56 @@ TEST(RaceTerminal, ThreeProgramsRaceInTmuxWithTheirLabelsAndRanks) {
   run.expect_terminal_restored();
   // The standings stand on the normal screen afterwards.
   EXPECT_TRUE(run.shows(rows[0].at("algorithm"))) << run.pane().capture();
+}
+
+// Watched in the terminal, --sound is heard on the host's audio device in stereo, each program in
+// the channel of its tile's column; where none opens, one line says why and the race goes on to
+// its end, silent. SDL's disk driver stands for the device, writing what it plays to a file, and
+// ALSA without its sound card for a host that has none; the pane's shell has them from the tmux
+// server, which has the test's environment.
+TEST(RaceTerminal, TheSoundIsHeardInStereoOrTheRaceGoesOnSilent) {
+  SORTTEST_NEEDS(have_tool("tmux"), "tmux is not installed");
+  const std::string played = temp_path("played.raw"), errors = temp_path("errors.txt");
+  const struct Case {
+    const char* driver;
+    bool heard;
+  } cases[] = {{"disk", SORTTEST_WINDOW_BUILT != 0}, {"alsa", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+    ::setenv("ALSA_CARD", "no-such-card", 1);
+    {
+      TerminalRun run("sorttest", "race dstsort quiksort --speed=20 --sound " + std::string(START) + " 2>" + errors);
+      for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "ALSA_CARD"}) ::unsetenv(name);
+      ASSERT_TRUE(run.shows("any key ends the race")) << run.pane().capture();
+      run.pane().send_keys("Enter");
+      EXPECT_EQ(run.exit_code(), 0);
+    }
+    const std::string said = read_file(errors);
+    if (c.heard) {
+      EXPECT_EQ(said, "");
+      // Pairs of 16-bit samples, left then right: dstsort's tones on the left, quiksort's on the right.
+      const std::string bytes = read_file(played);
+      std::vector<std::int16_t> samples(bytes.size() / 2);
+      std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+      std::size_t left = 0, right = 0, apart = 0;
+      for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        left += samples[i] != 0 ? 1u : 0u;
+        right += samples[i + 1] != 0 ? 1u : 0u;
+        apart += samples[i] != samples[i + 1] ? 1u : 0u;
+      }
+      EXPECT_GT(left, 0u) << bytes.size() << " bytes";
+      EXPECT_GT(right, 0u);
+      EXPECT_GT(apart, 0u);
+    } else {
+      EXPECT_TRUE(said.starts_with("sorttest race: --sound: cannot be heard: ")) << said;
+      EXPECT_TRUE(said.ends_with("; the race goes on silent\n")) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    std::filesystem::remove(played);
+    std::filesystem::remove(errors);
+  }
 }
 
 TEST(RaceTerminal, CtrlCMidRaceGives130AndLeavesNoFile) {

@@ -716,29 +716,40 @@ TEST(RaceSound, TheLoudnessOfTenStaysLevelAndNeverClips) {
 }
 
 #if SORTTEST_WINDOW_BUILT
-// SDL's disk driver stands for the host's audio device: what is played is written to a file.
+// SDL's disk driver stands for the host's audio device: what is played is written to a file,
+// mono samples one after the other, stereo ones in pairs, left then right.
 TEST(Sound, TheAudioDeviceOfTheWindowsModulePlaysWithoutAWindow) {
-  const std::string written = temp_path("device.raw");
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
-  pc::Problem error;
-  std::unique_ptr<pc::SampleSink> device = pc::open_audio_device(error);
-  ::unsetenv("SDL_AUDIODRIVER");
-  ::unsetenv("SDL_DISKAUDIOFILE");
-  ::unsetenv("SDL_DISKAUDIODELAY");
-  ASSERT_TRUE(device) << error.line();
-  const std::vector<std::int16_t> tone(pc::SOUND_BUFFER, 1234);
-  device->play(tone);
-  // The device takes the samples on its own thread; they are there once it has played them.
-  std::string bytes;
-  for (int tries = 0; tries < 500 && bytes.find("\xd2\x04\xd2\x04") == std::string::npos; ++tries) {
-    std::this_thread::sleep_for(10ms);
-    bytes = read_file(written);
+  const struct Case {
+    std::uint8_t channels;
+    std::int16_t left, right;  // one and the same in mono
+    const char* bytes;         // of two samples played, in the file
+  } cases[] = {{1, 1234, 1234, "\xd2\x04\xd2\x04"}, {2, 1234, -1234, "\xd2\x04\x2e\xfb\xd2\x04\x2e\xfb"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.channels});
+    const std::string written = temp_path("device.raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    pc::Problem error;
+    std::unique_ptr<pc::SampleSink> device = pc::open_audio_device(error, c.channels);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    ASSERT_TRUE(device) << error.line();
+    std::vector<std::int16_t> tone;
+    for (std::size_t i = 0; i < pc::SOUND_BUFFER; ++i) tone.push_back(i % c.channels == 0 ? c.left : c.right);
+    device->play(tone);
+    // The device takes the samples on its own thread; they are there once it has played them.
+    const std::string pattern(c.bytes, 4u * c.channels);
+    std::string bytes;
+    for (int tries = 0; tries < 500 && bytes.find(pattern) == std::string::npos; ++tries) {
+      std::this_thread::sleep_for(10ms);
+      bytes = read_file(written);
+    }
+    device.reset();
+    EXPECT_NE(bytes.find(pattern), std::string::npos);
+    fs::remove(written);
   }
-  device.reset();
-  EXPECT_NE(bytes.find("\xd2\x04\xd2\x04"), std::string::npos);
-  fs::remove(written);
 }
 
 // A host whose sound card cannot be found, as ALSA meets it: the device does not open, and the
