@@ -68,7 +68,8 @@ bool RaceShow::lit() const {
 }
 
 bool watch_race(Race& race, RaceView& view, double speed, Highlighting highlight, const RaceShow::Heard& heard) {
-  RaceShow show(race, speed, highlight, [&view] { return view.now(); }, heard);
+  RaceShow show(
+      race, speed, highlight, [&view] { return view.now(); }, heard);
   view.open();
   show.begin();
   watch(show, view);
