@@ -62,9 +62,9 @@ class Show {
  protected:
   // The emulated moment shown, which the pace follows.
   virtual std::uint64_t shown_cycles() const = 0;
-  // Whether the show runs on at this frame, `passed` of wall time after the last one, and how
-  // far when it does not: the run's own waits (a key to be typed, a past moment shown) come
-  // before the pace.
+  // Whether the show runs on at this frame, `passed` of wall time after the last one: the run's
+  // own waits (a key to be typed, a past moment replayed up to the live run) come before the
+  // pace.
   virtual bool ready(WallTime passed) = 0;
   // Runs on to the first moment it stops at from emulated `cycle` on; answers false when it
   // stopped short of it and is to go no further at this frame.
