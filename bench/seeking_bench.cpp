@@ -1,6 +1,7 @@
 // Seeking in the longest run, inssort's: what keeping its history costs (host time beside the
-// bare run, and memory), how long a moment takes to rebuild from it (anywhere, and the worst
-// place, just before a keyframe), and the other way, re-running the program headless to the
+// bare run, and memory), how long a moment takes to rebuild from it (anywhere, the worst place,
+// just before a keyframe, and the best, just after one: little more than the picture drawn from
+// the keyframe's bars), and the other way, re-running the program headless to the
 // moment, which it is measured against.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <type_traits>
+#include <vector>
 
 #include "host/run/headless.h"
 #include "host/run/history.h"
@@ -35,20 +38,32 @@ const Kept& kept() {
   return *run;
 }
 
-void whole_run(benchmark::State& state, bool with_history) {
+// Hears each point and each bar as a history does, and keeps nothing: what being told of them
+// costs the run, apart from what the history does with them.
+struct Listening final : pc::Probe, sorttest::BarWatcher {
+  void bar_plotted(std::uint16_t, const sorttest::Record&) override {}
+  void update_complete(const pc::Machine&, pc::Update) override {}
+};
+
+// The whole run, with `Hearing` attached as a probe and a bar watcher, or nothing for void.
+template <typename Hearing>
+void whole_run(benchmark::State& state) {
   for (auto _ : state) {
     pc::EnterScreen screen;
     pc::Machine machine(screen);
-    auto history = std::make_unique<pc::History>();
     std::vector<sorttest::BarWatcher*> watchers;
-    if (with_history) {
-      machine.attach(*history);
-      watchers.push_back(history.get());
+    if constexpr (std::is_void_v<Hearing>) {
+      benchmark::DoNotOptimize(sorttest::run_on(machine, sorttest::INSSORT, watchers));
+    } else {
+      auto hearing = std::make_unique<Hearing>();
+      machine.attach(*hearing);
+      watchers.push_back(hearing.get());
+      benchmark::DoNotOptimize(sorttest::run_on(machine, sorttest::INSSORT, watchers));
+      if constexpr (std::is_same_v<Hearing, pc::History>) {
+        state.counters["history_MB"] = static_cast<double>(hearing->bytes()) / 1e6;
+        state.counters["points"] = static_cast<double>(hearing->size());
+      }
     }
-    benchmark::DoNotOptimize(sorttest::run_on(machine, sorttest::INSSORT, watchers));
-    if (!with_history) continue;
-    state.counters["history_MB"] = static_cast<double>(history->bytes()) / 1e6;
-    state.counters["points"] = static_cast<double>(history->size());
   }
 }
 
@@ -71,8 +86,9 @@ void rebuild(benchmark::State& state, Pick pick) {
   state.counters["slowest_us"] = slowest;
 }
 
-void BM_InssortBare(benchmark::State& state) { whole_run(state, false); }
-void BM_InssortWithHistory(benchmark::State& state) { whole_run(state, true); }
+void BM_InssortBare(benchmark::State& state) { whole_run<void>(state); }
+void BM_InssortListened(benchmark::State& state) { whole_run<Listening>(state); }
+void BM_InssortWithHistory(benchmark::State& state) { whole_run<pc::History>(state); }
 
 void BM_SeekAnywhere(benchmark::State& state) {
   rebuild(state, [](const pc::History& history, std::mt19937_64& random) {
@@ -80,13 +96,17 @@ void BM_SeekAnywhere(benchmark::State& state) {
   });
 }
 
-void BM_SeekJustBeforeAKeyframe(benchmark::State& state) {
-  rebuild(state, [](const pc::History& history, std::mt19937_64& random) {
+// A point `offset` points from a periodic keyframe, past the first two.
+auto near_a_keyframe(std::ptrdiff_t offset) {
+  return [offset](const pc::History& history, std::mt19937_64& random) {
     const std::size_t keyframes = history.size() / pc::History::KEYFRAME_EVERY;
     const std::size_t k = std::uniform_int_distribution<std::size_t>(2, keyframes - 1)(random);
-    return std::min(history.size() - 1, k * pc::History::KEYFRAME_EVERY - 1);
-  });
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k * pc::History::KEYFRAME_EVERY) + offset);
+  };
 }
+
+void BM_SeekJustBeforeAKeyframe(benchmark::State& state) { rebuild(state, near_a_keyframe(-1)); }
+void BM_SeekJustAfterAKeyframe(benchmark::State& state) { rebuild(state, near_a_keyframe(1)); }
 
 // A click, or a step of a drag, on a timeline 1280 columns wide: the moment under the pointer
 // found by its time and rebuilt, and the timeline to draw again.
@@ -119,9 +139,11 @@ void BM_RerunTo(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InssortBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InssortListened)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InssortWithHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeekJustBeforeAKeyframe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekJustAfterAKeyframe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimelineClick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RerunTo)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

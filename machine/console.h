@@ -43,6 +43,7 @@ class Console {
     int column = 0;
     int row = 0;
     std::array<std::uint8_t, COLUMNS * ROWS> codes{};
+    friend bool operator==(const State&, const State&) = default;
   };
   State state() const { return {column_, row_, codes_}; }
   void restore(const State& state) {

@@ -101,6 +101,43 @@ TEST(History, EveryRedrawOfARunRebuiltIsTheRunSteppedThere) {
   }
 }
 
+// Rebuilds each complete point of a run where it comes, on a view of its own, and keeps the
+// points whose rebuilt standing is not the run's: attached after the history, it hears each
+// point once the history has it.
+class RebuildingEachPoint final : public pc::Probe {
+ public:
+  explicit RebuildingEachPoint(const pc::History& history) : history_(history) {}
+  void update_complete(const pc::Machine& machine, pc::Update) override {
+    const std::size_t point = history_.size() - 1;
+    history_.rebuild(point, view_);
+    if (!(standing_of(view_) == standing_of(machine))) differing.push_back(point);
+  }
+  std::vector<std::size_t> differing;
+
+ private:
+  const pc::History& history_;
+  QuietScreen screen_;
+  pc::Machine view_{screen_};
+};
+
+// Every point, not only the redraws: the mode sets, the characters and the cursor's moves, the
+// keyframes and the points on either side of them, a keyframe's bars where text covers some
+// columns, the redraws that follow text.
+TEST(History, EveryPointOfEachRunRebuiltWhereItComesIsTheRunThere) {
+  for (const ProgramDescription* program : ALL_PROGRAMS) {
+    SCOPED_TRACE(program->name);
+    pc::EnterScreen screen;
+    pc::Machine machine(screen);
+    pc::History history;
+    RebuildingEachPoint rebuilding(history);
+    machine.attach(history);
+    machine.attach(rebuilding);
+    BarWatcher* watchers[] = {&history};
+    run_on(machine, *program, watchers);
+    EXPECT_EQ(rebuilding.differing, std::vector<std::size_t>{});
+  }
+}
+
 // Answers the waits with the keys given, each after letting the clock run a while.
 class SlowTyping final : public pc::FrameScreen {
  public:
