@@ -14,6 +14,7 @@
 #include "host/run/headless.h"
 #include "host/run/program_run.h"
 #include "host/screens/pacing.h"
+#include "host/screens/terminal.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
 #include "program/catalogue.h"
@@ -91,11 +92,44 @@ double median_ms(const std::function<void()>& run) {
   return times[15];
 }
 
+// A frame at a pause: the same picture, in the colours and shades a 256-colour terminal gets,
+// and a status line whose time of day has moved on; beside it the status line alone.
+const pc::Status STATUSES[] = {
+    {"selsort", "max", false, {"10:25:40.12", "0 compares", "0 swaps"}, "drawing", "press a key"},
+    {"selsort", "max", false, {"10:25:40.13", "0 compares", "0 swaps"}, "drawing", "press a key"},
+};
+
+void status_frame(benchmark::State& state) {
+  pc::EnterScreen screen;
+  pc::Machine machine(screen);
+  pc::TerminalPicture picture;
+  picture.set_colour(pc::terminal_colour(pc::Phosphor::Green, pc::ColourDepth::Palette));
+  picture.set_highlight(pc::highlight_shades(pc::Phosphor::Green, pc::ColourDepth::Palette));
+  picture.resize(80, 24);
+  std::fill(machine.video.data(), machine.video.data() + pc::VideoMemory::SIZE, 0x55);
+  std::size_t shown = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(picture.frame(machine.video, machine.console, STATUSES[++shown % 2]));
+}
+
+void status_line(benchmark::State& state) {
+  const std::string colour = pc::terminal_colour(pc::Phosphor::Green, pc::ColourDepth::Palette);
+  std::string drawn;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    std::string out;
+    pc::append_status_line(out, STATUSES[++shown % 2], 80, 24, drawn, colour);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
 }  // namespace
 
-BENCHMARK(headless_run)->Unit(benchmark::kMillisecond);
-BENCHMARK(watched_run_at_max)->Unit(benchmark::kMillisecond);
+// The runs' processor time is the whole process's: the program's context's as well as the host's.
+BENCHMARK(headless_run)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(watched_run_at_max)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(terminal_frame)->Args({80, 24})->Args({200, 60})->Unit(benchmark::kMicrosecond);
+BENCHMARK(status_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(status_line)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -34,6 +34,11 @@ void Highlight::next(const VideoMemory::Bytes& picture, const LatestCompare* com
     seen_ = true;
     return;
   }
+  // A picture standing still, as at a pause, is told at the cost of one comparison of the bytes.
+  if (picture == last_) {
+    written_.stand();
+    return;
+  }
   // Each byte of a row is eight columns: the bits that differ anywhere down the column.
   std::array<std::uint8_t, VideoMemory::BYTES_PER_ROW> changed{};
   for (int y = 0; y < VideoMemory::HEIGHT; ++y) {

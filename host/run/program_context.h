@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,8 +6,10 @@
 namespace pc {
 
 // The context a program runs in beside the host's, and the hand-over of the one turn between
-// them: exactly one side runs at a time, the other waiting for its turn. Natively the context
-// is a thread; where there are no threads (the browser) it is a fiber on the host's own thread.
+// them: exactly one side runs at a time. The context is a fiber on the host's own thread, with
+// a stack of its own (natively a ucontext, in the browser emscripten's fiber): a hand-over
+// switches stacks at once, with no other thread to wake, and neither side spends anything
+// while the other runs.
 class ProgramContext {
  public:
   ProgramContext();
@@ -24,10 +25,6 @@ class ProgramContext {
   void resume();
   // The program's side: gives the turn to the host and waits until it comes back.
   void yield();
-  // Whether the host comes back for the program only after a while, as at each frame of a show
-  // paced on the wall clock: the program then waits for its turn asleep at once, rather than
-  // first watching for it. The host sets it while it has the turn.
-  void set_patient(bool patient) { patient_ = patient; }
   // After the body has returned: the context is taken down.
   void join();
 
@@ -37,7 +34,6 @@ class ProgramContext {
   std::function<void()> body_;
   std::unique_ptr<Native> native_;
   bool started_ = false;
-  bool patient_ = false;
 };
 
 }  // namespace pc

@@ -41,9 +41,6 @@ class ProgramRun final : public Screen, public Probe {
   // screen that wants no frames the program runs on the caller's thread, which answers its
   // waits for a key where they come: the same work, without a context to start.
   std::optional<int> show_on(FrameScreen& screen);
-  // Whether the next advances come only after a while, a frame of a paced show apart: the
-  // program then waits for them asleep (see ProgramContext::set_patient).
-  void set_patient(bool patient) { context_.set_patient(patient); }
   // A program that has not reached its end is unwound where it stands; its context is joined.
   void end();
   // The program's exit code, once an advance has answered Stop::End.

@@ -123,6 +123,7 @@ TerminalSession::~TerminalSession() { close(); }
 void TerminalSession::show(std::function<std::string(bool)> draw) {
   draw_ = std::move(draw);
   const std::string bytes = draw_(catch_up());
+  if (bytes.empty()) return;
   // One write for the whole frame, which a stop does not cut: the rest would land on the
   // terminal given back.
   const StopsHeld held;

@@ -67,6 +67,8 @@ class CellColours {
   // This frame's style of each cell, all plain to begin with: where a caller marks the shades.
   std::vector<std::uint8_t>& styles() { return styles_; }
   void reset_styles(std::size_t cells) { styles_.assign(cells, 0); }
+  // Whether this frame's styles differ from those the terminal shows.
+  bool styles_changed() const { return shaded() && styles_ != drawn_styles_; }
 
   // As cell_changes, each cell in its style when there are shades, the whole frame starting in
   // the phosphor's colour.

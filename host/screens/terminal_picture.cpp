@@ -69,6 +69,7 @@ void TerminalPicture::resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   drawn_.clear();
+  cells_shown_ = false;
   status_drawn_.clear();
   if (too_small()) {
     area_ = {};
@@ -106,11 +107,16 @@ std::string TerminalPicture::frame(const VideoMemory& video, const Console& cons
     if (status.help) draw_help(help);
     made_codes_ = codes;
     made_help_ = std::move(help);
+    cells_shown_ = false;
   }
   if (drawn_.size() != cells_.size()) status_drawn_.clear();  // the whole terminal is cleared
   const CellArea at{area_.left, area_.top, area_.columns, area_.rows};
   if (colours_.shaded()) style_cells(status.highlight, status.marked);
-  std::string out = colours_.changes(cells_, drawn_, at);
+  // Cells the terminal shows already, in the styles it shows them in, need no looking at: a
+  // frame that changes only the status costs the status line.
+  std::string out;
+  if (!cells_shown_ || colours_.styles_changed()) out = colours_.changes(cells_, drawn_, at);
+  cells_shown_ = true;
   append_status_line(out, status, columns_, rows_, status_drawn_, colours_.colour());
   return out;
 }

@@ -55,6 +55,7 @@ class TerminalPicture {
   Area area_;
   std::vector<char32_t> cells_;  // this frame, area_.columns x area_.rows
   std::vector<char32_t> drawn_;  // what the terminal shows now; empty when unknown
+  bool cells_shown_ = false;     // drawn_ holds cells_, made since from the same as them
   std::string status_drawn_;
   CellColours colours_;
   std::vector<std::uint16_t> row_counts_;  // lit pixels of each pixel row under each dot

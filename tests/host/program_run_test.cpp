@@ -3,6 +3,7 @@
 // the end; an abandoned program is unwound where it stands.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -94,6 +95,32 @@ TEST(ProgramRun, AnAbandonedProgramIsUnwoundWhereItStandsAndWhatItThrowsReachesT
   run.start([](pc::Machine&) -> int { throw std::runtime_error("no more memory"); });
   EXPECT_THROW(run.advance({}), std::runtime_error);
   EXPECT_EQ(run.advance({}), pc::ProgramRun::Stop::End);
+}
+
+volatile std::sig_atomic_t heard_in_program = -1;
+volatile std::sig_atomic_t in_program = 0;
+extern "C" void note_where_heard(int) { heard_in_program = in_program; }
+
+TEST(ProgramRun, ASignalRaisedWhileTheProgramRunsIsTakenOnTheHostsTurn) {
+  // Raised while the program runs, it waits for the host's turn, where the screens look for
+  // signals (a resize, a stop).
+  struct sigaction action {};
+  struct sigaction before {};
+  action.sa_handler = note_where_heard;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGUSR1, &action, &before);
+  pc::EnterScreen screen;
+  pc::ProgramRun run(screen);
+  run.start([](pc::Machine& machine) {
+    in_program = 1;
+    ::raise(SIGUSR1);
+    in_program = 0;
+    return work_drawing_work(machine);
+  });
+  EXPECT_EQ(run.advance({150}), pc::ProgramRun::Stop::Frame);
+  EXPECT_EQ(heard_in_program, 0);
+  EXPECT_EQ(run.advance({}), pc::ProgramRun::Stop::End);
+  ::sigaction(SIGUSR1, &before, nullptr);
 }
 
 TEST(ProgramRun, AScreenThatWantsNoFramesHasTheProgramRunOnItsOwnThread) {

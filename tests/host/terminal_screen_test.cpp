@@ -130,6 +130,38 @@ TEST(TerminalPicture, OnlyWhatChangedIsWritten) {
   EXPECT_NE(p.show_on(100, 30).find("\x1b[2J"), std::string::npos);
 }
 
+TEST(TerminalPicture, AFrameThatChangesOnlyTheStatusWritesTheStatusLineAlone) {
+  for (const auto depth : {pc::ColourDepth::None, pc::ColourDepth::Palette}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    Printed p("A$");
+    const std::string colour = pc::terminal_colour(pc::Phosphor::Green, depth);
+    p.picture.set_colour(colour);
+    p.picture.set_highlight(pc::highlight_shades(pc::Phosphor::Green, depth));
+    p.show_on(80, 24);
+    // A column just written, highlighted: its cells are written again in a shade, and again
+    // plain once the highlight is off, with the picture the same throughout.
+    pc::Highlight highlight;
+    highlight.next(p.machine.video.bytes());
+    for (int x = 300; x < 304; ++x) p.light_column(x, 100, 199);
+    highlight.next(p.machine.video.bytes());
+    p.frame();
+    p.status.highlight = &highlight;
+    const std::string shaded = p.frame();
+    EXPECT_NE(shaded.find(pc::highlight_shades(pc::Phosphor::Green, depth).front()), std::string::npos) << shaded;
+    p.status.highlight = nullptr;
+    const std::string plain = p.frame();
+    EXPECT_NE(plain.find("\xe2"), std::string::npos) << plain;
+    // Then only the status changes: the frame is its line.
+    for (const bool paused : {true, false}) {
+      p.status.paused = paused;
+      std::string line, drawn;
+      pc::append_status_line(line, p.status, 80, 24, drawn, colour);
+      EXPECT_EQ(p.frame(), line);
+    }
+    EXPECT_EQ(p.frame(), "");
+  }
+}
+
 TEST(TerminalPicture, AFrameMadeFromChangesHasTheCellsOfOneMadeWhole) {
   // Bars redrawn here and there, text written and drawn over, the help shown and taken away:
   // after each, the cells kept from frame to frame are those of a picture drawn whole.
