@@ -72,15 +72,18 @@ int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<Ba
   // The work area is large and lives for the whole run, as the program's one static object.
   auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
   w->bar_watchers.assign(bar_watchers.begin(), bar_watchers.end());
-  w->compare_watchers.assign(compare_watchers.begin(), compare_watchers.end());
-  // The compare watchers hear each comparison as the clock charges it: a charge that counts one
-  // more tells them of the records noted for it. Heard so only when some are attached, and never
-  // after the run, whichever way it ends.
+  for (CompareWatcher* watcher : compare_watchers) {
+    if (watcher->hears_each()) w->compare_watchers.push_back(watcher);
+    else watcher->reads(w->compared, machine.clock);
+  }
+  // The compare watchers that hear each comparison hear it as the clock charges it: a charge
+  // that counts one more tells them of the records noted for it. Heard so only when some are
+  // attached, and never after the run, whichever way it ends.
   struct Heard {
     pc::Clock& clock;
     ~Heard() { clock.hear_every_charge({}); }
   } heard{machine.clock};
-  if (!compare_watchers.empty())
+  if (!w->compare_watchers.empty())
     machine.clock.hear_every_charge([&clock = machine.clock, &area = *w, told = std::uint64_t{0}]() mutable {
       const std::uint64_t made = clock.tally(pc::Tally::Comparisons);
       if (made == told) return;

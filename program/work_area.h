@@ -56,8 +56,8 @@ struct WorkArea : HeapWords, QuicksortWords, InsertionWords, DistributionWords {
 
   // Told of each finished bar, and of each key comparison; none unless an instrument asks.
   std::vector<BarWatcher*> bar_watchers;
-  std::vector<CompareWatcher*> compare_watchers;
-  std::array<std::uint16_t, 2> compared{};  // the records the latest key comparison reads
+  std::vector<CompareWatcher*> compare_watchers;  // those told of each comparison
+  ComparedNote compared{};                        // the records the latest key comparison reads
 };
 
 }  // namespace sorttest

@@ -6,26 +6,28 @@
 #include "host/run/look.h"
 #include "machine/video_memory.h"
 #include "program/bar_watcher.h"
+#include "program/cost_model.h"
 
 namespace pc {
 
-// The latest key comparison a sort made, and how many it has made so far: told of each, it is
-// what every view's compare marks read at its frames. It does no more than keep two numbers,
-// so that a run watched pays nothing to be ready for F4.
+// The latest key comparison a sort made, and how many it has made so far: what every view's
+// compare marks read at its frames. It reads the run's note of the latest comparison and the
+// clock's count of them when asked, and hears none of them, so that a run watched pays nothing
+// to be ready for F4.
 class LatestCompare final : public sorttest::CompareWatcher {
  public:
-  void compared(std::uint16_t first, std::uint16_t second, const sorttest::Record&, const sorttest::Record&) override {
-    first_ = first;
-    second_ = second;
-    ++count_;
+  bool hears_each() const override { return false; }
+  void reads(const sorttest::ComparedNote& note, const Clock& clock) override {
+    note_ = &note;
+    clock_ = &clock;
   }
-  std::uint16_t first() const { return first_; }
-  std::uint16_t second() const { return second_; }
-  std::uint64_t count() const { return count_; }
+  std::uint16_t first() const { return note_ != nullptr ? (*note_)[0] : sorttest::HELD_RECORD; }
+  std::uint16_t second() const { return note_ != nullptr ? (*note_)[1] : sorttest::HELD_RECORD; }
+  std::uint64_t count() const { return clock_ != nullptr ? clock_->tally(Tally::Comparisons) : 0; }
 
  private:
-  std::uint16_t first_ = sorttest::HELD_RECORD, second_ = sorttest::HELD_RECORD;
-  std::uint64_t count_ = 0;
+  const sorttest::ComparedNote* note_ = nullptr;
+  const Clock* clock_ = nullptr;
 };
 
 // Which pixel columns of the picture changed in the last frames shown, and which were the bars

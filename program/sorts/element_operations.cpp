@@ -40,27 +40,26 @@ void scan_stretch(const WorkArea& w, std::uint16_t slot, std::uint16_t stop, std
 
 // Nothing but an alarm looks at the clock during the scan, so the steps before the next alarm
 // are plain comparisons charged together, and the step that reaches it is a KEY_LESS of its own,
-// ringing at the cycle it always did. Compare watchers hear every charge, which makes every step
-// a KEY_LESS.
+// ringing at the cycle it always did; so is the scan's last step, so that the comparison noted
+// last is the scan's last. Compare watchers that hear each comparison hear every charge, which
+// makes every step a KEY_LESS.
 std::uint16_t LARGEST_KEY_SLOT(WorkArea& w, std::uint16_t last) {
   pc::Clock& clock = w.pc.clock;
   std::uint16_t largest = last;
   std::uint16_t largest_key = key_number(w.records[largest]);
   std::uint16_t slot = last;
   while (slot >= 1) {
-    const auto quiet =
-        static_cast<std::uint16_t>(std::min<std::uint64_t>(slot, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
+    const auto quiet = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(slot - 1u, clock.charges_before_alarm(pc::cost::KEY_COMPARE)));
     clock.charge_quietly(pc::cost::KEY_COMPARE, quiet);
     const auto stop = static_cast<std::uint16_t>(slot - quiet);
     scan_stretch(w, slot, stop, largest, largest_key);
     slot = stop;
-    if (slot >= 1) {
-      if (KEY_LESS(w, largest, slot)) {
-        largest = slot;
-        largest_key = key_number(w.records[slot]);
-      }
-      --slot;
+    if (KEY_LESS(w, largest, slot)) {
+      largest = slot;
+      largest_key = key_number(w.records[slot]);
     }
+    --slot;
   }
   return largest;
 }

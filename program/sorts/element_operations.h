@@ -13,8 +13,9 @@
 namespace sorttest {
 
 // Notes the records a key comparison reads, `first` and `second` (each a slot or HELD_RECORD),
-// before it is charged: with compare watchers attached, the clock hears the charge and tells
-// them (tell_compared). The note is all that a run with none pays, two stores and no branch.
+// before it is charged: with compare watchers attached that hear each comparison, the clock
+// hears the charge and tells them (tell_compared); the others read the note when they like. The
+// note is all that a run pays for them, two stores and no branch.
 inline void announce_compare(WorkArea& w, std::uint16_t first, std::uint16_t second) { w.compared = {first, second}; }
 // Tells the compare watchers of the comparison noted last.
 void tell_compared(WorkArea& w);
@@ -30,7 +31,8 @@ inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
 // largest so far, starting at `last`, and tests KEY_LESS(largest, slot) for every slot from
 // `last` to 1, moving only on a strictly greater key, so that of equal largest keys the one in
 // the highest slot is kept. The clock, its counters, its alarms and the compare watchers see
-// exactly that scan's comparisons, one by one.
+// exactly that scan's comparisons, one by one; the note holds the comparison made last at
+// every alarm and once the scan is done.
 std::uint16_t LARGEST_KEY_SLOT(WorkArea& w, std::uint16_t last);
 
 // Exchanges the records of slots a and b, then redraws a, then b; a equal to b is still

@@ -11,6 +11,7 @@
 #include "host/screens/terminal_cells.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
+#include "program/cost_model.h"
 #include "support/host/fixtures.h"
 #include "support/host/watching.h"
 
@@ -68,11 +69,18 @@ TEST(Highlight, TheLatestPairComparedIsFreshAndTheFramesBeforeLeaveATrail) {
       {"", {{1, 2}}, {{0, 3}, {300, 2}, {7, 1}, {6, 0}}},
   };
   pc::Highlight highlight;
+  // The run's note of its latest comparison, and its clock, which counts them.
+  sorttest::ComparedNote note{};
+  pc::Clock clock;
   pc::LatestCompare latest;
+  latest.reads(note, clock);
   pc::VideoMemory::Bytes picture{};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    for (auto [first, second] : step.compares) latest.compared(first, second, {}, {});
+    for (auto [first, second] : step.compares) {
+      note = {first, second};
+      clock.charge(pc::cost::KEY_COMPARE);
+    }
     highlight.next(picture, &latest);
     for (auto [x, age] : step.ages) EXPECT_EQ(highlight.compared()[static_cast<std::size_t>(x)], age) << x;
   }
