@@ -36,6 +36,8 @@ class CompareWatcher {
   // At the run's start: where the run notes its latest comparison, and its clock, whose
   // comparisons counter tells how many it has made.
   virtual void reads(const ComparedNote&, const pc::Clock&) {}
+  // At the run's end, whichever way it ends: the note is gone, and what it holds now is the last.
+  virtual void read_last() {}
 };
 
 }  // namespace sorttest

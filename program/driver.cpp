@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "machine/services.h"
 #include "program/bar_display.h"
@@ -72,10 +73,18 @@ int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<Ba
   // The work area is large and lives for the whole run, as the program's one static object.
   auto w = std::make_unique<WorkArea>(machine, program.test_name_text);
   w->bar_watchers.assign(bar_watchers.begin(), bar_watchers.end());
+  // The others read the note, until the run ends.
+  struct Readers {
+    std::vector<CompareWatcher*> reading;
+    ~Readers() {
+      for (CompareWatcher* reader : reading) reader->read_last();
+    }
+  } readers;
   for (CompareWatcher* watcher : compare_watchers) {
     if (watcher->hears_each()) w->compare_watchers.push_back(watcher);
-    else watcher->reads(w->compared, machine.clock);
+    else readers.reading.push_back(watcher);
   }
+  for (CompareWatcher* reader : readers.reading) reader->reads(w->compared, machine.clock);
   // The compare watchers that hear each comparison hear it as the clock charges it: a charge
   // that counts one more tells them of the records noted for it. Heard so only when some are
   // attached, and never after the run, whichever way it ends.

@@ -24,6 +24,8 @@ class PageRun final : public PageShow, public pc::Screen {
  public:
   PageRun(const sorttest::ProgramDescription& program, std::uint64_t start_micros, double speed, bool automatic_keys,
           const sorttest::Input& input = {}, pc::Highlighting highlight = pc::Highlighting::Off);
+  // A program not at its end is unwound while the show that reads its comparisons is still there.
+  ~PageRun() override { run_.end(); }
 
   // Whether a run at `speed` runs to its end in its first frame.
   static bool runs_at_once(double speed, bool automatic_keys) { return std::isinf(speed) && automatic_keys; }

@@ -21,13 +21,21 @@ class LatestCompare final : public sorttest::CompareWatcher {
     note_ = &note;
     clock_ = &clock;
   }
-  std::uint16_t first() const { return note_ != nullptr ? (*note_)[0] : sorttest::HELD_RECORD; }
-  std::uint16_t second() const { return note_ != nullptr ? (*note_)[1] : sorttest::HELD_RECORD; }
-  std::uint64_t count() const { return clock_ != nullptr ? clock_->tally(Tally::Comparisons) : 0; }
+  void read_last() override {
+    last_ = {first(), second()};
+    count_ = count();
+    note_ = nullptr;
+    clock_ = nullptr;
+  }
+  std::uint16_t first() const { return note_ != nullptr ? (*note_)[0] : last_[0]; }
+  std::uint16_t second() const { return note_ != nullptr ? (*note_)[1] : last_[1]; }
+  std::uint64_t count() const { return clock_ != nullptr ? clock_->tally(Tally::Comparisons) : count_; }
 
  private:
-  const sorttest::ComparedNote* note_ = nullptr;
+  const sorttest::ComparedNote* note_ = nullptr;  // the run's, while it runs
   const Clock* clock_ = nullptr;
+  sorttest::ComparedNote last_{sorttest::HELD_RECORD, sorttest::HELD_RECORD};  // once it has ended
+  std::uint64_t count_ = 0;
 };
 
 // Which pixel columns of the picture changed in the last frames shown, and which were the bars

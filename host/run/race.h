@@ -127,6 +127,8 @@ class Race {
   };
   struct Lane {
     explicit Lane(const sorttest::ProgramDescription& described) : program(described) {}
+    // A program not at its end is unwound while its instruments are still there.
+    ~Lane() { run.end(); }
     const sorttest::ProgramDescription& program;
     LaneScreen screen;
     ProgramRun run{screen};

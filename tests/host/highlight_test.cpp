@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "host/run/headless.h"
 #include "host/run/highlight.h"
 #include "host/screens/terminal.h"
 #include "host/screens/terminal_cells.h"
 #include "host/screens/terminal_picture.h"
 #include "machine/machine.h"
+#include "program/catalogue.h"
 #include "program/cost_model.h"
+#include "program/driver.h"
 #include "support/host/fixtures.h"
 #include "support/host/watching.h"
 
@@ -96,6 +99,19 @@ TEST(Highlight, TheLatestPairComparedIsFreshAndTheFramesBeforeLeaveATrail) {
   EXPECT_EQ(highlight.marks(Highlighting::Compares)[1], pc::Highlight::FRESH + 4);
   EXPECT_EQ(highlight.marks(Highlighting::Both)[300], pc::Highlight::FRESH + highlight.compared()[300]);
   EXPECT_EQ(highlight.marks(Highlighting::Off), pc::Highlight::Ages{});
+}
+
+// The keeper of the latest comparison reads the run's note while it runs, and keeps the last
+// once the run has ended and its note is gone: selection sort's count, and the scan's last
+// comparison, of its last slot against slot 1.
+TEST(Highlight, TheLatestComparisonOutlastsTheRun) {
+  pc::EnterScreen screen;
+  pc::Machine machine(screen);
+  pc::LatestCompare latest;
+  sorttest::CompareWatcher* const watchers[] = {&latest};
+  sorttest::run_on(machine, sorttest::SELSORT, {}, {}, watchers);
+  EXPECT_EQ(latest.count(), 204479u);
+  EXPECT_EQ(latest.second(), 1u);
 }
 
 TEST(Highlight, TheShadesFadeFromTheHighlightToThePhosphor) {
