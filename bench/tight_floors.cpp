@@ -18,10 +18,16 @@ using pc::cost::KEY_COMPARE;
 std::uint16_t largest_key_slot(Floor& floor, std::uint16_t last) {
   floor.charge(KEY_COMPARE, last);
   std::uint16_t greatest = 0;
-  for (std::uint16_t slot = 1; slot <= last; ++slot) greatest = std::max(greatest, floor.key(slot));
-  std::uint16_t slot = last;
-  while (floor.key(slot) != greatest) --slot;
-  return slot;
+  for (unsigned slot = 1; slot <= last; ++slot)
+    greatest = std::max(greatest, floor.key(static_cast<std::uint16_t>(slot)));
+  // Four keys a step while four remain: one a step waits on each comparison's branch.
+  const auto holds_greatest = [&](unsigned slot) { return floor.key(static_cast<std::uint16_t>(slot)) == greatest; };
+  unsigned slot = last;
+  while (slot >= 4 && !holds_greatest(slot) && !holds_greatest(slot - 1) && !holds_greatest(slot - 2) &&
+         !holds_greatest(slot - 3))
+    slot -= 4;
+  while (!holds_greatest(slot)) --slot;
+  return static_cast<std::uint16_t>(slot);
 }
 
 void selection_sort(Floor& floor) {
