@@ -85,7 +85,8 @@ std::string differences_from_the_run(const Memory& memory, const Result& floor) 
   differ(count_differs(pc::Tally::Moves), "moves");
   differ(count_differs(pc::Tally::Redraws), "redraws");
   differ(count_differs(pc::Tally::PixelWrites), "pixel writes");
-  differ(floor.phases != memory.run.phases || floor.phase_cycles != memory.run.phase_cycles, "the timed phases' cycles");
+  differ(floor.phases != memory.run.phases || floor.phase_cycles != memory.run.phase_cycles,
+         "the timed phases' cycles");
   differ(memory.video != memory.run.at_sort_end, "the video memory at the sort's end");
   return differences.empty() ? differences : "not the run's: " + differences;
 }
