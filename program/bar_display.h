@@ -91,6 +91,16 @@ void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit)
     byte = static_cast<std::uint8_t>((byte & ~mask) | fill);
   }
 }
+// Whether the column of `slot` holds the bar this display drew last there and nothing else.
+[[gnu::always_inline]] inline bool holds_its_bar(const WorkArea& w, std::uint16_t slot) {
+  return w.bar_tops[slot] != 0 && !w.pc.video.touched(slot);
+}
+// Where the column holds its bar: the rows that change for its new first lit row written, and
+// that row kept; charges nothing.
+[[gnu::always_inline]] inline void move_top(WorkArea& w, std::uint16_t slot, std::uint8_t lit_from) {
+  write_changed_rows(w, slot, w.bar_tops[slot], lit_from);
+  w.bar_tops[slot] = lit_from;
+}
 // Tells the bar watchers and the machine, and through it the instruments, that the bar of
 // `slot` is finished.
 void tell_finished(WorkArea& w, std::uint16_t slot);
@@ -107,7 +117,7 @@ void tell_finished(WorkArea& w, std::uint16_t slot);
   const std::uint8_t lit_from = rows.lit_from;
   std::uint8_t& shown = w.bar_tops[slot];
   pc::Clock& clock = w.pc.clock;
-  if (shown == 0 || w.pc.video.touched(slot) || clock.alarm_within(rows.cycles())) [[unlikely]] {
+  if (!bar_redraw::holds_its_bar(w, slot) || clock.alarm_within(rows.cycles())) [[unlikely]] {
     bar_redraw::pixel_by_pixel(w, slot, rows.top);
     shown = lit_from;
     bar_redraw::tell_finished(w, slot);
