@@ -2,7 +2,8 @@
 // with its stats, with its trace, with its recording (at the original speed and at 20 times
 // it) and with its sound (at the original speed, as a WAV and made alone, for no one), to show
 // what each instrument costs when it is on. Off, they cost nothing: the
-// bare run is the program alone.
+// bare run is the program alone. Beside them each program's tight floor (tight_floor.h), the
+// least work its run must do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "program/generator.h"
 #include "program/stats.h"
 #include "program/trace.h"
+#include "tight_floor.h"
 
 namespace {
 
@@ -98,75 +100,18 @@ void whole_run(benchmark::State& state, const sorttest::ProgramDescription* prog
     state.counters["gif_KiB"] = static_cast<double>(gif_bytes) / 1024.0;
 }
 
-// The counts a run keeps of the work the tight floor does.
-struct FloorCounts {
-  std::uint64_t comparisons = 0, moves = 0, redraws = 0, pixels = 0, cycles = 0;
-};
-
-// inssort's own work and nothing else: the same records generated, the same first drawing and
-// insertion sort with the same redraws, written as changed rows into a bare buffer, and the same
-// counts and cycles, all kept in locals.
-void inssort_tight_floor(benchmark::State& state) {
-  pc::EnterScreen screen;
-  pc::Machine machine(screen);
-  auto w = std::make_unique<sorttest::WorkArea>(machine, "$");
-  FloorCounts counts;
-  std::array<std::uint8_t, sorttest::KEY_VALUES> lit_from_of{};
-  std::array<std::uint8_t, sorttest::KEY_VALUES> pixels_of{};
-  for (std::uint16_t value = 0; value < sorttest::KEY_VALUES; ++value) {
-    const sorttest::BarRows rows = sorttest::bar_rows(value);
-    lit_from_of[value] = rows.lit_from;
-    pixels_of[value] = static_cast<std::uint8_t>(rows.pixels);
-  }
+// A program's tight floor, run again and again, then checked against a real run: a floor that
+// does less than the run fails.
+void tight_floor_run(benchmark::State& state, const tight_floor::Program* floor) {
+  const auto memory = std::make_unique<tight_floor::Memory>(*floor->program);
+  tight_floor::Result result;
   for (auto _ : state) {
-    w->generator_state = sorttest::LCG_SEED;
-    sorttest::FILL_RECORDS(*w);
-    sorttest::RecordArray& records = w->records;
-    std::array<std::uint8_t, pc::VideoMemory::SIZE> memory{};
-    std::array<std::uint8_t, sorttest::SCREEN_WIDTH> shown;
-    shown.fill(sorttest::SCREEN_HEIGHT);
-    FloorCounts c;
-    const auto redraw = [&](std::uint16_t slot) {
-      const std::uint16_t value = sorttest::key_value(records[slot]);
-      const unsigned now = lit_from_of[value];
-      ++c.redraws;
-      c.pixels += pixels_of[value];
-      const std::uint8_t mask = pc::VideoMemory::mask_of(slot);
-      for (unsigned row = std::min<unsigned>(now, shown[slot]); row < std::max<unsigned>(now, shown[slot]); ++row) {
-        std::uint8_t& byte = memory[pc::VideoMemory::offset_of(slot, static_cast<std::uint16_t>(row))];
-        byte = static_cast<std::uint8_t>(now < shown[slot] ? byte | mask : byte & ~mask);
-      }
-      shown[slot] = static_cast<std::uint8_t>(now);
-    };
-    const auto copy = [&](std::uint16_t from, std::uint16_t to) {
-      ++c.moves;
-      records[to] = records[from];
-      redraw(to);
-    };
-    for (std::uint16_t slot = sorttest::SORT_LAST; slot >= 2; --slot) redraw(slot);
-    for (std::uint16_t outer = 2; outer <= sorttest::SORT_LAST; ++outer) {
-      copy(outer, 0);
-      std::uint16_t inner = outer - 1;
-      for (;;) {
-        ++c.comparisons;
-        if (!(sorttest::key_number(records[0]) < sorttest::key_number(records[inner]))) break;
-        copy(inner, static_cast<std::uint16_t>(inner + 1));
-        if (--inner == 0) break;
-      }
-      copy(0, static_cast<std::uint16_t>(inner + 1));
-    }
-    c.cycles = c.comparisons * pc::cost::KEY_COMPARE.cycles + c.moves * pc::cost::RECORD_COPY.cycles +
-               c.redraws * pc::cost::BAR_REDRAW.cycles + c.pixels * pc::cost::PIXEL_WRITE.cycles;
-    counts = c;
-    benchmark::DoNotOptimize(memory.data());
+    memory->start();
+    result = floor->run(*memory);
+    benchmark::DoNotOptimize(memory->video.data());
   }
-  // The floor must have done the run's own work.
-  pc::Machine ran(screen);
-  sorttest::run_on(ran, sorttest::INSSORT);
-  if (counts.comparisons != ran.clock.tally(pc::Tally::Comparisons) ||
-      counts.moves != ran.clock.tally(pc::Tally::Moves) || counts.redraws != ran.clock.tally(pc::Tally::Redraws) ||
-      counts.pixels != ran.clock.tally(pc::Tally::PixelWrites))
-    state.SkipWithError("the floor's counts are not the run's");
+  const std::string differences = tight_floor::differences_from_the_run(*memory, result);
+  if (!differences.empty()) state.SkipWithError(differences.c_str());
 }
 
 }  // namespace
@@ -178,7 +123,9 @@ int main(int argc, char** argv) {
     for (const auto& c : INSTRUMENTS)
       benchmark::RegisterBenchmark((std::string(program->name) + "/" + c.name).c_str(), whole_run, program, c.kind)
           ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("inssort/tight_floor", inssort_tight_floor)->Unit(benchmark::kMillisecond);
+  for (const tight_floor::Program& floor : tight_floor::PROGRAMS)
+    benchmark::RegisterBenchmark((std::string(floor.program->name) + "/tight_floor").c_str(), tight_floor_run, &floor)
+        ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   bench_support::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

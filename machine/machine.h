@@ -28,10 +28,12 @@ class Machine {
   void attach(Probe& probe) {
     probes_.push_back(&probe);
     if (probe.updates() != Probe::Updates::Unheard) hearing_updates_.push_back(&probe);
+    updates_heard_ = !hearing_updates_.empty();
   }
   void detach(Probe& probe) {
     std::erase(probes_, &probe);
     std::erase(hearing_updates_, &probe);
+    updates_heard_ = !hearing_updates_.empty();
   }
   // The instruments attached, in order.
   std::span<Probe* const> probes() const { return probes_; }
@@ -44,7 +46,7 @@ class Machine {
   // of its drawings.
   void update_complete(Update what) {
     if (what == Update::Drawing) drawing_ = false;
-    if (hearing_updates_.empty()) [[likely]]
+    if (!updates_heard_) [[likely]]
       return;
     for (Probe* probe : hearing_updates_) probe->update_complete(*this, what);
   }
@@ -54,6 +56,9 @@ class Machine {
     return std::none_of(hearing_updates_.begin(), hearing_updates_.end(),
                         [](const Probe* probe) { return probe->updates() == Probe::Updates::Heard; });
   }
+  // Whether an instrument is told of the complete updates: a drawing that no one began, of which
+  // none is told, need not say that it is complete.
+  bool updates_heard() const { return updates_heard_; }
   // Tells the instruments that `count` drawings made together are complete.
   void updates_complete(Update what, std::uint32_t count) {
     drawing_ = false;
@@ -77,6 +82,7 @@ class Machine {
  private:
   std::vector<Probe*> probes_;
   std::vector<Probe*> hearing_updates_;  // those of them that are told of the complete updates
+  bool updates_heard_ = false;           // whether there are any: one test where most redraws end
   bool drawing_ = false;
 };
 

@@ -72,8 +72,9 @@ void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit)
   else write_column<false>(memory, column, first, end - first);
 }
 
-void tell_watchers(WorkArea& w, std::uint16_t slot) {
+void tell_finished(WorkArea& w, std::uint16_t slot) {
   for (BarWatcher* watcher : w.bar_watchers) watcher->bar_plotted(slot, w.records[slot]);
+  w.pc.update_complete(pc::Update::Drawing);
 }
 
 }  // namespace bar_redraw

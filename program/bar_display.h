@@ -91,8 +91,19 @@ void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit)
     byte = static_cast<std::uint8_t>((byte & ~mask) | fill);
   }
 }
-// Tells the bar watchers that the bar of `slot` is finished.
-void tell_watchers(WorkArea& w, std::uint16_t slot);
+// Whether the column of `slot` holds the bar this display drew last there and nothing else.
+[[gnu::always_inline]] inline bool holds_its_bar(const WorkArea& w, std::uint16_t slot) {
+  return w.bar_tops[slot] != 0 && !w.pc.video.touched(slot);
+}
+// Where the column holds its bar: the rows that change for its new first lit row written, and
+// that row kept; charges nothing.
+[[gnu::always_inline]] inline void move_top(WorkArea& w, std::uint16_t slot, std::uint8_t lit_from) {
+  write_changed_rows(w, slot, w.bar_tops[slot], lit_from);
+  w.bar_tops[slot] = lit_from;
+}
+// Tells the bar watchers and the machine, and through it the instruments, that the bar of
+// `slot` is finished.
+void tell_finished(WorkArea& w, std::uint16_t slot);
 
 }  // namespace bar_redraw
 
@@ -106,22 +117,24 @@ void tell_watchers(WorkArea& w, std::uint16_t slot);
   const std::uint8_t lit_from = rows.lit_from;
   std::uint8_t& shown = w.bar_tops[slot];
   pc::Clock& clock = w.pc.clock;
-  if (shown == 0 || w.pc.video.touched(slot) || clock.alarm_within(rows.cycles())) [[unlikely]] {
+  if (!bar_redraw::holds_its_bar(w, slot) || clock.alarm_within(rows.cycles())) [[unlikely]] {
     bar_redraw::pixel_by_pixel(w, slot, rows.top);
-  } else {
-    // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at
-    // it before the redraw ends (no frame can be taken half way, so the machine need not hear
-    // that a drawing begins): only the rows between the old and the new top change, and the two
-    // lines are charged whole. Charged before the rows are written, the clock is done with
-    // while its cycles are at hand, not read back after the stores to graphics memory.
-    clock.charge_quietly(pc::cost::BAR_REDRAW);
-    clock.charge_quietly(pc::cost::PIXEL_WRITE, rows.pixels);
-    bar_redraw::write_changed_rows(w, slot, shown, lit_from);
+    shown = lit_from;
+    bar_redraw::tell_finished(w, slot);
+    return;
   }
+  // The column holds a bar lit from row `shown` down and nothing else, and nothing looks at it
+  // before the redraw ends (no frame can be taken half way, so the machine need not hear that a
+  // drawing begins): only the rows between the old and the new top change, and the two lines are
+  // charged whole. Charged before the rows are written, the clock is done with while its cycles
+  // are at hand, not read back after the stores to graphics memory.
+  clock.charge_quietly(pc::cost::BAR_REDRAW);
+  clock.charge_quietly(pc::cost::PIXEL_WRITE, rows.pixels);
+  bar_redraw::write_changed_rows(w, slot, shown, lit_from);
   shown = lit_from;
-  if (!w.bar_watchers.empty()) [[unlikely]]
-    bar_redraw::tell_watchers(w, slot);
-  w.pc.update_complete(pc::Update::Drawing);
+  // Nothing began a drawing that must end: the end is told only where someone hears of it.
+  if (!w.bar_watchers.empty() || w.pc.updates_heard()) [[unlikely]]
+    bar_redraw::tell_finished(w, slot);
 }
 
 // Plots slots 639 down to 2: columns 0 and 1 are left as they are. When nothing hears of the

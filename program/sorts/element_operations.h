@@ -36,9 +36,25 @@ inline bool KEY_LESS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
 std::uint16_t LARGEST_KEY_SLOT(WorkArea& w, std::uint16_t last);
 
 // Exchanges the records of slots a and b, then redraws a, then b; a equal to b is still
-// exchanged and redrawn twice.
+// exchanged and redrawn twice. Where both columns hold their bars, no alarm is due before both
+// redraws end and no one hears of the first's end, the exchange and both redraws are charged at
+// once, and only the rows that change are written.
 inline void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
-  w.pc.clock.charge(pc::cost::RECORD_EXCHANGE);
+  const BarRows a_rows = bar_rows(w.records[b]);
+  const BarRows b_rows = bar_rows(w.records[a]);
+  pc::Clock& clock = w.pc.clock;
+  if (bar_redraw::holds_its_bar(w, a) && bar_redraw::holds_its_bar(w, b) &&
+      !clock.alarm_within(pc::cost::RECORD_EXCHANGE.cycles + a_rows.cycles() + b_rows.cycles()) &&
+      w.bar_watchers.empty() && !w.pc.updates_heard()) [[likely]] {
+    clock.charge_quietly(pc::cost::RECORD_EXCHANGE);
+    clock.charge_quietly(pc::cost::BAR_REDRAW, 2);
+    clock.charge_quietly(pc::cost::PIXEL_WRITE, a_rows.pixels + b_rows.pixels);
+    std::swap(w.records[a], w.records[b]);
+    bar_redraw::move_top(w, a, a_rows.lit_from);
+    bar_redraw::move_top(w, b, b_rows.lit_from);
+    return;
+  }
+  clock.charge(pc::cost::RECORD_EXCHANGE);
   std::swap(w.records[a], w.records[b]);
   PLOT_BAR(w, a);
   PLOT_BAR(w, b);
