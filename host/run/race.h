@@ -67,10 +67,6 @@ class Race {
   // Advances every program still running and not yet there to the first complete point at or
   // after `cycle`, stopping on the way at the observers' moments; answers whether any still runs.
   bool advance_to(std::uint64_t cycle);
-  // Once whether the advances came a frame of a paced show apart, for each machine to wait for
-  // them asleep; a hand-over no longer waits at all, so it changes nothing. Kept until the
-  // watched race stops asking.
-  void set_patient(bool) {}
   // Runs every program still running to its end. When no one sees the moments between, each runs
   // straight through on the caller's thread, with no turns to hand over: the same work, and
   // the same pictures at the end, as in lockstep.

@@ -33,8 +33,6 @@ Status RaceShow::status() const {
 std::vector<std::string> RaceShow::help() const { return race_help_lines(status()); }
 
 bool RaceShow::run_to(std::uint64_t cycle) {
-  // Paced, the programs' contexts wait for the next frame asleep.
-  race_.set_patient(!controls_.pace.at_max());
   at_ = std::max(at_, cycle);
   advance();
   return running_;
@@ -47,7 +45,6 @@ void RaceShow::advance() {
 
 void RaceShow::step() {
   // A step is 1/60 s of emulated time at any speed.
-  race_.set_patient(true);
   at_ += Clock::cycles_in(Pace::FRAME);
   advance();
 }
