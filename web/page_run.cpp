@@ -41,7 +41,7 @@ void PageRun::run_at_once() {
   }
   pc::EnterScreen answers;
   run_.show_on(answers);
-  ran_at_once_ = true;
+  show_.ran_to_end();
 }
 
 void PageRun::measure_progress() {
@@ -52,7 +52,7 @@ void PageRun::measure_progress() {
 
 void PageRun::animation_frame(pc::WallTime budget) {
   if (!at_once_) show_.frame(budget);
-  else if (!ran_at_once_) run_at_once();
+  else if (!show_.ended()) run_at_once();
 }
 
 PageRun::State PageRun::state() const {

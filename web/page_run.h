@@ -58,7 +58,7 @@ class PageRun final : public PageShow, public pc::Screen {
   // The video memory, and once the run is over, the last pause's (the program leaves graphics
   // mode at its end).
   void draw(pc::Phosphor colour, std::vector<std::uint8_t>& rgba) override;
-  bool finished() const { return at_once_ ? ran_at_once_ : show_.ended(); }
+  bool finished() const { return show_.ended(); }
   void run_at_once();
 
   const sorttest::ProgramDescription& program_;
@@ -71,7 +71,6 @@ class PageRun final : public PageShow, public pc::Screen {
   PageSound sound_{run_.machine(), [this] { return speed(); }};
   std::string transcript_;
   bool at_once_;
-  bool ran_at_once_ = false;
   pc::RunMarks marks_;  // a run at once's, which keeps no history
   std::vector<sorttest::BarWatcher*> watchers_;
   std::vector<sorttest::CompareWatcher*> compare_watchers_;  // a watched run's: the latest comparison's keeper

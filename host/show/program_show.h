@@ -43,6 +43,9 @@ class ProgramShow final : public Show {
   void plan(std::span<const std::uint64_t> pause_cycles) { progress_ = PhaseProgress(pause_cycles); }
   // Each wait for a key answered at once with Enter, as automatic keys do.
   void answer_waits() { answer_waits_ = true; }
+  // The run was taken to its end without the show's frames (a run at once, which keeps no
+  // history): the status tells its end by the marks it was given.
+  void ran_to_end() { ended_ = true; }
   // Who is told of the run's comparisons, from its start, for F4 to mark them at any moment.
   sorttest::CompareWatcher& compare_watcher() { return latest_compare_; }
 

@@ -100,6 +100,9 @@ async function main() {
             `${JSON.stringify(shown)} != ${JSON.stringify(native.transcript)}`);
       const problem = await samePixels(page, native.png);
       check(`${program}: the canvas is the native screenshot`, problem === '', problem);
+      // Run at once, with no frame of the show's, its status still tells its end.
+      const line = await status(page);
+      check(`${program}: the status tells the run done`, / {2}done /.test(line) && line.includes('finished'), line);
       await page.close();
     }
 
