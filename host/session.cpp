@@ -177,7 +177,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
   std::optional<LatestCompare> recorded_compares;
   if (record_file.is_open() && marks_compares(settings.highlight))
     compare_watchers.push_back(&recorded_compares.emplace());
-  if (sorttest::CompareWatcher* marks = screen->compare_watcher()) compare_watchers.push_back(marks);
+  if (watched != nullptr) compare_watchers.push_back(&watched->compare_watcher());
   const RecordedMarks marked{settings.highlight, highlight_rgb(settings.colour),
                              recorded_compares ? &*recorded_compares : nullptr};
   const SoundOf sound_of = settings.sound_of.value_or(SoundOf::Writes);
@@ -236,8 +236,7 @@ int run_session(const sorttest::ProgramDescription& program, std::span<const std
     machine.attach(history.emplace(timed_phase_names(program)));
     bar_watchers.push_back(&*history);
     // What is heard live replays the past too; the sound of a file is the run's alone.
-    if (audio_device) screen->hear_replays(*sound);
-    screen->keep(*history);
+    watched->keep(*history, audio_device ? &*sound : nullptr);
   }
   screen->attach(machine);
   run.start([&](Machine& on) { return sorttest::run_on(on, program, bar_watchers, settings.input, compare_watchers); });

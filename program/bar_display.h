@@ -101,6 +101,11 @@ void write_rows(WorkArea& w, std::uint16_t column, int first, int end, bool lit)
   write_changed_rows(w, slot, w.bar_tops[slot], lit_from);
   w.bar_tops[slot] = lit_from;
 }
+// Whether a bar watcher or an instrument hears that a redraw is finished: where none does, a
+// redraw that began no drawing need not tell its end.
+[[gnu::always_inline]] inline bool end_heard(const WorkArea& w) {
+  return !w.bar_watchers.empty() || w.pc.updates_heard();
+}
 // Tells the bar watchers and the machine, and through it the instruments, that the bar of
 // `slot` is finished.
 void tell_finished(WorkArea& w, std::uint16_t slot);
@@ -133,7 +138,7 @@ void tell_finished(WorkArea& w, std::uint16_t slot);
   bar_redraw::write_changed_rows(w, slot, shown, lit_from);
   shown = lit_from;
   // Nothing began a drawing that must end: the end is told only where someone hears of it.
-  if (!w.bar_watchers.empty() || w.pc.updates_heard()) [[unlikely]]
+  if (bar_redraw::end_heard(w)) [[unlikely]]
     bar_redraw::tell_finished(w, slot);
 }
 

@@ -81,10 +81,13 @@ int run_on(pc::Machine& machine, const ProgramDescription& program, std::span<Ba
     }
   } readers;
   for (CompareWatcher* watcher : compare_watchers) {
-    if (watcher->hears_each()) w->compare_watchers.push_back(watcher);
-    else readers.reading.push_back(watcher);
+    if (watcher->hears_each()) {
+      w->compare_watchers.push_back(watcher);
+    } else {
+      watcher->reads(w->compared, machine.clock);
+      readers.reading.push_back(watcher);
+    }
   }
-  for (CompareWatcher* reader : readers.reading) reader->reads(w->compared, machine.clock);
   // The compare watchers that hear each comparison hear it as the clock charges it: a charge
   // that counts one more tells them of the records noted for it. Heard so only when some are
   // attached, and never after the run, whichever way it ends.

@@ -19,7 +19,7 @@ PageShow::State PageRace::state() const {
 }
 
 std::string PageRace::status_text() const {
-  const pc::Status status = pc::race_status(race_, show_.shown_cycles(), !show_.ended(), show_.controls());
+  const pc::Status status = show_.status();
   return std::string(status.program) + "  " + status.speed + "  " + std::string(state_name(state())) + "  " +
          status.live.front();
 }

@@ -6,14 +6,6 @@
 
 namespace pc {
 
-class History;
-class ReplayListener;
-}  // namespace pc
-namespace sorttest {
-class CompareWatcher;
-}  // namespace sorttest
-namespace pc {
-
 // Where the host wants a run to stop next, besides a wait for a key and the end.
 struct Until {
   std::uint64_t cycle = Clock::NEVER;  // the first complete point at or after this cycle
@@ -32,13 +24,6 @@ class FrameScreen : public Screen {
   virtual void frame(Machine&) {}
   // The person watching closed the screen: the run is to end where it stands.
   virtual bool closed() const { return false; }
-  // The run's history, kept for a screen that shows its past moments while paused.
-  virtual void keep(const History&) {}
-  // Who hears the replays of the past from the history kept next (the sound heard live).
-  virtual void hear_replays(ReplayListener&) {}
-  // Who is to be told of the run's key comparisons, from its start, so that the person watching
-  // can have them marked at any moment; none for a screen that marks none.
-  virtual sorttest::CompareWatcher* compare_watcher() { return nullptr; }
 };
 
 }  // namespace pc

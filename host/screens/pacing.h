@@ -34,23 +34,22 @@ class PacedScreen final : public FrameScreen {
   // Never called: the run stops at each wait for a key, which the show answers.
   void wait_for_key(Machine&) override {}
   void detach(Machine& machine) override;
-  bool closed() const override { return show_.controls().closed; }
   // Whether the person watching wants the sound heard (F8 turns it off and on).
   bool sound_on() const { return show_.controls().sound_on; }
   // The speed the show runs at now.
   double speed() const { return show_.speed(); }
-  void keep(const History& history) override { show_.keep(history, replays_); }
-  void hear_replays(ReplayListener& replays) override { replays_ = &replays; }
+  // The run's history, to show its past moments while paused; `replays`, when given, hears the
+  // replays of the past from it (the sound heard live).
+  void keep(const History& history, ReplayListener* replays) { show_.keep(history, replays); }
   // The cycles of the run's waits for a key, from a run of the same program headless.
   void plan(std::span<const std::uint64_t> pause_cycles) { show_.plan(pause_cycles); }
-  sorttest::CompareWatcher* compare_watcher() override { return &show_.compare_watcher(); }
+  // Told of the run's comparisons from its start, so that F4 can have them marked at any moment.
+  sorttest::CompareWatcher& compare_watcher() { return show_.compare_watcher(); }
   // What is marked in colours of their own: the columns just redrawn, just compared, both or
   // neither (--highlight; F4 goes through them).
   void set_highlight(Highlighting marks) { show_.controls().highlight = marks; }
 
   Status status() const { return show_.status(); }
-  // Everything the program wrote to the console, which goes to standard output at the end.
-  const std::string& transcript() const { return transcript_; }
 
  private:
   std::unique_ptr<Presenter> presenter_;
@@ -58,7 +57,6 @@ class PacedScreen final : public FrameScreen {
   std::string transcript_;
   std::FILE* transcript_to_;
   bool open_ = false;
-  ReplayListener* replays_ = nullptr;  // told of the replays of the history kept next
 };
 
 }  // namespace pc

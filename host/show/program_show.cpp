@@ -76,7 +76,6 @@ void ProgramShow::show_run(ProgramRun& run) {
 }
 
 void ProgramShow::keep(const History& history, ReplayListener* replays) {
-  history_ = &history;
   marks_ = &history.marks();
   seeker_ = std::make_unique<Seeker>(history, replays);
 }

@@ -86,7 +86,6 @@ class ProgramShow final : public Show {
   std::string title_;
   std::string_view program_;
   ProgramRun* run_ = nullptr;
-  const History* history_ = nullptr;
   const RunMarks* marks_ = nullptr;  // the history's, or a run's that keeps none
   std::unique_ptr<Seeker> seeker_;   // with a history kept: the moment shown while paused
   PhaseProgress progress_;           // the plan: each phase's work, from a run without waiting

@@ -6,21 +6,18 @@
 #include "program/text_table.h"
 
 namespace pc {
-Status race_status(const Race& race, std::uint64_t at, bool running, const Controls& controls) {
-  Status status{
-      "race",
-      speed_text(controls.pace.wanted()),
-      controls.stands(),
-      {fixed_point(static_cast<double>(race_length(race, at, running)) / static_cast<double>(Clock::HZ), 2) + " s"}};
-  status.help = controls.help;
-  return status;
-}
 
 RaceShow::RaceShow(Race& race, double speed, Highlighting marks, WallClock clock, Heard heard)
     : Show(speed, marks, std::move(clock)), race_(race), heard_(std::move(heard)), highlights_(race.size()) {}
 
 Status RaceShow::status() const {
-  Status status = race_status(race_, at_, running_, controls_);
+  // The race's emulated time as its clock tells it, the speed asked for, paused or not.
+  Status status{
+      "race",
+      speed_text(controls_.pace.wanted()),
+      controls_.stands(),
+      {fixed_point(static_cast<double>(race_length(race_, at_, running_)) / static_cast<double>(Clock::HZ), 2) + " s"}};
+  status.help = controls_.help;
   if (controls_.highlight != Highlighting::Off) {
     status.highlights = &highlights_;
     status.marked = controls_.highlight;

@@ -9,10 +9,6 @@
 
 namespace pc {
 
-// What the status tells of a race: its emulated time (race_length's), the speed asked for,
-// and whether it is paused or shows the help.
-Status race_status(const Race& race, std::uint64_t at, bool running, const Controls& controls);
-
 // A race watched, paced as one program's run is: the race's emulated time follows the wall
 // clock at the speed, its machines in lockstep; F6 while stopped runs it one frame of emulated
 // time (1/60 s) on. With the highlight on (F4 goes through its kinds) the status carries each

@@ -45,7 +45,7 @@ inline void SWAP_RECORDS(WorkArea& w, std::uint16_t a, std::uint16_t b) {
   pc::Clock& clock = w.pc.clock;
   if (bar_redraw::holds_its_bar(w, a) && bar_redraw::holds_its_bar(w, b) &&
       !clock.alarm_within(pc::cost::RECORD_EXCHANGE.cycles + a_rows.cycles() + b_rows.cycles()) &&
-      w.bar_watchers.empty() && !w.pc.updates_heard()) [[likely]] {
+      !bar_redraw::end_heard(w)) [[likely]] {
     clock.charge_quietly(pc::cost::RECORD_EXCHANGE);
     clock.charge_quietly(pc::cost::BAR_REDRAW, 2);
     clock.charge_quietly(pc::cost::PIXEL_WRITE, a_rows.pixels + b_rows.pixels);

@@ -457,7 +457,7 @@ TEST(Pacing, ASeekOnTheTimelineStopsTheRunAtThatMomentAndF5PlaysOnFromThereToThe
     Rig rig(1.0);
     History history;
     rig.machine.attach(history);
-    rig.screen.keep(history);
+    rig.screen.keep(history, nullptr);
     rig.host.script = {c.script.begin(), c.script.end()};
     rig.run_to(SECOND);
     const WallTime sought = c.script[c.script.size() - 2].first, resumed = c.script.back().first;
@@ -509,8 +509,7 @@ TEST(Pacing, WhoHearsTheReplaysIsToldOfEachFromItsMomentToTheLiveRun) {
     Told told(rig.host);
     History history;
     rig.machine.attach(history);
-    rig.screen.hear_replays(told);
-    rig.screen.keep(history);
+    rig.screen.keep(history, &told);
     rig.host.script = {script.begin(), script.end()};
     rig.run_to(SECOND);
     const WallTime resumed = script.back().first;
